@@ -1,0 +1,47 @@
+#pragma once
+// What the UI hands the renderer each frame: batches of textured, rounded, fillable quads.
+// The UI module fills it without any GL; the renderer draws it (screen batches last, over the 3D scene).
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+namespace tb {
+
+// A CPU-side RGBA8 image that the renderer uploads when `version` changes (font atlas, sprites).
+struct UiTexture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba; // width * height * 4, rows top to bottom
+    std::uint32_t version = 1;
+};
+
+enum class UiFill : std::uint8_t { None, Horizontal, Radial };
+
+struct UiQuad {
+    glm::vec2 min{0.0f};          // top-left corner; screen pixels (origin top left) or canvas units
+    glm::vec2 max{0.0f};          // bottom-right corner
+    glm::vec4 color{1.0f};        // multiplied with the texture
+    const UiTexture* texture = nullptr; // none: plain colour
+    glm::vec2 uvMin{0.0f};
+    glm::vec2 uvMax{1.0f};
+    float cornerRadius = 0.0f;    // same units as min/max; 0 = square corners
+    UiFill fill = UiFill::None;
+    float fillAmount = 1.0f;      // 0..1; horizontal fills from the left, radial clockwise from the top
+};
+
+struct UiBatch {
+    // Screen batches are in pixels. World batches are in canvas units, placed by `model`
+    // (canvas x to the right, y down, like the screen), and drawn with depth testing.
+    bool worldSpace = false;
+    glm::mat4 model{1.0f};
+    std::vector<UiQuad> quads;
+};
+
+struct UiDrawList {
+    std::vector<UiBatch> batches; // drawn in order
+    void clear() { batches.clear(); }
+};
+
+} // namespace tb

@@ -1,0 +1,88 @@
+#pragma once
+// The base of every behaviour on a scene object.
+//
+// Life steps, in the order the runtime calls them:
+//   awake()        once, when the object is first active in the hierarchy (at load or instancing,
+//                  or at its first activation); runs even when the component is disabled
+//   onEnable()     each time the component becomes enabled on an active object (after awake)
+//   start()        once, before the component's first physics step or frame, if it is enabled then
+//   fixedUpdate()  every physics step (0.02 s of game time) while enabled and active
+//   update()       every frame while enabled and active
+//   lateUpdate()   every frame after the timed sequences, while enabled and active
+//   onTriggerEnter(other)  the first contact of a trigger pair
+//   onDisable()    when disabled, when its object leaves the active hierarchy, before destruction
+//   onDestroy()    once, when destroyed, if awake ran
+// Deactivating the object ends the component's timed sequences; disabling the component does not.
+#include <string>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/core/Fields.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Sequence.h"
+
+namespace tb {
+
+class GameObject;
+class Transform;
+class Collider;
+struct ComponentType;
+
+class Component : public Lifetime {
+public:
+    Component() = default;
+    Component(const Component& other);
+    Component& operator=(const Component&) = delete;
+    ~Component() override = default;
+
+    GameObject& gameObject() const { return *owner_; }
+    Transform& transform() const;
+    const ComponentType& type() const { return *type_; }
+    const std::string& typeName() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool enabled);
+    bool isActiveAndEnabled() const { return live_; }
+
+    template <class T>
+    T* getComponent() const;
+
+    // Authored fields, by name (see Fields.h).
+    virtual void describe(FieldVisitor& fields) {}
+    // Extra keys for this component's object in the scene dump (UI rectangles).
+    virtual void dumpObjectExtras(nlohmann::json& object) const {}
+
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onTriggerEnter(Collider* other) {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    // Timed sequences owned by this component. Starting one on an inactive object does nothing.
+    SequenceId startSequence(Sequence sequence);
+    void stopSequence(SequenceId id);
+    void stopAllSequences();
+
+private:
+    friend class Runtime;
+    friend class GameObject;
+    friend class Prefab;
+    friend class SceneFile;
+    friend struct SceneFileBuilder;
+
+    GameObject* owner_ = nullptr;
+    const ComponentType* type_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool live_ = false;      // onEnable ran and onDisable has not yet
+    bool destroying_ = false;
+    int listSlot_[3] = {-1, -1, -1}; // places in the runtime's fixed/update/late lists
+};
+
+} // namespace tb

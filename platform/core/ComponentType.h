@@ -1,0 +1,59 @@
+#pragma once
+// What the runtime knows of a component class: its name in scene files, how to make and copy one,
+// and which per-step calls it overrides (so the runtime only walks components that have work).
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <typeinfo>
+#include <vector>
+
+namespace tb {
+
+class Component;
+
+struct ComponentType {
+    std::string name;
+    std::function<std::unique_ptr<Component>()> create;                   // none for abstract types
+    std::function<std::unique_ptr<Component>(const Component&)> clone;    // copies authored fields
+    bool hasFixedUpdate = false;
+    bool hasUpdate = false;
+    bool hasLateUpdate = false;
+
+    template <class T>
+    static ComponentType& of();
+
+    // The class name without namespaces, from the compiler's type information.
+    static std::string nameOf(const std::type_info& info);
+};
+
+// Every component class that scene and template files may name.
+class ComponentRegistry {
+public:
+    template <class T>
+    static void add() {
+        add(ComponentType::of<T>());
+    }
+    static void add(ComponentType& type);
+    static const ComponentType* find(const std::string& name);
+    static std::vector<std::string> names();
+};
+
+template <class T>
+ComponentType& ComponentType::of() {
+    static ComponentType type = [] {
+        ComponentType t;
+        t.name = nameOf(typeid(T));
+        if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+            t.create = [] { return std::unique_ptr<Component>(new T()); };
+        if constexpr (!std::is_abstract_v<T> && std::is_copy_constructible_v<T>)
+            t.clone = [](const Component& c) { return std::unique_ptr<Component>(new T(static_cast<const T&>(c))); };
+        t.hasFixedUpdate = !std::is_same_v<decltype(&T::fixedUpdate), void (Component::*)()>;
+        t.hasUpdate = !std::is_same_v<decltype(&T::update), void (Component::*)()>;
+        t.hasLateUpdate = !std::is_same_v<decltype(&T::lateUpdate), void (Component::*)()>;
+        return t;
+    }();
+    return type;
+}
+
+} // namespace tb

@@ -1,0 +1,44 @@
+#include "platform/core/GameObject.h"
+
+#include "platform/core/Runtime.h"
+
+namespace tb {
+
+GameObject::GameObject(std::string name) : name_(std::move(name)) {}
+
+GameObject::~GameObject() = default;
+
+void GameObject::setActive(bool active) {
+    if (activeSelf_ == active) return;
+    activeSelf_ = active;
+    if (runtime_ && !prototype_) runtime_->activationChanged(*this);
+}
+
+void GameObject::runtimeParentChanged() {
+    if (runtime_ && !prototype_) runtime_->activationChanged(*this);
+}
+
+std::string GameObject::path() const {
+    std::string p = name_;
+    for (const Transform* t = transform_.parent(); t; t = t->parent()) p = t->gameObject().name() + "/" + p;
+    return p;
+}
+
+Component* GameObject::findComponent(const std::string& typeName) const {
+    for (auto& c : components_)
+        if (c->typeName() == typeName) return c.get();
+    return nullptr;
+}
+
+Component* GameObject::addComponent(const ComponentType& type) {
+    if (!type.create) return nullptr;
+    auto component = type.create();
+    Component* raw = component.get();
+    raw->owner_ = this;
+    raw->type_ = &type;
+    components_.push_back(std::move(component));
+    if (runtime_ && !prototype_) runtime_->componentAdded(*raw);
+    return raw;
+}
+
+} // namespace tb

@@ -1,0 +1,190 @@
+#pragma once
+// A scene object: name, tag, layer, its own active flag, a transform and components.
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/ComponentType.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
+
+namespace tb {
+
+class Runtime;
+class Prefab;
+
+class GameObject : public Lifetime {
+public:
+    explicit GameObject(std::string name = "GameObject");
+    GameObject(const GameObject&) = delete;
+    GameObject& operator=(const GameObject&) = delete;
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name) { name_ = std::move(name); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string tag) { tag_ = std::move(tag); }
+    bool compareTag(const std::string& tag) const { return tag_ == tag; }
+    int layer() const { return layer_; }
+    void setLayer(int layer) { layer_ = layer; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool active);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+
+    // Path of names from the scene root, joined by '/'.
+    std::string path() const;
+    bool isPrototype() const { return prototype_; }
+    bool destroyRequested() const { return destroyRequested_; }
+
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+    template <class T>
+    T* getComponent() const {
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (auto& c : components_)
+            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        return out;
+    }
+    // Depth first, this object first. Inactive objects are skipped unless asked for.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const;
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    template <class T>
+    T* getComponentInParent() const;
+
+    Component* findComponent(const std::string& typeName) const;
+
+    // Called by Transform after re-parenting: the active-in-hierarchy state may change.
+    void runtimeParentChanged();
+
+    template <class T>
+    T* addComponent() {
+        return static_cast<T*>(addComponent(ComponentType::of<T>()));
+    }
+    Component* addComponent(const ComponentType& type);
+
+private:
+    friend class Runtime;
+    friend class Component;
+    friend class Prefab;
+    friend class SceneFile;
+    friend struct SceneFileBuilder;
+    friend class TemplateRemapVisitor;
+
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = false; // set when the runtime activates it
+    bool prototype_ = false;         // part of a template: never lives
+    bool destroyRequested_ = false;
+    bool keepAcrossLoads_ = false;
+    Runtime* runtime_ = nullptr;
+    size_t registryIndex_ = 0;           // place in the runtime's object list
+    const Prefab* templateOf_ = nullptr; // the template this prototype belongs to
+    int indexInTemplate_ = -1;
+    Transform transform_{*this};
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+template <class T>
+T* GameObject::getComponentInChildren(bool includeInactive) const {
+    if (!includeInactive && !activeInHierarchy_ && !prototype_) return nullptr;
+    if (auto* t = getComponent<T>()) return t;
+    for (Transform* child : transform_.children()) {
+        GameObject& c = child->gameObject();
+        if (!includeInactive && !c.activeSelf()) continue;
+        if (auto* t = c.getComponentInChildren<T>(includeInactive)) return t;
+    }
+    return nullptr;
+}
+
+template <class T>
+std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
+    std::vector<T*> out;
+    if (!includeInactive && !activeSelf_) return out;
+    for (T* t : getComponents<T>()) out.push_back(t);
+    for (Transform* child : transform_.children()) {
+        for (T* t : child->gameObject().getComponentsInChildren<T>(includeInactive)) out.push_back(t);
+    }
+    return out;
+}
+
+template <class T>
+T* GameObject::getComponentInParent() const {
+    for (const Transform* t = &transform_; t; t = t->parent())
+        if (auto* c = t->gameObject().getComponent<T>()) return c;
+    return nullptr;
+}
+
+template <class T>
+T* Component::getComponent() const {
+    return owner_->getComponent<T>();
+}
+
+namespace detail {
+
+template <class T>
+GameObject* RefAdapter<T>::targetObject() const {
+    T* t = ref_.get();
+    if (!t) return nullptr;
+    if constexpr (std::is_same_v<T, GameObject>) return t;
+    else return &static_cast<Component*>(t)->gameObject();
+}
+
+template <class T>
+Component* RefAdapter<T>::targetComponent() const {
+    if constexpr (std::is_same_v<T, GameObject>) return nullptr;
+    else return ref_.get();
+}
+
+template <class T>
+bool RefAdapter<T>::assignObject(GameObject* object) {
+    if (!object) return false;
+    if constexpr (std::is_same_v<T, GameObject>) {
+        ref_ = object;
+        return true;
+    } else {
+        T* c = object->getComponent<T>();
+        if (!c) return false;
+        ref_ = c;
+        return true;
+    }
+}
+
+template <class T>
+bool RefAdapter<T>::assignComponent(Component* component) {
+    if constexpr (std::is_same_v<T, GameObject>) {
+        if (!component) return false;
+        ref_ = &component->gameObject();
+        return true;
+    } else {
+        T* c = dynamic_cast<T*>(component);
+        if (!c) return false;
+        ref_ = c;
+        return true;
+    }
+}
+
+template <class T>
+const char* RefAdapter<T>::targetTypeName() const {
+    if constexpr (std::is_same_v<T, GameObject>) return "GameObject";
+    else return ComponentType::of<T>().name.c_str();
+}
+
+} // namespace detail
+
+} // namespace tb

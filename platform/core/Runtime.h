@@ -1,0 +1,119 @@
+#pragma once
+// The scene and component runtime: owns every live scene object, runs the life steps and the frame.
+//
+// One frame: frameBegin (input) -> pending start() calls -> physics steps (fixedUpdate, simulation,
+// trigger contacts; as many 0.02 s steps as the game clock has advanced) -> update() -> systems'
+// afterUpdate -> timed sequences -> lateUpdate() -> systems' afterLateUpdate (drawing) ->
+// destructions requested this frame (and delayed ones that came due) -> a requested scene load.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/Event.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/RuntimeSystem.h"
+#include "platform/core/Sequence.h"
+
+namespace tb {
+
+class Prefab;
+
+struct SceneInfo {
+    std::string name; // "Lobby"
+    std::string path; // "Scenes/Lobby"
+};
+
+class Runtime {
+public:
+    Runtime();
+    ~Runtime();
+    Runtime(const Runtime&) = delete;
+    Runtime& operator=(const Runtime&) = delete;
+
+    // The runtime of this run (one at a time).
+    static Runtime& current();
+    static bool exists();
+
+    GameTime& time() { return time_; }
+    const GameTime& time() const { return time_; }
+
+    // A new, active, empty object at the root of the active scene (or under `parent`).
+    GameObject* createObject(const std::string& name, GameObject* parent = nullptr);
+    // An instance of a template, placed in world space (under `parent` when given), then woken.
+    GameObject* instantiate(const Prefab& prefab, const glm::vec3& position, const glm::quat& rotation,
+                            GameObject* parent = nullptr);
+    GameObject* instantiate(const Prefab& prefab);
+
+    // Destruction takes effect at the end of the frame, or `delay` seconds of game time later.
+    void destroy(GameObject* object, float delay = 0.0f);
+    void destroy(Component* component);
+    void keepAcrossLoads(GameObject* object);
+
+    // Loads at the end of this frame. A scene that cannot be loaded leaves the current one running.
+    void loadScene(const std::string& path);
+    // Loads now; false (with the error logged) if the file cannot be loaded.
+    bool loadSceneNow(const std::string& path);
+    const SceneInfo& activeScene() const { return activeScene_; }
+    // Raised with the previous and the new scene after a load has woken the new scene's objects.
+    Event<const SceneInfo&, const SceneInfo&> activeSceneChanged;
+
+    void addSystem(RuntimeSystem* system);
+    void removeSystem(RuntimeSystem* system);
+
+    // One frame of `unscaledDt` seconds.
+    void frame(float unscaledDt);
+
+    std::vector<GameObject*> rootObjects() const;
+    // An object by path of names from a root ("Canvas/Dialog/StartBtn"), active or not.
+    GameObject* find(const std::string& path) const;
+    template <class T>
+    T* findComponent(bool includeInactive = false) const {
+        for (GameObject* root : rootObjects())
+            if (auto* c = root->getComponentInChildren<T>(includeInactive)) return c;
+        return nullptr;
+    }
+
+    void requestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
+
+
+    // --- called by GameObject and Component ---
+    void activationChanged(GameObject& object);
+    void enabledChanged(Component& component);
+    void componentAdded(Component& component);
+    SequenceId startSequence(Component& owner, Sequence sequence);
+    void stopSequence(SequenceId id);
+    void stopSequencesOf(const Component& owner);
+    void registerSequenceChild(Sequence::Handle parent, Sequence child);
+
+    size_t objectCount() const { return objects_.size(); }
+    size_t liveSequenceCount() const;
+
+    struct Impl; // internal state
+
+private:
+    std::unique_ptr<Impl> impl_;
+    GameTime time_;
+    SceneInfo activeScene_;
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    bool quitRequested_ = false;
+
+    // Registers built objects (parented already), then wakes the given roots of them.
+    void adoptObjects(std::vector<std::unique_ptr<GameObject>> objects, const std::vector<GameObject*>& roots);
+    void wakeTree(GameObject& object);
+    void sleepTree(GameObject& object);
+    void makeLive(Component& c);
+    void makeDead(Component& c);
+    void runPendingStarts();
+    void runDestructions(bool all);
+    void destroyNow(GameObject& object);
+    void destroyComponentNow(Component& component);
+    void unloadScene();
+    void resumeSequences();
+};
+
+} // namespace tb

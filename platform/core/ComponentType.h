@@ -34,6 +34,12 @@ public:
     static void add() {
         add(ComponentType::of<T>());
     }
+    // Registers under another name than the class's own (also the name dumps show).
+    template <class T>
+    static void add(const std::string& name) {
+        ComponentType::of<T>().name = name;
+        add(ComponentType::of<T>());
+    }
     static void add(ComponentType& type);
     static const ComponentType* find(const std::string& name);
     static std::vector<std::string> names();

@@ -1,0 +1,44 @@
+#pragma once
+// A navigation-mesh agent component. With a rigid body on the same object the agent steers the body,
+// and a push on the body moves the agent along the mesh (never through a wall or off the mesh).
+#include <limits>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+
+namespace tb {
+
+class NavMeshAgent : public Component {
+public:
+    float speed = 3.5f;
+    float angularSpeed = 120.0f; // degrees per second
+    float acceleration = 8.0f;
+    float stoppingDistance = 0.0f;
+    float radius = 0.5f;
+    float height = 2.0f;
+    bool updateRotation = true;
+    void describe(FieldVisitor& f) override;
+
+    // A destination off the mesh snaps to the nearest point on it. False when nothing is near.
+    bool setDestination(const glm::vec3& target);
+    glm::vec3 destination() const;
+    float remainingDistance() const; // along the path; infinity while unknown
+    bool pathPending() const;
+    bool isStopped() const;
+    void setStopped(bool stopped);
+    glm::vec3 steeringTarget() const; // the next corner of the path
+    glm::vec3 velocity() const;
+    bool hasPath() const;
+    void warp(const glm::vec3& position);
+
+    struct AgentState; // engine side
+private:
+    NotCopied<AgentState*> agent_;
+};
+
+// Path length between two points along the mesh of the current scene (the partial path for an
+// unreachable target); negative when there is no mesh or no path.
+float navPathLength(const glm::vec3& from, const glm::vec3& to);
+
+} // namespace tb

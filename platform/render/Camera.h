@@ -1,0 +1,38 @@
+#pragma once
+// A camera: orthographic (the battle) or perspective (the garage turntable).
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+
+namespace tb {
+
+class Camera : public Component {
+public:
+    bool orthographic = true;
+    float orthographicSize = 20.0f; // half the view's height in world units
+    float fieldOfView = 50.0f;      // vertical, degrees
+    float nearClip = 0.3f;
+    float farClip = 500.0f;
+    glm::vec4 backgroundColor{0.55f, 0.68f, 0.78f, 1.0f};
+    int depth = 0; // the highest active camera draws
+    void describe(FieldVisitor& f) override;
+
+    // Screen pixels, origin bottom left, +y up; z is the distance in front of the camera.
+    glm::vec3 worldToScreenPoint(const glm::vec3& world) const;
+    static Camera* main(); // the active camera of the highest depth, or none
+    static glm::vec2 screenSize();
+};
+
+class Light : public Component {
+public:
+    glm::vec4 color{1.0f, 0.96f, 0.9f, 1.0f};
+    float intensity = 1.0f;
+    bool shadows = true;
+    glm::vec4 ambientSky{0.55f, 0.62f, 0.72f, 1.0f};
+    glm::vec4 ambientGround{0.32f, 0.28f, 0.22f, 1.0f};
+    float fogStart = 60.0f;
+    float fogEnd = 160.0f;
+    void describe(FieldVisitor& f) override;
+};
+
+} // namespace tb

@@ -1,0 +1,42 @@
+#pragma once
+// The layout rectangle of a UI element, relative to its parent's rectangle (the canvas at the top).
+// Layout units are the canvas's reference pixels (1280 x 720 scaled to the screen); +y is up.
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+
+namespace tb {
+
+class Canvas;
+
+struct ScreenRect {
+    float x = 0, y = 0, width = 0, height = 0; // screen pixels, origin top left
+    bool contains(glm::vec2 pointTopLeft) const {
+        return pointTopLeft.x >= x && pointTopLeft.x <= x + width && pointTopLeft.y >= y && pointTopLeft.y <= y + height;
+    }
+};
+
+class RectTransform : public Component {
+public:
+    glm::vec2 anchorMin{0.5f};
+    glm::vec2 anchorMax{0.5f};
+    glm::vec2 pivot{0.5f};
+    glm::vec2 anchoredPosition{0.0f}; // pivot's offset from the anchors' reference point
+    glm::vec2 sizeDelta{100.0f};      // size beyond the anchors' span
+
+    void describe(FieldVisitor& f) override;
+    void dumpObjectExtras(nlohmann::json& object) const override; // "screenRect"
+
+    // Size in layout units (what the Parts call width and height).
+    glm::vec2 size() const;
+    float width() const { return size().x; }
+    // Where the element is on the screen, in pixels.
+    ScreenRect screenRect() const;
+    // The pivot's position on the screen, pixels, origin bottom left (+y up), as pointer events report.
+    glm::vec2 screenPosition() const;
+    Canvas* canvas() const;
+    // Screen pixels per layout unit (the canvas scale factor).
+    float scaleFactor() const;
+};
+
+} // namespace tb

@@ -1,0 +1,70 @@
+#pragma once
+// Buttons, toggles and sliders: behaviour apart from drawing, so tests drive them without GL.
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Event.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerEvents.h"
+
+namespace tb {
+
+class RectTransform;
+
+class Selectable : public Component, public IPointerDownHandler, public IPointerUpHandler {
+public:
+    bool interactable = true;
+    Ref<Graphic> targetGraphic; // tinted by state
+    glm::vec4 normalColor{1.0f};
+    glm::vec4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
+    glm::vec4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+    void describe(FieldVisitor& f) override;
+    void onPointerDown(PointerEventData& e) override;
+    void onPointerUp(PointerEventData& e) override;
+    bool pressed() const { return pressCount_ > 0; }
+    glm::vec4 currentTint() const;
+
+private:
+    int pressCount_ = 0;
+};
+
+class Button : public Selectable, public IPointerClickHandler {
+public:
+    Event<> onClick;
+    void onPointerClick(PointerEventData& e) override;
+};
+
+class Toggle : public Selectable, public IPointerClickHandler {
+public:
+    bool isOn = true;
+    Ref<Graphic> graphic; // the check mark, shown while on
+    Event<bool> onValueChanged;
+    void describe(FieldVisitor& f) override;
+    void setIsOn(bool on);             // raises onValueChanged when it changes
+    void setIsOnWithoutNotify(bool on);
+    void onPointerClick(PointerEventData& e) override;
+    void start() override;
+};
+
+class Slider : public Selectable, public IDragHandler {
+public:
+    float minValue = 0.0f;
+    float maxValue = 1.0f;
+    bool wholeNumbers = false;
+    Ref<RectTransform> fillRect;   // stretched from the left to the value
+    Ref<RectTransform> handleRect; // placed at the value
+    Event<float> onValueChanged;
+    void describe(FieldVisitor& f) override;
+    float value() const { return value_; }
+    void setValue(float v);        // clamped (and rounded for whole numbers); raises onValueChanged when it changes
+    void setValueWithoutNotify(float v);
+    float normalizedValue() const;
+    void onPointerDown(PointerEventData& e) override;
+    void onDrag(PointerEventData& e) override;
+    void dumpObjectExtras(nlohmann::json& object) const override; // "value"
+
+private:
+    float value_ = 0.0f;
+};
+
+} // namespace tb

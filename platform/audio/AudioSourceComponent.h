@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/audio/AudioClipAsset.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
 

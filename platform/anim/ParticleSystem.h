@@ -6,6 +6,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/anim/Animator.h"
 #include "platform/core/Component.h"
 
 namespace tb {
@@ -25,6 +26,10 @@ public:
     glm::vec4 endColor{0.3f, 0.3f, 0.3f, 0.0f};
     float gravity = 0.0f;
     float spread = 1.0f;        // 0: along the object's forward, 1: every direction
+    float shapeRadius = 0.2f;
+    float damping = 0.0f;
+    float additive = 0.0f;      // 0: smoke (blended), 1: glow (fire, sparks)
+    int seed = 1;
     void describe(FieldVisitor& f) override;
 
     void play();
@@ -34,39 +39,18 @@ public:
 
     void awake() override;
     void update() override;
+    void onDisable() override;
+
+    // The live particles of every active effect, for drawing.
+    static const std::vector<ParticleSystem*>& all();
+    // Particle counts follow the graphic quality level.
+    static void setCountScale(float scale);
+    const class ParticleEmitter* emitter() const;
 
     struct Simulation; // engine side
 private:
+    void onEnable() override;
     NotCopied<std::shared_ptr<Simulation>> sim_;
-};
-
-// Drives authored keyframe tracks of its object (position and rotation over time). While enabled
-// the clip plays on the game clock; float parameters are readable by the game.
-class Animator : public Component {
-public:
-    struct Key {
-        float time = 0.0f;
-        glm::vec3 position{0.0f};
-        glm::vec3 rotation{0.0f}; // Euler degrees
-        void describe(FieldVisitor& f) {
-            f.field("time", time);
-            f.field("position", position);
-            f.field("rotation", rotation);
-        }
-    };
-    std::vector<Key> keys;            // local pose over time
-    std::string startParameter;       // the clip waits until this float parameter is > 0 ("" plays at once)
-    float speed = 1.0f;
-    void describe(FieldVisitor& f) override;
-
-    void setFloat(const std::string& name, float value);
-    float getFloat(const std::string& name) const;
-    float clipTime() const { return clipTime_; }
-    void update() override;
-
-private:
-    std::vector<std::pair<std::string, float>> parameters_;
-    float clipTime_ = 0.0f;
 };
 
 } // namespace tb

@@ -21,6 +21,11 @@ public:
     glm::vec3 worldToScreenPoint(const glm::vec3& world) const;
     static Camera* main(); // the active camera of the highest depth, or none
     static glm::vec2 screenSize();
+    static void setScreenSize(glm::vec2 pixels);
+    struct RenderCamera toRenderCamera() const;
+
+    void onEnable() override;
+    void onDisable() override;
 };
 
 class Light : public Component {
@@ -33,6 +38,9 @@ public:
     float fogStart = 60.0f;
     float fogEnd = 160.0f;
     void describe(FieldVisitor& f) override;
+    void onEnable() override;
+    void onDisable() override;
+    static Light* main();
 };
 
 } // namespace tb

@@ -1,6 +1,8 @@
 #pragma once
 // Draws one primitive mesh with a material colour. Each renderer has its own material copy, so
 // tinting one tank leaves the others as authored.
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
@@ -18,6 +20,11 @@ public:
     float emissive = 0.0f;
     bool castShadows = true;
     void describe(FieldVisitor& f) override;
+    void onEnable() override;
+    void onDisable() override;
+
+    // Every renderer on an active object, for drawing.
+    static const std::vector<MeshRenderer*>& all();
 };
 
 } // namespace tb

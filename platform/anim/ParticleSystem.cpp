@@ -1,0 +1,113 @@
+#include "platform/anim/ParticleSystem.h"
+
+#include <algorithm>
+
+#include "platform/anim/ParticleEmitter.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/GameTime.h"
+
+namespace tb {
+
+struct ParticleSystem::Simulation {
+    ParticleEmitter emitter;
+};
+
+namespace {
+float g_countScale = 1.0f;
+std::vector<ParticleSystem*>& registry() {
+    static std::vector<ParticleSystem*> r;
+    return r;
+}
+} // namespace
+
+const std::vector<ParticleSystem*>& ParticleSystem::all() { return registry(); }
+void ParticleSystem::setCountScale(float scale) { g_countScale = scale; }
+
+void ParticleSystem::describe(FieldVisitor& f) {
+    f.field("duration", duration);
+    f.field("loop", loop);
+    f.field("playOnAwake", playOnAwake);
+    f.field("emissionRate", emissionRate);
+    f.field("burst", burst);
+    f.field("startLifetime", startLifetime);
+    f.field("startSpeed", startSpeed);
+    f.field("startSize", startSize);
+    f.field("endSize", endSize);
+    f.field("startColor", startColor);
+    f.field("endColor", endColor);
+    f.field("gravity", gravity);
+    f.field("spread", spread);
+    f.field("shapeRadius", shapeRadius);
+    f.field("damping", damping);
+    f.field("additive", additive);
+    f.field("seed", seed);
+}
+
+static ParticleEmitterDesc makeDesc(const ParticleSystem& p) {
+    ParticleEmitterDesc d;
+    d.duration = std::max(0.01f, p.duration);
+    d.looping = p.loop;
+    d.rateOverTime = p.emissionRate;
+    if (p.burst > 0) d.bursts.push_back(ParticleBurst{0.0f, p.burst});
+    d.startLifetime = FloatRange(p.startLifetime * 0.7f, p.startLifetime);
+    d.startSpeed = FloatRange(p.startSpeed * 0.5f, p.startSpeed);
+    d.startSize = FloatRange(p.startSize * 0.7f, p.startSize * 1.2f);
+    d.startColor = p.startColor;
+    d.startColor2 = p.startColor;
+    d.gravity = glm::vec3(0.0f, -p.gravity, 0.0f);
+    d.damping = p.damping;
+    d.sizeOverLifeStart = 1.0f;
+    d.sizeOverLifeEnd = p.startSize > 0 ? p.endSize / p.startSize : 1.0f;
+    d.colorOverLifeStart = glm::vec4(1.0f);
+    d.colorOverLifeEnd = p.startColor.r + p.startColor.g + p.startColor.b > 0
+                             ? p.endColor / glm::max(p.startColor, glm::vec4(0.001f))
+                             : glm::vec4(1.0f);
+    d.shape = p.spread >= 0.99f ? EmitterShape::Sphere : EmitterShape::Cone;
+    d.coneAngleDeg = std::clamp(p.spread * 180.0f, 1.0f, 89.0f);
+    d.shapeRadius = p.shapeRadius;
+    d.worldSpace = true;
+    d.seed = static_cast<std::uint32_t>(p.seed);
+    return d;
+}
+
+void ParticleSystem::awake() {
+    sim_.value = std::make_shared<Simulation>();
+    sim_.value->emitter = ParticleEmitter(makeDesc(*this));
+    sim_.value->emitter.setTransform(transform().localToWorldMatrix());
+    if (playOnAwake) play();
+}
+
+void ParticleSystem::onEnable() { registry().push_back(this); }
+
+void ParticleSystem::onDisable() {
+    auto& r = registry();
+    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    // An effect on an object that is switched off stops with it, like the object's other parts.
+    if (sim_.value) sim_.value->emitter.stop(StopMode::Clear);
+}
+
+void ParticleSystem::play() {
+    if (!sim_.value) return;
+    sim_.value->emitter.mutableDesc() = makeDesc(*this);
+    sim_.value->emitter.setCountScale(g_countScale);
+    sim_.value->emitter.setTransform(transform().localToWorldMatrix());
+    sim_.value->emitter.play();
+}
+
+void ParticleSystem::stop() {
+    if (sim_.value) sim_.value->emitter.stop(StopMode::StopEmitting);
+}
+
+bool ParticleSystem::isPlaying() const { return sim_.value && sim_.value->emitter.isAlive(); }
+
+int ParticleSystem::particleCount() const { return sim_.value ? sim_.value->emitter.aliveCount() : 0; }
+
+const ParticleEmitter* ParticleSystem::emitter() const { return sim_.value ? &sim_.value->emitter : nullptr; }
+
+void ParticleSystem::update() {
+    if (!sim_.value) return;
+    sim_.value->emitter.setTransform(transform().localToWorldMatrix());
+    sim_.value->emitter.update(Time::deltaTime());
+}
+
+} // namespace tb

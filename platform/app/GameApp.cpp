@@ -1,0 +1,199 @@
+#include "platform/app/GameApp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <memory>
+
+#include <SDL.h>
+
+#include "platform/app/InputScript.h"
+#include "platform/audio/AudioEngine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/SceneDump.h"
+#include "platform/input/Input.h"
+#include "platform/render/CameraComponent.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SceneRenderer.h"
+#include "platform/render/Window.h"
+
+namespace tb {
+namespace {
+
+// Writes every log line to the --log file as it happens, so a crash keeps what came before.
+class LogFile {
+public:
+    bool open(const std::string& path) {
+        file_ = std::fopen(path.c_str(), "w");
+        if (!file_) return false;
+        id_ = Log::addSink([this](LogLevel, std::string_view line) {
+            std::fwrite(line.data(), 1, line.size(), file_);
+            std::fputc('\n', file_);
+            std::fflush(file_);
+        });
+        return true;
+    }
+    ~LogFile() {
+        if (id_) Log::removeSink(id_);
+        if (file_) std::fclose(file_);
+    }
+
+private:
+    std::FILE* file_ = nullptr;
+    int id_ = 0;
+};
+
+struct Frontend {
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+};
+
+// Window events: keys to the named input, quit and the fullscreen toggle.
+bool pumpEvents(Frontend& fe) {
+    SDL_Event e;
+    bool keepRunning = true;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: keepRunning = false; break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            if (e.key.repeat) break;
+            std::string name = SDL_GetKeyName(e.key.keysym.sym);
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && fe.window) fe.window->toggleFullscreen();
+            Input::keyEvent(name, e.type == SDL_KEYDOWN);
+            break;
+        }
+        case SDL_CONTROLLERAXISMOTION:
+            Input::gamepadAxis(e.caxis.axis, e.caxis.value / 32767.0f);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            Input::gamepadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
+        default: break;
+        }
+    }
+    return keepRunning;
+}
+
+void applyScriptEvent(const InputEvent& e) {
+    switch (e.kind) {
+    case InputEvent::Kind::KeyDown: Input::keyEvent(e.name, true); break;
+    case InputEvent::Kind::KeyUp: Input::keyEvent(e.name, false); break;
+    case InputEvent::Kind::Axis: Input::setScriptedAxis(e.name, e.value); break;
+    default: break; // pointers go to the UI
+    }
+}
+
+} // namespace
+
+int runGame(const LaunchOptions& options, const GameHooks& hooks) {
+    LogFile logFile;
+    if (!options.logFile.empty() && !logFile.open(options.logFile)) {
+        std::cerr << "tankbattle: cannot write the log file " << options.logFile << "\n";
+        return 1;
+    }
+    InputScript script;
+    if (!options.inputFile.empty()) {
+        std::string error;
+        if (!InputScript::load(options.inputFile, script, error)) {
+            std::cerr << "tankbattle: " << error << "\n";
+            return 1;
+        }
+    }
+
+    Frontend fe;
+    if (!options.headless) {
+        WindowDesc desc;
+        desc.width = options.width;
+        desc.height = options.height;
+        desc.title = "Tank Battle";
+        std::string error;
+        fe.window = Window::create(desc, &error);
+        if (!fe.window) {
+            std::cerr << "tankbattle: cannot open a window: " << error << "\n";
+            return 1;
+        }
+        fe.renderer = std::make_unique<Renderer>();
+        if (!fe.renderer->ok()) {
+            std::cerr << "tankbattle: " << fe.renderer->error() << "\n";
+            return 1;
+        }
+        SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+        AudioEngine::main().openDevice(); // the game carries on silently without sound
+        Log::setEcho(true);
+    }
+    Camera::setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+
+    Runtime runtime;
+    SceneRenderer sceneRenderer(fe.window.get(), fe.renderer.get());
+    runtime.addSystem(&sceneRenderer);
+    if (hooks.registerComponents) hooks.registerComponents();
+    Input::reset();
+
+    bool started = false;
+    std::string error;
+    if (options.mission > 0) {
+        started = hooks.startMission && hooks.startMission(options.mission, error);
+        if (!started && error.empty()) error = "cannot start mission " + std::to_string(options.mission);
+    } else if (!options.scene.empty()) {
+        started = runtime.loadSceneNow(options.scene);
+        if (!started) error = "cannot load " + options.scene;
+    } else if (hooks.firstMission > 0 && hooks.startMission) {
+        started = hooks.startMission(hooks.firstMission, error);
+    } else {
+        started = runtime.loadSceneNow(hooks.firstScene);
+        if (!started) error = "cannot load " + hooks.firstScene;
+    }
+    if (!started) {
+        std::cerr << "tankbattle: " << error << "\n";
+        return 1;
+    }
+    if (hooks.sceneLoaded) {
+        hooks.sceneLoaded(options);
+        runtime.activeSceneChanged.add([&](const SceneInfo&, const SceneInfo&) { hooks.sceneLoaded(options); });
+    }
+
+    using Clock = std::chrono::steady_clock;
+    auto last = Clock::now();
+    for (;;) {
+        if (options.frames >= 0 && runtime.time().frameCount >= options.frames) break;
+        if (options.seconds >= 0 && runtime.time().unscaledTime >= options.seconds - 1e-9) break;
+        if (runtime.quitRequested()) break;
+        if (fe.window && !pumpEvents(fe)) break;
+        for (const InputEvent& e : script.take(runtime.time().unscaledTime)) applyScriptEvent(e);
+        Input::beginFrame();
+        float dt;
+        if (options.headless) {
+            dt = static_cast<float>(options.dt);
+        } else {
+            auto now = Clock::now();
+            dt = std::chrono::duration<float>(now - last).count();
+            last = now;
+            glm::ivec2 size = fe.window->size();
+            Camera::setScreenSize(glm::vec2(size));
+        }
+        runtime.frame(dt);
+    }
+
+    int status = 0;
+    if (!options.dumpFile.empty()) {
+        std::ofstream out(options.dumpFile);
+        out << dumpScene(runtime).dump(1) << "\n";
+        if (!out) {
+            std::cerr << "tankbattle: cannot write the dump " << options.dumpFile << "\n";
+            status = 1;
+        }
+    }
+    if (!options.screenshotFile.empty() && fe.renderer && !fe.renderer->saveScreenshot(options.screenshotFile)) {
+        std::cerr << "tankbattle: cannot write the screenshot " << options.screenshotFile << "\n";
+        status = 1;
+    }
+    AudioEngine::main().closeDevice();
+    return status;
+}
+
+} // namespace tb

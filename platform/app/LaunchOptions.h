@@ -1,0 +1,30 @@
+#pragma once
+// The program's command line (see the README): what to run, how, and what to write at the end.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tb {
+
+struct LaunchOptions {
+    std::string scene;              // --scene Scenes/NAME
+    int mission = 0;                // --mission N (1-based); 0: none
+    std::string dataDir;            // --data-dir DIR
+    int width = 1280, height = 720; // --size WxH
+    bool headless = false;
+    long frames = -1;               // --frames N
+    double seconds = -1.0;          // --seconds S (simulated time)
+    double dt = 1.0 / 60.0;         // --dt
+    std::string inputFile;
+    bool autopilot = false;
+    std::string logFile;
+    std::string dumpFile;
+    std::string screenshotFile;
+    // `tankbattle profile ...`: the words after "profile".
+    std::optional<std::vector<std::string>> profileCommand;
+};
+
+// Parses argv (without the program name). On a bad argument returns false with a one-line message.
+bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out, std::string& error);
+
+} // namespace tb

@@ -1,0 +1,100 @@
+#include <gtest/gtest.h>
+
+#include "platform/app/InputScript.h"
+#include "platform/app/LaunchOptions.h"
+
+namespace tb {
+
+TEST(LaunchOptions, GoodCommandLines) {
+    LaunchOptions o;
+    std::string error;
+    ASSERT_TRUE(parseLaunchOptions({"--headless", "--mission", "2", "--frames", "600", "--dt", "0.02", "--size",
+                                    "640x360", "--log", "l.txt", "--dump", "d.json", "--data-dir", "/tmp/x"},
+                                   o, error))
+        << error;
+    EXPECT_TRUE(o.headless);
+    EXPECT_EQ(o.mission, 2);
+    EXPECT_EQ(o.frames, 600);
+    EXPECT_DOUBLE_EQ(o.dt, 0.02);
+    EXPECT_EQ(o.width, 640);
+    EXPECT_EQ(o.height, 360);
+    EXPECT_EQ(o.dataDir, "/tmp/x");
+    ASSERT_TRUE(parseLaunchOptions({"profile", "show", "f.bin"}, o, error));
+    ASSERT_TRUE(o.profileCommand);
+    EXPECT_EQ(*o.profileCommand, (std::vector<std::string>{"show", "f.bin"}));
+}
+
+TEST(LaunchOptions, BadArgumentsGiveOneLineMessages) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* message;
+    };
+    Case cases[] = {
+        {{"--bogus"}, "unknown argument: --bogus"},
+        {{"--frames"}, "--frames needs a value"},
+        {{"--frames", "ten"}, "--frames takes a whole number"},
+        {{"--seconds", "-1"}, "--seconds takes a number of seconds"},
+        {{"--dt", "0"}, "--dt takes a frame time in seconds, above 0 and at most 1"},
+        {{"--size", "100"}, "--size takes WxH, for example 1280x720"},
+        {{"--mission", "0"}, "--mission takes a mission number from 1"},
+        {{"--scene", "../etc/passwd"}, "--scene takes Scenes/NAME"},
+        {{"--scene", "Scenes/../../x"}, "--scene takes Scenes/NAME"},
+        {{"--frames", "1", "--seconds", "1"}, "--frames and --seconds exclude each other"},
+        {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window (drop --headless)"},
+    };
+    for (auto& c : cases) {
+        LaunchOptions o;
+        std::string error;
+        EXPECT_FALSE(parseLaunchOptions(c.args, o, error)) << c.message;
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+TEST(InputScript, ParsesEveryEventKindInTimeOrder) {
+    InputScript s;
+    std::string error;
+    ASSERT_TRUE(InputScript::parse(R"(# a comment
+1.00  down   0 300 200
+0.50  click  Canvas/Dialog/StartBtn   # start the battle
+1.05  drag   0 350 200
+2.00  up     0
+0.20  key    down Space
+3.00  axis   Vertical1 1.0
+)",
+                                   "s.txt", s, error))
+        << error;
+    ASSERT_EQ(s.events().size(), 6u);
+    EXPECT_EQ(s.events()[0].kind, InputEvent::Kind::KeyDown);
+    EXPECT_EQ(s.events()[1].name, "Canvas/Dialog/StartBtn");
+    EXPECT_EQ(s.events()[2].kind, InputEvent::Kind::PointerDown);
+    EXPECT_FLOAT_EQ(s.events()[2].x, 300);
+    EXPECT_EQ(s.events()[5].kind, InputEvent::Kind::Axis);
+    EXPECT_FLOAT_EQ(s.events()[5].value, 1.0f);
+    EXPECT_EQ(s.take(0.5).size(), 2u);
+    EXPECT_EQ(s.take(0.5).size(), 0u) << "each event is handed out once";
+    EXPECT_EQ(s.take(10).size(), 4u);
+    EXPECT_TRUE(s.finished());
+}
+
+TEST(InputScript, BadLinesNameTheLine) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    Case cases[] = {
+        {"x click A", "s.txt:1: bad time \"x\""},
+        {"\n1.0 jump", "s.txt:2: unknown event \"jump\""},
+        {"1.0 down 0 300", "s.txt:1: down needs a pointer and x y"},
+        {"1.0 key sideways Space", "s.txt:1: key needs down|up and a key name"},
+        {"1.0 up 0 extra", "s.txt:1: unexpected \"extra\""},
+        {"-1 up 0", "s.txt:1: bad time \"-1\""},
+    };
+    for (auto& c : cases) {
+        InputScript s;
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(c.text, "s.txt", s, error));
+        EXPECT_EQ(error, c.message);
+    }
+}
+
+} // namespace tb

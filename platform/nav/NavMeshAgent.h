@@ -2,6 +2,7 @@
 // A navigation-mesh agent component. With a rigid body on the same object the agent steers the body,
 // and a push on the body moves the agent along the mesh (never through a wall or off the mesh).
 #include <limits>
+#include <memory>
 
 #include <glm/glm.hpp>
 
@@ -32,9 +33,17 @@ public:
     bool hasPath() const;
     void warp(const glm::vec3& position);
 
+    void onEnable() override;
+    void onDisable() override;
+
+    // Called by the navigation system around each crowd update.
+    void syncFromTransform();
+    void syncToTransform();
+    void detachFromCrowd();
+
     struct AgentState; // engine side
 private:
-    NotCopied<AgentState*> agent_;
+    NotCopied<std::shared_ptr<AgentState>> agent_;
 };
 
 // Path length between two points along the mesh of the current scene (the partial path for an

@@ -1,0 +1,171 @@
+#include "platform/nav/NavMeshAgent.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/MathUtil.h"
+#include "platform/nav/NavAgent.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavigationSystem.h"
+
+namespace tb {
+
+// Until the scene's mesh exists, a destination and the stopped flag wait here.
+struct NavMeshAgent::AgentState {
+    std::unique_ptr<NavAgent> agent;
+    glm::vec3 lastWritten{0.0f};
+    bool hasDestination = false;
+    glm::vec3 destination{0.0f};
+    bool stopped = false;
+};
+
+static constexpr float kWarpDistance = 3.0f; // a jump this far is a teleport, not a push
+
+void NavMeshAgent::describe(FieldVisitor& f) {
+    f.field("speed", speed);
+    f.field("angularSpeed", angularSpeed);
+    f.field("acceleration", acceleration);
+    f.field("stoppingDistance", stoppingDistance);
+    f.field("radius", radius);
+    f.field("height", height);
+    f.field("updateRotation", updateRotation);
+}
+
+void NavMeshAgent::onEnable() {
+    if (!agent_.value) agent_.value = std::make_shared<AgentState>();
+    if (auto* nav = NavigationSystem::current()) nav->addAgent(this);
+}
+
+void NavMeshAgent::onDisable() {
+    if (auto* nav = NavigationSystem::current()) nav->removeAgent(this);
+    detachFromCrowd();
+}
+
+void NavMeshAgent::detachFromCrowd() {
+    if (agent_.value) agent_.value->agent.reset();
+}
+
+static NavAgentParams paramsOf(const NavMeshAgent& a) {
+    NavAgentParams p;
+    p.speed = a.speed;
+    p.angularSpeed = a.angularSpeed;
+    p.acceleration = a.acceleration;
+    p.stoppingDistance = a.stoppingDistance;
+    p.radius = a.radius;
+    p.height = a.height;
+    p.updateRotation = a.updateRotation;
+    return p;
+}
+
+void NavMeshAgent::syncFromTransform() {
+    AgentState& s = *agent_.value;
+    NavigationSystem* nav = NavigationSystem::current();
+    glm::vec3 p = transform().position();
+    if (!s.agent) {
+        NavCrowd* crowd = nav ? nav->crowd() : nullptr;
+        if (!crowd) return;
+        s.agent = std::make_unique<NavAgent>(*crowd, p, paramsOf(*this));
+        s.agent->setHeading(transform().eulerAngles().y);
+        s.agent->setStopped(s.stopped);
+        if (s.hasDestination) s.agent->setDestination(s.destination);
+        s.lastWritten = s.agent->position();
+        return;
+    }
+    NavAgentParams wanted = paramsOf(*this);
+    const NavAgentParams& have = s.agent->params();
+    if (wanted.speed != have.speed || wanted.angularSpeed != have.angularSpeed ||
+        wanted.acceleration != have.acceleration || wanted.stoppingDistance != have.stoppingDistance ||
+        wanted.radius != have.radius || wanted.updateRotation != have.updateRotation)
+        s.agent->setParams(wanted);
+    // The body was pushed (an explosion) or the object was placed by code since the last update.
+    float moved = glm::length(p - s.lastWritten);
+    if (moved > kWarpDistance) s.agent->warp(p);
+    else if (moved > 1e-4f) s.agent->setPositionFromBody(p);
+}
+
+void NavMeshAgent::syncToTransform() {
+    AgentState& s = *agent_.value;
+    if (!s.agent) return;
+    glm::vec3 p = s.agent->position();
+    transform().setPosition(p);
+    s.lastWritten = p;
+    if (updateRotation && glm::length(s.agent->velocity()) > 0.05f)
+        transform().setRotation(eulerToQuat({0.0f, s.agent->heading(), 0.0f}));
+}
+
+bool NavMeshAgent::setDestination(const glm::vec3& target) {
+    AgentState& s = *agent_.value;
+    if (s.agent) {
+        if (!s.agent->setDestination(target)) return false;
+        s.hasDestination = true;
+        s.destination = s.agent->destination();
+        return true;
+    }
+    s.hasDestination = true;
+    s.destination = target;
+    return true;
+}
+
+glm::vec3 NavMeshAgent::destination() const {
+    const AgentState* s = agent_.value.get();
+    if (!s) return transform().position();
+    if (s->agent && s->agent->hasDestination()) return s->agent->destination();
+    return s->hasDestination ? s->destination : transform().position();
+}
+
+float NavMeshAgent::remainingDistance() const {
+    const AgentState* s = agent_.value.get();
+    if (!s || !s->agent) return std::numeric_limits<float>::infinity();
+    return s->agent->remainingDistance();
+}
+
+bool NavMeshAgent::pathPending() const {
+    const AgentState* s = agent_.value.get();
+    if (!s) return false;
+    if (!s->agent) return s->hasDestination;
+    return s->agent->pathPending();
+}
+
+bool NavMeshAgent::isStopped() const {
+    const AgentState* s = agent_.value.get();
+    return s && (s->agent ? s->agent->isStopped() : s->stopped);
+}
+
+void NavMeshAgent::setStopped(bool stopped) {
+    if (!agent_.value) agent_.value = std::make_shared<AgentState>();
+    agent_.value->stopped = stopped;
+    if (agent_.value->agent) agent_.value->agent->setStopped(stopped);
+}
+
+glm::vec3 NavMeshAgent::steeringTarget() const {
+    const AgentState* s = agent_.value.get();
+    if (!s || !s->agent) return transform().position();
+    return s->agent->steeringTarget();
+}
+
+glm::vec3 NavMeshAgent::velocity() const {
+    const AgentState* s = agent_.value.get();
+    return s && s->agent ? s->agent->velocity() : glm::vec3(0.0f);
+}
+
+bool NavMeshAgent::hasPath() const {
+    const AgentState* s = agent_.value.get();
+    return s && s->agent && s->agent->hasPath();
+}
+
+void NavMeshAgent::warp(const glm::vec3& position) {
+    transform().setPosition(position);
+    AgentState* s = agent_.value.get();
+    if (s && s->agent) {
+        s->agent->warp(position);
+        s->lastWritten = s->agent->position();
+    }
+}
+
+float navPathLength(const glm::vec3& from, const glm::vec3& to) {
+    NavigationSystem* nav = NavigationSystem::current();
+    const NavMesh* mesh = nav ? nav->mesh() : nullptr;
+    if (!mesh) return -1.0f;
+    float length = mesh->pathLength(from, to);
+    return std::isinf(length) ? -1.0f : length;
+}
+
+} // namespace tb

@@ -1,0 +1,80 @@
+#include "platform/nav/NavigationSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/Log.h"
+#include "platform/nav/NavCrowd.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshBuilder.h"
+#include "platform/nav/NavMeshCache.h"
+#include "platform/nav/NavMeshSource.h"
+
+namespace tb {
+
+namespace {
+NavigationSystem* g_current = nullptr;
+}
+
+NavigationSystem::NavigationSystem() { g_current = this; }
+
+NavigationSystem::~NavigationSystem() {
+    for (NavMeshAgent* a : agents_) a->detachFromCrowd();
+    if (g_current == this) g_current = nullptr;
+}
+
+NavigationSystem* NavigationSystem::current() { return g_current; }
+
+const NavMesh* NavigationSystem::mesh() {
+    if (built_) return mesh_.get();
+    built_ = true;
+    if (NavMeshSource::all().empty()) return nullptr;
+    NavMeshBuilder builder(settings_);
+    for (NavMeshSource* s : NavMeshSource::all()) builder.addBox(s->worldBox(), s->walkable);
+    std::string error;
+    if (!cacheFolder_.empty()) {
+        bool fromCache = false;
+        mesh_ = NavMeshCache(cacheFolder_).getOrBuild(builder, &fromCache, &error);
+    } else {
+        mesh_ = builder.build(&error);
+    }
+    if (!mesh_) {
+        Log::error("cannot build the navigation mesh: " + error);
+        return nullptr;
+    }
+    crowd_ = std::make_unique<NavCrowd>(mesh_);
+    return mesh_.get();
+}
+
+NavCrowd* NavigationSystem::crowd() {
+    mesh();
+    return crowd_.get();
+}
+
+void NavigationSystem::addAgent(NavMeshAgent* agent) {
+    if (std::find(agents_.begin(), agents_.end(), agent) == agents_.end()) agents_.push_back(agent);
+}
+
+void NavigationSystem::removeAgent(NavMeshAgent* agent) {
+    agents_.erase(std::remove(agents_.begin(), agents_.end(), agent), agents_.end());
+}
+
+void NavigationSystem::afterUpdate(float dt) {
+    if (stale_) {
+        // A new scene: its own geometry makes the mesh. The old scene's agents are gone by now.
+        for (NavMeshAgent* a : agents_) a->detachFromCrowd();
+        crowd_.reset();
+        mesh_.reset();
+        built_ = false;
+        stale_ = false;
+    }
+    if (agents_.empty() || !crowd()) return;
+    auto agents = agents_;
+    for (NavMeshAgent* a : agents) a->syncFromTransform();
+    crowd_->update(dt);
+    for (NavMeshAgent* a : agents) a->syncToTransform();
+}
+
+void NavigationSystem::sceneUnloading() { stale_ = true; }
+
+} // namespace tb

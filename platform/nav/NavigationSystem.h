@@ -1,0 +1,50 @@
+#pragma once
+// The navigation mesh of the active scene and the crowd that moves its agents. The mesh is baked
+// from the scene's NavMeshSource boxes the first time an agent needs it after a scene load, and kept
+// in a cache folder keyed by a hash of that geometry, so a scene bakes once per change of its layout.
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/RuntimeSystem.h"
+#include "platform/nav/NavMeshSettings.h"
+
+namespace tb {
+
+class NavCrowd;
+class NavMesh;
+class NavMeshAgent;
+
+class NavigationSystem : public RuntimeSystem {
+public:
+    NavigationSystem();
+    ~NavigationSystem() override;
+
+    static NavigationSystem* current();
+
+    void setCacheFolder(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
+    NavMeshSettings& settings() { return settings_; }
+
+    // The mesh of the active scene, baked or loaded on first use; none when the scene has no sources.
+    const NavMesh* mesh();
+    NavCrowd* crowd();
+
+    void afterUpdate(float dt) override;
+    void sceneUnloading() override;
+
+    void addAgent(NavMeshAgent* agent);
+    void removeAgent(NavMeshAgent* agent);
+
+private:
+    std::filesystem::path cacheFolder_;
+    NavMeshSettings settings_;
+    std::shared_ptr<NavMesh> mesh_;
+    std::unique_ptr<NavCrowd> crowd_;
+    bool built_ = false;
+    bool stale_ = false; // a scene was unloaded; rebuild once its agents are gone
+    std::vector<NavMeshAgent*> agents_;
+};
+
+} // namespace tb

@@ -1,0 +1,57 @@
+#pragma once
+// Drives a tank: the on-screen stick (or, without one, the named input axes) moves the tank's rigid
+// body, and the engine sound switches between idling and driving.
+#include <string>
+#include <vector>
+
+#include "platform/audio/AudioClipAsset.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Component.h"
+
+namespace tb {
+
+class AudioSourceComponent;
+class Joystick;
+class ParticleSystem;
+class Rigidbody;
+class Toggle;
+
+class TankMovement : public Component {
+public:
+    int m_PlayerNumber = 1;     // suffix of the input axis names, set by the tank slot
+    float m_Speed = 12.0f;      // full driving speed, units per second
+    float m_TurnSpeed = 180.0f; // degrees per second with the axis input
+    Ref<AudioSourceComponent> m_MovementAudio;
+    Asset<AudioClip> m_EngineIdling;
+    Asset<AudioClip> m_EngineDriving;
+    float m_PitchRange = 0.2f;  // half-width of the random pitch band
+    Ref<Joystick> joystick;     // the player's tank only
+    Ref<Toggle> toggleBreak;    // the brake; the player's tank only
+
+    void describe(FieldVisitor& f) override;
+
+    void awake() override;
+    void onEnable() override;
+    void onDisable() override;
+    void start() override;
+    void update() override;
+    void fixedUpdate() override;
+
+    void Move();
+    void Turn();
+    void EngineAudio();
+
+    float movementInput() const { return m_MovementInputValue; }
+    float turnInput() const { return m_TurnInputValue; }
+
+private:
+    std::string m_MovementAxisName;
+    std::string m_TurnAxisName;
+    Ref<Rigidbody> m_Rigidbody;
+    float m_MovementInputValue = 0.0f;
+    float m_TurnInputValue = 0.0f;
+    float m_OriginalPitch = 1.0f;
+    std::vector<Ref<ParticleSystem>> m_particleSystems;
+};
+
+} // namespace tb

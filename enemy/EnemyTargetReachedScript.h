@@ -1,0 +1,18 @@
+#pragma once
+// A defended volume: an enemy vehicle tagged "EnemyCar" reaching it loses the mission.
+#include "core/MapList.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Component.h"
+
+namespace tb {
+
+class EnemyTargetReachedScript : public Component {
+public:
+    Asset<MapList> mapList; // the mission catalog
+    int mapId = 1;          // this scene's mission number, 1-based
+
+    void describe(FieldVisitor& f) override;
+    void onTriggerEnter(Collider* other) override;
+};
+
+} // namespace tb

@@ -1,0 +1,43 @@
+#pragma once
+// The music service: one looping track at a time on its own audio source, the menu music in the
+// lobby and the mission's track in a mission scene, switched with a start delay and a fade-in
+// whenever the active scene changes.
+#include "core/Singleton.h"
+#include "platform/audio/AudioClipAsset.h"
+#include "platform/core/Asset.h"
+#include "platform/core/Runtime.h"
+
+namespace tb {
+
+class AudioSourceComponent;
+
+class MusicManager : public PersistentSingleton<MusicManager> {
+public:
+    Asset<AudioClip> m_MenuMusic;
+    float m_StartDelay = 0.5f; // seconds before a newly chosen track starts
+    float m_FadeRate = 2.0f;   // speed of the fade-in, per second
+
+    void describe(FieldVisitor& f) override;
+
+    void StopMusic();
+    void PlayCurrentMusic();
+    AudioSourceComponent* musicSource() const { return m_MusicSource.get(); }
+    float fadeLevel() const { return m_FadeLevel; }
+
+    void OnSceneChanged(const SceneInfo& previous, const SceneInfo& next);
+
+protected:
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    void PlayMusic(const Asset<AudioClip>& music, bool fadeIn, bool loop);
+
+    Ref<AudioSourceComponent> m_MusicSource;
+    float m_OriginalVolume = 1.0f;
+    float m_FadeLevel = 1.0f;
+    int sceneChangedSubscription_ = 0;
+};
+
+} // namespace tb

@@ -1,0 +1,5 @@
+#pragma once
+namespace tb {
+// Registers the mission dialog's component (LevelDailogManager) for scene files.
+void registerMissionUiComponents();
+} // namespace tb

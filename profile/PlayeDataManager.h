@@ -1,0 +1,77 @@
+#pragma once
+// The persistent profile and preference service: owns the player's profile for the whole run and
+// mirrors it to the save file "Data/data.bin" in the data directory; reads and writes the music,
+// effects, auto-aim and quality preferences and turns the volume levels into mixer decibels.
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/Singleton.h"
+#include "platform/storage/PreferenceStore.h"
+#include "profile/PlayerInfo.h"
+
+namespace tb {
+
+class PlayeDataManager : public PersistentSingleton<PlayeDataManager> {
+public:
+    using BreakShowChanged = std::function<void(bool show)>;
+
+    PlayeDataManager();
+
+    // Coins for one completed rewarded video (authored, 500 by default).
+    int WATCH_VIDEO_REWARD_COIN = 500;
+
+    void describe(FieldVisitor& f) override;
+
+    // ---- Profile ----
+    // The owned profile (the same object every call; callers change it in place and then call
+    // SavePlayerInfo). None before the creation step has run.
+    PlayerInfo* getPlayerInfo() { return playerInfo ? &*playerInfo : nullptr; }
+    // Writes the profile to the save file now. Throws StorageError when the file cannot be written.
+    void SavePlayerInfo();
+
+    // ---- Preferences ----
+    float getMusicValue() const;  // stored level, default 1.0
+    float getEffectValue() const; // stored level, default 1.0
+    float getQualityLevel() const; // stored 1..5, default 5
+    bool isAutoAim() const;        // stored "AutoAim" == 1 (default 1)
+    float getMusicVolume() const;  // dB: 40 log10(music level)
+    float getSFXVolume() const;    // dB: 40 log10(effects level)
+    float getDrivingVolume() const; // dB: 40 log10(max(effects level / 3, 0.01))
+
+    void setMusicVolume(float val);
+    void setSFXVolume(float val);
+    void setAutoAim(bool show);
+    void setQualityLevel(int level); // ignored outside 1..5
+    void setBreakShowChangedCb(BreakShowChanged cb);
+
+    const std::string& saveFilePath() const { return dataPath; }
+
+protected:
+    void awake() override;
+    void start() override;
+
+    std::optional<PlayerInfo> playerInfo;
+
+private:
+    static PlayerInfo Load(const std::string& path);
+    static void Save(const PlayerInfo& data, const std::string& path);
+    void loadAndSetVolume();
+    PreferenceStore& prefs() const;
+
+    const std::string folderName = "Data";
+    const std::string fileExtension = "data.bin"; // the file's name
+    std::string dataPath;
+
+    std::string KEY_MUSIC_VOLUME;
+    std::string KEY_SFX_VOLUME;
+    std::string KEY_SHOW_BREAK;
+    std::string KEY_QUALITY_LEVEL;
+    std::string KEY_DRIVING_VOLUME;
+
+    BreakShowChanged breakShowChanedCb;
+    NotCopied<std::shared_ptr<PreferenceStore>> store_;
+};
+
+} // namespace tb

@@ -1,0 +1,5 @@
+#pragma once
+namespace tb {
+// Registers the profile service component (PlayeDataManager) for scene files.
+void registerProfileComponents();
+} // namespace tb

@@ -1,0 +1,63 @@
+#pragma once
+// Agents moving over a NavMesh together (DetourCrowd): each steers along its path, avoids the others
+// and stays on the mesh.
+//
+// Frame protocol for a scene wrapper (a NavMeshAgent component):
+//   1. if its rigid body was moved by something else (a blast), agent.setPositionFromBody(bodyPos)
+//      and put the body at the returned, constrained point;
+//   2. NavCrowd::update(dt) once for all agents;
+//   3. body position := agent.position(); if agent.updateRotation(), body yaw := agent.heading().
+// Main thread only. The crowd keeps its mesh alive. Agents and crowd may be destroyed in either
+// order: an agent whose crowd is gone becomes inert (not on a mesh, never moves).
+#include <memory>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+class dtCrowd;
+
+namespace tb {
+
+class NavAgent;
+class NavMesh;
+
+struct NavCrowdSettings {
+    int maxAgents = 64;
+    float maxAgentRadius = 2.0f; // sizes the crowd's neighbour grid and placement search
+    // How far an agent's position is searched for on the mesh when it is placed, warped or enabled.
+    glm::vec3 placementExtents{2.0f, 4.0f, 2.0f};
+    // How far a destination off the mesh is searched for its nearest point on the mesh.
+    glm::vec3 destinationExtents{10.0f, 10.0f, 10.0f};
+};
+
+class NavCrowd {
+public:
+    explicit NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdSettings& settings = {});
+    ~NavCrowd();
+    NavCrowd(const NavCrowd&) = delete;
+    NavCrowd& operator=(const NavCrowd&) = delete;
+
+    const NavMesh& mesh() const { return *mesh_; }
+    const std::shared_ptr<const NavMesh>& meshPtr() const { return mesh_; }
+    const NavCrowdSettings& settings() const { return settings_; }
+
+    // Advances every enabled agent by dt seconds: path requests, steering, avoidance, movement,
+    // braking, rotation. dt <= 0 (or not a number) does nothing at all.
+    void update(float dt);
+
+    int agentCount() const { return static_cast<int>(agents_.size()); } // NavAgent objects on this crowd
+    int activeAgentCount() const; // those that are enabled and placed in the crowd
+    dtCrowd* detourCrowd() const { return crowd_; }
+
+private:
+    friend class NavAgent;
+    void attach(NavAgent* agent);
+    void detach(NavAgent* agent);
+
+    std::shared_ptr<const NavMesh> mesh_;
+    NavCrowdSettings settings_;
+    dtCrowd* crowd_ = nullptr;
+    std::vector<NavAgent*> agents_;
+};
+
+} // namespace tb

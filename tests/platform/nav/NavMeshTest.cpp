@@ -1,0 +1,131 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "NavTestMaps.h"
+
+namespace tb {
+using namespace navtest;
+
+TEST(NavMesh, BytesSurviveALoadUnchanged) {
+    auto mesh = mainMap();
+    ASSERT_NE(mesh, nullptr);
+    std::string error;
+    auto again = NavMesh::fromBytes(mesh->bytes(), &error);
+    ASSERT_NE(again, nullptr) << error;
+    EXPECT_EQ(again->bytes(), mesh->bytes());
+    EXPECT_EQ(again->contentHash(), mainMapBuilder().contentHash());
+    EXPECT_EQ(again->polygonCount(), mesh->polygonCount());
+    EXPECT_FLOAT_EQ(again->pathLength({-10, 0, 0}, {10, 0, 0}), mesh->pathLength({-10, 0, 0}, {10, 0, 0}));
+}
+
+TEST(NavMesh, MalformedBytesAreRejectedNotTrusted) {
+    const std::vector<std::uint8_t> good = mainMap()->bytes();
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+    };
+    std::vector<Case> cases;
+    cases.push_back({"empty", {}});
+    cases.push_back({"truncated header", std::vector<std::uint8_t>(good.begin(), good.begin() + 10)});
+    cases.push_back({"truncated tile", std::vector<std::uint8_t>(good.begin(), good.end() - 100)});
+    auto flipped = good;
+    flipped[flipped.size() / 2] ^= 0x40;
+    cases.push_back({"flipped byte", flipped});
+    auto badMagic = good;
+    badMagic[0] = 'X';
+    cases.push_back({"bad magic", badMagic});
+    auto longer = good;
+    longer.push_back(0);
+    cases.push_back({"trailing byte", longer});
+    for (const Case& c : cases) {
+        std::string error;
+        EXPECT_EQ(NavMesh::fromBytes(c.bytes, &error), nullptr) << c.name;
+        EXPECT_FALSE(error.empty()) << c.name;
+    }
+}
+
+TEST(NavMesh, NearestPointSnapsToTheSurfaceWithinTheExtents) {
+    auto mesh = mainMap();
+    auto above = mesh->nearestPoint({10, 1.5f, 10});
+    ASSERT_TRUE(above.has_value());
+    EXPECT_NEAR(above->y, 0.0f, 0.25f);
+    EXPECT_NEAR(above->x, 10.0f, 1e-3f);
+    EXPECT_NEAR(above->z, 10.0f, 1e-3f);
+
+    // Inside the wall: nothing within a small box, the wall's side within a wider one.
+    EXPECT_FALSE(mesh->nearestPoint({0, 0, 0}, {0.5f, 1, 0.5f}).has_value());
+    auto side = mesh->nearestPoint({0.3f, 0, 0}, {4, 2, 4});
+    ASSERT_TRUE(side.has_value());
+    EXPECT_NEAR(std::fabs(side->x), 2.2f, 0.35f);
+    EXPECT_TRUE(mesh->isOnMesh(*side));
+
+    EXPECT_FALSE(mesh->nearestPoint({0, 0, 200}).has_value()) << "far off the map";
+}
+
+TEST(NavMesh, IsOnMeshHonoursTheVerticalTolerance) {
+    auto mesh = mainMap();
+    EXPECT_TRUE(mesh->isOnMesh({10, 0.3f, 10}, 0.5f));
+    EXPECT_FALSE(mesh->isOnMesh({10, 1.0f, 10}, 0.5f));
+    EXPECT_TRUE(mesh->isOnMesh({10, 1.0f, 10}, 1.5f));
+}
+
+TEST(NavMeshPath, AroundTheWallIsLongerThanTheStraightLine) {
+    auto mesh = mainMap();
+    const glm::vec3 a(-10, 0, 0), b(10, 0, 0);
+    NavPath path = mesh->findPath(a, b);
+    ASSERT_EQ(path.status, NavPathStatus::Complete);
+    ASSERT_GE(path.corners.size(), 3u) << "at least one turn at the wall's end";
+    EXPECT_NEAR(path.corners.front().x, a.x, 1e-3f);
+    EXPECT_NEAR(path.corners.back().x, b.x, 1e-3f);
+    // Round the end of the wall (z = +-15, plus the radius): about 2 * sqrt(10^2 + 16.2^2) = 38.
+    EXPECT_GT(path.length(), 34.0f);
+    EXPECT_LT(path.length(), 42.0f);
+    EXPECT_FLOAT_EQ(mesh->pathLength(a, b), path.length());
+    // Along open floor the path is the straight line.
+    EXPECT_NEAR(mesh->pathLength({-30, 0, -30}, {30, 0, -30}), 60.0f, 0.05f);
+}
+
+TEST(NavMeshPath, AnIslandGivesThePartialPathToTheNearestReachablePoint) {
+    auto mesh = mainMap();
+    const glm::vec3 start(30, 0, 0), island(70, 0, 0);
+    NavPath path = mesh->findPath(start, island);
+    ASSERT_EQ(path.status, NavPathStatus::Partial);
+    // The nearest reachable point is on the main floor's edge facing the island.
+    EXPECT_NEAR(path.corners.back().x, 48.8f, 0.4f);
+    EXPECT_NEAR(path.corners.back().z, 0.0f, 0.5f);
+    EXPECT_NEAR(path.length(), 18.8f, 0.5f);
+    EXPECT_FLOAT_EQ(mesh->pathLength(start, island), path.length());
+}
+
+TEST(NavMeshPath, NoPathWhenAnEndIsOffTheMesh) {
+    auto mesh = mainMap();
+    NavPath path = mesh->findPath({0, 0, 200}, {10, 0, 10});
+    EXPECT_EQ(path.status, NavPathStatus::None);
+    EXPECT_TRUE(std::isinf(path.length()));
+    EXPECT_TRUE(std::isinf(mesh->pathLength({10, 0, 10}, {0, 0, 200})));
+}
+
+TEST(NavMeshQueries, RaycastStopsAtTheWall) {
+    auto mesh = mainMap();
+    NavRaycastHit hit = mesh->raycast({-10, 0, 0}, {10, 0, 0});
+    EXPECT_TRUE(hit.hit);
+    EXPECT_NEAR(hit.point.x, -2.2f, 0.35f);
+    EXPECT_NEAR(hit.normal.x, -1.0f, 0.1f);
+    NavRaycastHit clear = mesh->raycast({-10, 0, -30}, {10, 0, -30});
+    EXPECT_FALSE(clear.hit);
+    EXPECT_NEAR(clear.point.x, 10.0f, 1e-3f);
+}
+
+TEST(NavMeshQueries, MoveAlongSurfaceSlidesAlongWallsAndEdges) {
+    auto mesh = mainMap();
+    const glm::vec3 into = mesh->moveAlongSurface({-5, 0, 0}, {5, 0, 3});
+    EXPECT_LT(into.x, -2.0f) << "not through the wall";
+    EXPECT_GT(into.z, 0.5f) << "slides along it";
+    EXPECT_TRUE(mesh->isOnMesh(into));
+    const glm::vec3 off = mesh->moveAlongSurface({40, 0, -30}, {80, 0, -30});
+    EXPECT_LT(off.x, 48.9f);
+    EXPECT_TRUE(mesh->isOnMesh(off));
+}
+
+} // namespace tb

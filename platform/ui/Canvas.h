@@ -2,9 +2,13 @@
 // The root of a UI tree. Screen canvases scale a 1280 x 720 reference layout to the screen, matching
 // width and height half and half. World canvases sit in the 3D scene (a tank's health bar) and keep
 // facing the camera; their layout unit is `worldUnitsPerPixel` world units.
+#include <vector>
+
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tb {
 
@@ -24,6 +28,36 @@ public:
     // The screen size in pixels that screen canvases lay out against (set by the app each frame).
     static glm::vec2 screenSize();
     static void setScreenSize(glm::vec2 pixels);
+
+    // The scale factor of a screen canvas for a screen size (reference 1280 x 720, match 0.5 by default).
+    static float scaleFor(glm::vec2 screen, glm::vec2 reference, float matchWidthOrHeight);
+
+    // True when no ancestor carries a canvas; nested canvases lay out as plain elements of their root.
+    bool isRootCanvas() const;
+    // A root canvas's own area: the whole screen in layout units (screen canvases) or its
+    // RectTransform's size around its pivot (world canvases, in the canvas's local units).
+    LayoutRect rootRect() const;
+    bool isWorldSpace() const { return renderMode == WorldSpace; }
+    // World canvases: canvas units (x right, y down) to world space, turned to the view camera when
+    // `faceCamera` and a camera is known.
+    glm::mat4 worldModel() const;
+
+    // The view the world canvases face and project through (set by the UI system each frame).
+    static void setViewCamera(const glm::vec3& position, const glm::quat& rotation);
+    static void setViewProjection(const glm::mat4& viewProjection);
+    static bool hasViewProjection();
+    static const glm::mat4& viewProjection();
+    static void clearView();
+
+    // The root canvases that are enabled on active objects, in draw order (lowest sortingOrder first,
+    // then in the order they became enabled).
+    static std::vector<Canvas*> activeRootCanvases();
+
+    void onEnable() override;
+    void onDisable() override;
+
+private:
+    long enableSerial_ = 0;
 };
 
 } // namespace tb

@@ -1,5 +1,6 @@
 #pragma once
 // Elements that draw: images and text labels. `raycastTarget` makes them catch pointers.
+#include <memory>
 #include <string>
 
 #include <glm/glm.hpp>
@@ -9,13 +10,21 @@
 
 namespace tb {
 
-class Sprite; // a picture loaded from Sprites/NAME.png
+class Sprite; // a picture loaded from Sprites/NAME.png (platform/ui/Sprite.h)
+struct TextLayoutResult;
 
 class Graphic : public Component {
 public:
     glm::vec4 color{1.0f};
     bool raycastTarget = true;
     void describe(FieldVisitor& f) override;
+
+    // Run-time state set by widgets, not authored: the tint of the selectable that targets this
+    // graphic (multiplied with `color`) and whether a toggle hides it as its check mark.
+    glm::vec4 stateTint{1.0f};
+    bool hiddenByToggle = false;
+    glm::vec4 drawColor() const { return color * stateTint; }
+    bool visible() const { return isActiveAndEnabled() && !hiddenByToggle; }
 };
 
 class Image : public Graphic {
@@ -25,6 +34,7 @@ public:
     float cornerRadius = 0; // layout units
     int fillMethod = Simple;
     float fillAmount = 1.0f;
+    bool preserveAspect = false; // draw the sprite at its own aspect ratio, centred in the rectangle
     void describe(FieldVisitor& f) override;
 };
 
@@ -40,6 +50,13 @@ public:
     Text() { raycastTarget = false; }
     void describe(FieldVisitor& f) override;
     void dumpObjectExtras(nlohmann::json& object) const override; // "text"
+
+    // The characters set in a box of `boxSize` layout units (kept until text or settings change).
+    const TextLayoutResult& layout(glm::vec2 boxSize) const;
+
+private:
+    struct LayoutCache;
+    NotCopied<std::shared_ptr<LayoutCache>> cache_;
 };
 
 } // namespace tb

@@ -39,6 +39,17 @@ public:
     virtual ~IDragHandler() = default;
     virtual void onDrag(PointerEventData& e) = 0;
 };
+// The pointer came over / left the element (touch pointers: at press / release).
+class IPointerEnterHandler {
+public:
+    virtual ~IPointerEnterHandler() = default;
+    virtual void onPointerEnter(PointerEventData& e) = 0;
+};
+class IPointerExitHandler {
+public:
+    virtual ~IPointerExitHandler() = default;
+    virtual void onPointerExit(PointerEventData& e) = 0;
+};
 
 enum class EventTriggerType { PointerEnter = 0, PointerExit = 1, PointerDown = 2, PointerUp = 3, PointerClick = 4, Drag = 5 };
 
@@ -47,7 +58,9 @@ class EventTrigger : public Component,
                      public IPointerDownHandler,
                      public IPointerUpHandler,
                      public IPointerClickHandler,
-                     public IDragHandler {
+                     public IDragHandler,
+                     public IPointerEnterHandler,
+                     public IPointerExitHandler {
 public:
     struct Entry {
         EventTriggerType eventID = EventTriggerType::PointerClick;
@@ -59,6 +72,9 @@ public:
     void onPointerUp(PointerEventData& e) override { invoke(EventTriggerType::PointerUp, e); }
     void onPointerClick(PointerEventData& e) override { invoke(EventTriggerType::PointerClick, e); }
     void onDrag(PointerEventData& e) override { invoke(EventTriggerType::Drag, e); }
+    void onPointerEnter(PointerEventData& e) override { invoke(EventTriggerType::PointerEnter, e); }
+    void onPointerExit(PointerEventData& e) override { invoke(EventTriggerType::PointerExit, e); }
+    void describe(FieldVisitor& f) override { Component::describe(f); }
 
 private:
     void invoke(EventTriggerType type, PointerEventData& e);

@@ -8,6 +8,15 @@
 namespace tb {
 
 class Canvas;
+class GameObject;
+
+// A rectangle in a canvas's layout space: layout units, origin bottom left of the root canvas, +y up.
+struct LayoutRect {
+    glm::vec2 min{0.0f};
+    glm::vec2 max{0.0f};
+    glm::vec2 size() const { return max - min; }
+    glm::vec2 center() const { return (min + max) * 0.5f; }
+};
 
 struct ScreenRect {
     float x = 0, y = 0, width = 0, height = 0; // screen pixels, origin top left
@@ -37,6 +46,16 @@ public:
     Canvas* canvas() const;
     // Screen pixels per layout unit (the canvas scale factor).
     float scaleFactor() const;
+
+    // This element's rectangle in its root canvas's layout space.
+    LayoutRect layoutRect() const;
+    // This element's rectangle inside a parent rectangle of the same space.
+    LayoutRect rectIn(const LayoutRect& parent) const;
+    // The layout rectangle of any object: a root canvas's own area, a RectTransform's rectangle, or
+    // (for a plain object between UI elements) its parent's rectangle.
+    static LayoutRect layoutRectOf(const GameObject& object);
+    // Layout rectangle to screen pixels (origin top left) for an element of `canvas` (none: scale 1).
+    static ScreenRect toScreen(const Canvas* canvas, const LayoutRect& rect);
 };
 
 } // namespace tb

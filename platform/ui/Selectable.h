@@ -6,6 +6,7 @@
 #include "platform/core/Event.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEvents.h"
+#include "platform/ui/RectTransform.h"
 
 namespace tb {
 
@@ -23,6 +24,12 @@ public:
     void onPointerUp(PointerEventData& e) override;
     bool pressed() const { return pressCount_ > 0; }
     glm::vec4 currentTint() const;
+    // Hands the current tint to the target graphic (the UI system also does this every frame).
+    void applyTint();
+    void onDisable() override;
+
+protected:
+    bool acceptsInput() const { return interactable && isActiveAndEnabled(); }
 
 private:
     int pressCount_ = 0;
@@ -44,6 +51,8 @@ public:
     void setIsOnWithoutNotify(bool on);
     void onPointerClick(PointerEventData& e) override;
     void start() override;
+    // Shows the check mark while on.
+    void updateGraphic();
 };
 
 class Slider : public Selectable, public IDragHandler {
@@ -62,9 +71,19 @@ public:
     void onPointerDown(PointerEventData& e) override;
     void onDrag(PointerEventData& e) override;
     void dumpObjectExtras(nlohmann::json& object) const override; // "value"
+    void awake() override;
+
+    // Stretches the fill to the value and puts the handle there (the UI system also does this
+    // every frame, so changes to the range show).
+    void updateVisuals();
+    // The value a pointer at this screen position (origin bottom left) stands for.
+    float valueAtScreenPoint(glm::vec2 position) const;
 
 private:
+    float clampValue(float v) const;
+    LayoutRect dragArea() const;
     float value_ = 0.0f;
+    float grabOffset_ = 0.0f; // layout units between the pointer and the handle's centre while dragging
 };
 
 } // namespace tb

@@ -1,0 +1,168 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cmath>
+#include <map>
+
+#include <glm/glm.hpp>
+
+namespace tb::Input {
+namespace {
+
+// One pressable thing. Changes arrive any time; beginFrame() turns them into this frame's state.
+struct ButtonState {
+    bool live = false;  // as the latest event left it
+    int presses = 0, releases = 0; // since the last frame began
+    bool held = false, down = false, up = false; // this frame
+
+    void set(bool on) {
+        if (on == live) return;
+        live = on;
+        (on ? presses : releases)++;
+    }
+    void beginFrame() {
+        down = presses > 0;
+        up = releases > 0;
+        held = live;
+        presses = releases = 0;
+    }
+};
+
+constexpr float kStickDeadZone = 0.2f;
+constexpr int kGamepadButtons = 32;
+
+struct State {
+    std::map<std::string, ButtonState> keys; // by lower-case SDL key name
+    std::array<ButtonState, kGamepadButtons> padButtons{};
+    std::array<float, 6> padAxes{};
+    std::map<std::string, float> scripted;
+    ButtonState fire1;
+};
+
+State& state() {
+    static State s;
+    return s;
+}
+
+std::string lower(const std::string& s) {
+    std::string out = s;
+    for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return out;
+}
+
+bool keyHeld(const char* name) {
+    auto& keys = state().keys;
+    auto it = keys.find(name);
+    return it != keys.end() && it->second.held;
+}
+
+float keyAxis(const char* negA, const char* negB, const char* posA, const char* posB) {
+    float v = 0.0f;
+    if (keyHeld(posA) || keyHeld(posB)) v += 1.0f;
+    if (keyHeld(negA) || keyHeld(negB)) v -= 1.0f;
+    return v;
+}
+
+// The left stick with a round dead zone, rescaled so it starts from 0 at the zone's edge.
+glm::vec2 stick() {
+    glm::vec2 v(state().padAxes[0], -state().padAxes[1]); // SDL's +y is down
+    float length = glm::length(v);
+    if (length <= kStickDeadZone) return glm::vec2(0.0f);
+    float scaled = std::min(1.0f, (length - kStickDeadZone) / (1.0f - kStickDeadZone));
+    return v / length * scaled;
+}
+
+// Of several sources the one pushed furthest wins.
+float strongest(std::initializer_list<float> values) {
+    float best = 0.0f;
+    for (float v : values)
+        if (std::fabs(v) > std::fabs(best)) best = v;
+    return std::clamp(best, -1.0f, 1.0f);
+}
+
+float scriptedAxis(const std::string& name) {
+    auto it = state().scripted.find(name);
+    return it == state().scripted.end() ? 0.0f : it->second;
+}
+
+void updateVirtualButtons() {
+    State& s = state();
+    auto it = s.keys.find("space");
+    bool space = it != s.keys.end() && it->second.live;
+    s.fire1.set(space || s.padButtons[0].live);
+}
+
+const ButtonState* button(const std::string& name) {
+    if (name == "Fire1") return &state().fire1;
+    return nullptr;
+}
+
+} // namespace
+
+float getAxis(const std::string& name) {
+    if (name == "Horizontal1")
+        return strongest({keyAxis("a", "left", "d", "right"), stick().x, scriptedAxis(name)});
+    if (name == "Vertical1")
+        return strongest({keyAxis("s", "down", "w", "up"), stick().y, scriptedAxis(name)});
+    return 0.0f;
+}
+
+bool getButton(const std::string& name) {
+    const ButtonState* b = button(name);
+    return b && b->held;
+}
+
+bool getButtonDown(const std::string& name) {
+    const ButtonState* b = button(name);
+    return b && b->down;
+}
+
+bool getButtonUp(const std::string& name) {
+    const ButtonState* b = button(name);
+    return b && b->up;
+}
+
+bool getKey(const std::string& sdlKeyName) {
+    auto& keys = state().keys;
+    auto it = keys.find(lower(sdlKeyName));
+    return it != keys.end() && it->second.held;
+}
+
+bool getKeyDown(const std::string& sdlKeyName) {
+    auto& keys = state().keys;
+    auto it = keys.find(lower(sdlKeyName));
+    return it != keys.end() && it->second.down;
+}
+
+void keyEvent(const std::string& sdlKeyName, bool down) {
+    state().keys[lower(sdlKeyName)].set(down);
+    updateVirtualButtons();
+}
+
+void gamepadAxis(int axis, float value) {
+    if (axis < 0 || axis >= static_cast<int>(state().padAxes.size())) return;
+    state().padAxes[static_cast<size_t>(axis)] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+}
+
+void gamepadButton(int b, bool down) {
+    if (b < 0 || b >= kGamepadButtons) return;
+    state().padButtons[static_cast<size_t>(b)].set(down);
+    updateVirtualButtons();
+}
+
+void setScriptedAxis(const std::string& name, float value) {
+    state().scripted[name] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+}
+
+void beginFrame() {
+    State& s = state();
+    for (auto& [name, key] : s.keys) key.beginFrame();
+    for (auto& b : s.padButtons) b.beginFrame();
+    s.fire1.beginFrame();
+}
+
+void reset() { state() = State{}; }
+
+} // namespace tb::Input

@@ -1,0 +1,211 @@
+#include "platform/ui/EventSystem.h"
+
+#include <algorithm>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/UiTree.h"
+
+namespace tb {
+namespace {
+
+EventSystem* g_current = nullptr;
+
+// The nearest object from `from` upward with an active component implementing H.
+template <class H>
+GameObject* findHandler(GameObject* from) {
+    for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent()) {
+        for (auto& c : t->gameObject().components())
+            if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return &t->gameObject();
+    }
+    return nullptr;
+}
+
+// Calls `call` on every active component of `object` implementing H. Each handler gets its own
+// copy of the event data, and the component list is copied because handlers may add components.
+template <class H, class F>
+void execute(GameObject* object, const PointerEventData& data, F call) {
+    if (!object) return;
+    std::vector<Ref<Component>> targets;
+    for (auto& c : object->components())
+        if (dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+    for (auto& ref : targets) {
+        Component* c = ref.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        PointerEventData e = data;
+        call(*dynamic_cast<H*>(c), e);
+    }
+}
+
+} // namespace
+
+EventSystem::EventSystem() : previous_(g_current) { g_current = this; }
+
+EventSystem::~EventSystem() {
+    if (g_current == this) g_current = previous_;
+}
+
+EventSystem* EventSystem::current() { return g_current; }
+
+glm::vec2 EventSystem::toBottomLeft(glm::vec2 p) { return {p.x, Canvas::screenSize().y - p.y}; }
+
+std::vector<Graphic*> EventSystem::raycastAll(glm::vec2 pixelTopLeft) const {
+    std::vector<Graphic*> hits;
+    std::vector<Canvas*> canvases = Canvas::activeRootCanvases();
+    // Top canvas first; inside a canvas the last drawn is on top.
+    for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+        Canvas* canvas = *it;
+        if (canvas->isWorldSpace()) continue;
+        std::vector<Graphic*> inCanvas;
+        walkCanvas(*canvas, [&](GameObject& object, const LayoutRect& rect) {
+            bool inside = RectTransform::toScreen(canvas, rect).contains(pixelTopLeft);
+            if (!inside) return;
+            for (Graphic* g : object.getComponents<Graphic>())
+                if (g->raycastTarget && g->visible()) inCanvas.push_back(g);
+        });
+        hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
+    }
+    return hits;
+}
+
+Graphic* EventSystem::raycast(glm::vec2 pixelTopLeft) const {
+    std::vector<Graphic*> hits = raycastAll(pixelTopLeft);
+    return hits.empty() ? nullptr : hits.front();
+}
+
+GameObject* EventSystem::hitObject(glm::vec2 pixelTopLeft) const {
+    Graphic* g = raycast(pixelTopLeft);
+    return g ? &g->gameObject() : nullptr;
+}
+
+void EventSystem::updateHover(Pointer& p, GameObject* hit) {
+    GameObject* enter = findHandler<IPointerEnterHandler>(hit);
+    GameObject* before = p.hovered.get();
+    if (enter == before) return;
+    execute<IPointerExitHandler>(before, p.data, [](IPointerExitHandler& h, PointerEventData& e) { h.onPointerExit(e); });
+    p.hovered = enter;
+    execute<IPointerEnterHandler>(enter, p.data, [](IPointerEnterHandler& h, PointerEventData& e) { h.onPointerEnter(e); });
+}
+
+void EventSystem::pointerDown(int pointerId, glm::vec2 pixelTopLeft) {
+    if (isPointerDown(pointerId)) pointerUp(pointerId, pixelTopLeft);
+    Pointer& p = pointers_[pointerId];
+    p.data = PointerEventData{};
+    p.data.pointerId = pointerId;
+    p.data.position = p.data.pressPosition = toBottomLeft(pixelTopLeft);
+    p.down = true;
+    GameObject* hit = hitObject(pixelTopLeft);
+    updateHover(p, hit);
+
+    GameObject* downTarget = findHandler<IPointerDownHandler>(hit);
+    p.clickTarget = findHandler<IPointerClickHandler>(hit);
+    p.pressTarget = downTarget ? downTarget : p.clickTarget.get();
+    p.dragTarget = findHandler<IDragHandler>(hit);
+    PointerEventData data = p.data;
+    execute<IPointerDownHandler>(downTarget, data, [](IPointerDownHandler& h, PointerEventData& e) { h.onPointerDown(e); });
+}
+
+void EventSystem::pointerMove(int pointerId, glm::vec2 pixelTopLeft) {
+    Pointer& p = pointers_[pointerId];
+    glm::vec2 position = toBottomLeft(pixelTopLeft);
+    p.data.pointerId = pointerId;
+    p.data.delta = position - p.data.position;
+    p.data.position = position;
+    if (!p.down) {
+        updateHover(p, hitObject(pixelTopLeft)); // a hovering mouse
+        return;
+    }
+    if (p.data.delta == glm::vec2(0.0f) || !p.dragTarget) return;
+    p.data.dragging = true;
+    PointerEventData data = p.data;
+    GameObject* target = p.dragTarget.get();
+    execute<IDragHandler>(target, data, [](IDragHandler& h, PointerEventData& e) { h.onDrag(e); });
+}
+
+void EventSystem::pointerUp(int pointerId) {
+    auto it = pointers_.find(pointerId);
+    if (it == pointers_.end() || !it->second.down) return;
+    glm::vec2 p = it->second.data.position;
+    pointerUp(pointerId, glm::vec2(p.x, Canvas::screenSize().y - p.y));
+}
+
+void EventSystem::pointerUp(int pointerId, glm::vec2 pixelTopLeft) {
+    auto it = pointers_.find(pointerId);
+    if (it == pointers_.end() || !it->second.down) return;
+    Pointer& p = it->second;
+    glm::vec2 position = toBottomLeft(pixelTopLeft);
+    p.data.delta = position - p.data.position;
+    p.data.position = position;
+    p.down = false;
+    PointerEventData data = p.data;
+    GameObject* pressTarget = p.pressTarget.get();
+    GameObject* clickTarget = p.clickTarget.get();
+    GameObject* hit = hitObject(pixelTopLeft);
+    p.pressTarget = nullptr;
+    p.clickTarget = nullptr;
+    p.dragTarget = nullptr;
+
+    execute<IPointerUpHandler>(pressTarget, data, [](IPointerUpHandler& h, PointerEventData& e) { h.onPointerUp(e); });
+    if (clickTarget && findHandler<IPointerClickHandler>(hit) == clickTarget)
+        execute<IPointerClickHandler>(clickTarget, data, [](IPointerClickHandler& h, PointerEventData& e) { h.onPointerClick(e); });
+
+    // Handlers may have pressed other pointers (the map keeps its nodes, but look this one up again).
+    auto again = pointers_.find(pointerId);
+    if (again == pointers_.end() || again->second.down) return;
+    if (pointerId == kMousePointer) {
+        updateHover(again->second, hit);
+    } else {
+        updateHover(again->second, nullptr); // a lifted finger hovers over nothing
+        pointers_.erase(again);
+    }
+}
+
+bool EventSystem::click(GameObject& object) {
+    auto* rt = object.getComponent<RectTransform>();
+    if (!rt) {
+        Log::info("click: " + object.path() + " has no RectTransform");
+        return false;
+    }
+    if (!object.activeInHierarchy()) {
+        Log::info("click: " + object.path() + " is not active");
+        return false;
+    }
+    ScreenRect r = rt->screenRect();
+    glm::vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    pointerDown(kClickPointer, centre);
+    pointerUp(kClickPointer, centre);
+    return true;
+}
+
+void EventSystem::cancelAll() {
+    for (auto& [id, p] : pointers_) {
+        if (!p.down) continue;
+        p.down = false;
+        PointerEventData data = p.data;
+        GameObject* target = p.pressTarget.get();
+        p.pressTarget = p.clickTarget = p.dragTarget = nullptr;
+        execute<IPointerUpHandler>(target, data, [](IPointerUpHandler& h, PointerEventData& e) { h.onPointerUp(e); });
+    }
+    std::erase_if(pointers_, [](const auto& entry) { return entry.first != kMousePointer; });
+}
+
+bool EventSystem::isPointerDown(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it != pointers_.end() && it->second.down;
+}
+
+GameObject* EventSystem::pressTarget(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it != pointers_.end() && it->second.down ? it->second.pressTarget.get() : nullptr;
+}
+
+std::vector<int> EventSystem::pressedPointers() const {
+    std::vector<int> ids;
+    for (auto& [id, p] : pointers_)
+        if (p.down) ids.push_back(id);
+    return ids;
+}
+
+} // namespace tb

@@ -1,0 +1,42 @@
+#pragma once
+// One TrueType face read with stb_truetype: glyph lookup and metrics in font units.
+#include <memory>
+#include <string>
+#include <vector>
+
+struct stbtt_fontinfo;
+
+namespace tb {
+
+class Font {
+public:
+    Font();
+    ~Font();
+    Font(const Font&) = delete;
+    Font& operator=(const Font&) = delete;
+
+    bool load(const std::string& path);
+    bool loaded() const { return loaded_; }
+    const std::string& path() const { return path_; }
+
+    int glyphIndex(char32_t codepoint) const; // 0: the face has no such glyph
+    // Scale from font units to a size in which one em is `emSize` units.
+    float scaleForEm(float emSize) const;
+    // Font units.
+    int ascent() const { return ascent_; }
+    int descent() const { return descent_; } // negative
+    int lineGap() const { return lineGap_; }
+    int advance(int glyph) const;
+    int kerning(int glyphA, int glyphB) const;
+
+    const stbtt_fontinfo& info() const { return *info_; }
+
+private:
+    std::unique_ptr<stbtt_fontinfo> info_;
+    std::vector<unsigned char> data_;
+    std::string path_;
+    bool loaded_ = false;
+    int ascent_ = 0, descent_ = 0, lineGap_ = 0;
+};
+
+} // namespace tb

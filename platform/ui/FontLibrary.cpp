@@ -1,0 +1,122 @@
+#include "platform/ui/FontLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <stb/stb_truetype.h>
+
+#include "platform/core/Log.h"
+#include "platform/ui/UiTextures.h"
+
+namespace tb {
+namespace {
+
+const char* const kFacePaths[] = {
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
+    // For scripts DejaVu lacks (Chinese), when installed.
+    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
+    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
+};
+constexpr int kPadding = 1;
+
+} // namespace
+
+FontLibrary& FontLibrary::instance() {
+    static FontLibrary library;
+    return library;
+}
+
+FontLibrary::FontLibrary() {
+    for (const char* path : kFacePaths) {
+        auto font = std::make_unique<Font>();
+        if (!font->load(path) && fonts_.size() < 2) Log::error(std::string("cannot read font ") + path);
+        fonts_.push_back(std::move(font));
+    }
+    resetAtlas(1024);
+}
+
+bool FontLibrary::ok() const { return fonts_[0]->loaded(); }
+
+const Font& FontLibrary::primary(bool bold) const {
+    return (bold && fonts_[1]->loaded()) ? *fonts_[1] : *fonts_[0];
+}
+
+GlyphRef FontLibrary::find(char32_t codepoint, bool bold) const {
+    int first = (bold && fonts_[1]->loaded()) ? 1 : 0;
+    auto tryFace = [&](int id) -> GlyphRef {
+        const Font& f = *fonts_[id];
+        if (!f.loaded()) return {};
+        int index = f.glyphIndex(codepoint);
+        return index ? GlyphRef{&f, index, id} : GlyphRef{};
+    };
+    if (GlyphRef g = tryFace(first); g.font) return g;
+    for (int id = 0; id < static_cast<int>(fonts_.size()); ++id) {
+        if (id == first || (id == 1 && first == 0)) continue; // regular text does not borrow bold glyphs
+        if (GlyphRef g = tryFace(id); g.font) return g;
+    }
+    return GlyphRef{&primary(bold), 0, first};
+}
+
+void FontLibrary::resetAtlas(int size) {
+    atlas_.width = size;
+    atlas_.height = size;
+    atlas_.rgba.assign(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 0);
+    for (size_t i = 0; i < atlas_.rgba.size(); i += 4) atlas_.rgba[i] = atlas_.rgba[i + 1] = atlas_.rgba[i + 2] = 255;
+    atlas_.version = nextUiTextureVersion();
+    baked_.clear();
+    shelfX_ = shelfY_ = shelfHeight_ = 0;
+    ++generation_;
+}
+
+bool FontLibrary::allocate(int w, int h, int& x, int& y) {
+    if (w + kPadding > atlas_.width || h + kPadding > atlas_.height) return false;
+    if (shelfX_ + w + kPadding > atlas_.width) {
+        shelfY_ += shelfHeight_;
+        shelfX_ = 0;
+        shelfHeight_ = 0;
+    }
+    if (shelfY_ + h + kPadding > atlas_.height) return false;
+    x = shelfX_;
+    y = shelfY_;
+    shelfX_ += w + kPadding;
+    shelfHeight_ = std::max(shelfHeight_, h + kPadding);
+    return true;
+}
+
+const BakedGlyph* FontLibrary::bake(const GlyphRef& glyph, int pixelSize) {
+    if (!glyph.font || pixelSize <= 0) return nullptr;
+    std::uint64_t key = (static_cast<std::uint64_t>(glyph.fontId) << 56) | (static_cast<std::uint64_t>(pixelSize) << 32) |
+                        static_cast<std::uint32_t>(glyph.index);
+    if (auto it = baked_.find(key); it != baked_.end()) return &it->second;
+
+    const stbtt_fontinfo& info = glyph.font->info();
+    float scale = glyph.font->scaleForEm(static_cast<float>(pixelSize));
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    stbtt_GetGlyphBitmapBox(&info, glyph.index, scale, scale, &x0, &y0, &x1, &y1);
+    BakedGlyph baked;
+    int w = x1 - x0, h = y1 - y0;
+    if (w > 0 && h > 0) {
+        int ax = 0, ay = 0;
+        if (!allocate(w, h, ax, ay)) {
+            // Grow first; at the largest size start over (earlier quads of this frame go stale, which
+            // the generation tells the caller).
+            resetAtlas(std::min(atlas_.width * 2, kMaxAtlasSize));
+            if (!allocate(w, h, ax, ay)) return nullptr;
+        }
+        std::vector<unsigned char> coverage(static_cast<size_t>(w) * static_cast<size_t>(h));
+        stbtt_MakeGlyphBitmap(&info, coverage.data(), w, h, w, scale, scale, glyph.index);
+        for (int row = 0; row < h; ++row)
+            for (int col = 0; col < w; ++col)
+                atlas_.rgba[(static_cast<size_t>(ay + row) * atlas_.width + (ax + col)) * 4 + 3] = coverage[static_cast<size_t>(row) * w + col];
+        atlas_.version = nextUiTextureVersion();
+        baked.offset = glm::vec2(static_cast<float>(x0), static_cast<float>(y0));
+        baked.size = glm::vec2(static_cast<float>(w), static_cast<float>(h));
+        glm::vec2 texSize(static_cast<float>(atlas_.width), static_cast<float>(atlas_.height));
+        baked.uvMin = glm::vec2(static_cast<float>(ax), static_cast<float>(ay)) / texSize;
+        baked.uvMax = glm::vec2(static_cast<float>(ax + w), static_cast<float>(ay + h)) / texSize;
+    }
+    return &baked_.emplace(key, baked).first->second;
+}
+
+} // namespace tb

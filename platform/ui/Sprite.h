@@ -1,0 +1,33 @@
+#pragma once
+// A picture for images, loaded from <assetRoot>/Sprites/NAME.png ("Sprites/Coin" names the file
+// Sprites/Coin.png) and kept as an RGBA texture that the renderer uploads.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/UiDrawList.h"
+
+namespace tb {
+
+class Sprite {
+public:
+    Sprite() = default;
+    Sprite(const Sprite&) = delete;
+    Sprite& operator=(const Sprite&) = delete;
+    ~Sprite();
+
+    // Loads <assetRoot>/<path>.png; none (with `error` set) when the file is missing or unreadable.
+    static std::shared_ptr<Sprite> loadAsset(const std::string& path, std::string& error);
+    // A sprite from RGBA8 pixels, rows top to bottom (drawn in code, tests).
+    static std::shared_ptr<Sprite> fromPixels(int width, int height, std::vector<std::uint8_t> rgba);
+
+    int width() const { return texture_.width; }
+    int height() const { return texture_.height; }
+    const UiTexture& texture() const { return texture_; }
+
+private:
+    UiTexture texture_;
+};
+
+} // namespace tb

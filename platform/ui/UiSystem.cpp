@@ -1,0 +1,142 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Sprite.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/UiTree.h"
+
+namespace tb {
+namespace {
+
+// World canvases bake glyphs at this many pixels per canvas unit (their size on screen is unknown).
+constexpr float kWorldTextBakeScale = 2.0f;
+
+struct OutputSpace {
+    bool world = false;
+    float scale = 1.0f;    // output units per layout unit
+    float screenHeight = 0.0f;
+    // A layout point (y up) in output units (y down).
+    glm::vec2 map(glm::vec2 p) const { return world ? glm::vec2(p.x, -p.y) : glm::vec2(p.x * scale, screenHeight - p.y * scale); }
+};
+
+UiFill toFill(int method) {
+    switch (method) {
+    case Image::Horizontal: return UiFill::Horizontal;
+    case Image::Radial360: return UiFill::Radial;
+    default: return UiFill::None;
+    }
+}
+
+void emitImage(const Image& image, glm::vec2 topLeft, glm::vec2 bottomRight, float scale, UiBatch& batch) {
+    UiQuad q;
+    q.min = topLeft;
+    q.max = bottomRight;
+    const Sprite* sprite = image.sprite.get();
+    if (sprite && image.preserveAspect && sprite->width() > 0 && sprite->height() > 0) {
+        glm::vec2 size = bottomRight - topLeft;
+        float aspect = static_cast<float>(sprite->width()) / static_cast<float>(sprite->height());
+        glm::vec2 fitted = size.x / size.y > aspect ? glm::vec2(size.y * aspect, size.y) : glm::vec2(size.x, size.x / aspect);
+        glm::vec2 centre = (topLeft + bottomRight) * 0.5f;
+        q.min = centre - fitted * 0.5f;
+        q.max = centre + fitted * 0.5f;
+    }
+    q.color = image.drawColor();
+    q.texture = sprite ? &sprite->texture() : nullptr;
+    q.cornerRadius = image.cornerRadius * scale;
+    q.fill = toFill(image.fillMethod);
+    q.fillAmount = std::clamp(image.fillAmount, 0.0f, 1.0f);
+    batch.quads.push_back(q);
+}
+
+} // namespace
+
+void UiSystem::setViewCamera(const glm::vec3& position, const glm::quat& rotation) { Canvas::setViewCamera(position, rotation); }
+
+void UiSystem::setViewProjection(const glm::mat4& viewProjection) { Canvas::setViewProjection(viewProjection); }
+
+void UiSystem::update(bool buildDrawList) {
+    FontLibrary* fonts = buildDrawList ? &FontLibrary::instance() : nullptr;
+    // A glyph atlas that had to start over while the list was built leaves stale quads: build again.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        std::uint32_t generation = fonts ? fonts->generation() : 0;
+        drawList_.clear();
+        for (Canvas* canvas : Canvas::activeRootCanvases()) buildCanvas(*canvas, buildDrawList);
+        if (!fonts || fonts->generation() == generation) break;
+    }
+}
+
+void UiSystem::buildCanvas(Canvas& canvas, bool draw) {
+    OutputSpace out;
+    out.world = canvas.isWorldSpace();
+    out.scale = out.world ? 1.0f : canvas.scaleFactor();
+    out.screenHeight = Canvas::screenSize().y;
+    UiBatch* batch = nullptr;
+    if (draw) {
+        drawList_.batches.emplace_back();
+        batch = &drawList_.batches.back();
+        batch->worldSpace = out.world;
+        if (out.world) batch->model = canvas.worldModel();
+    }
+    walkCanvas(canvas, [&](GameObject& object, const LayoutRect& rect) {
+        for (auto& c : object.components()) {
+            auto* selectable = dynamic_cast<Selectable*>(c.get());
+            if (!selectable) continue;
+            selectable->applyTint();
+            if (auto* toggle = dynamic_cast<Toggle*>(selectable)) toggle->updateGraphic();
+            if (auto* slider = dynamic_cast<Slider*>(selectable)) slider->updateVisuals();
+        }
+        auto* rt = object.getComponent<RectTransform>();
+        if (!out.world && rt) {
+            // Screen elements sit in the world at their pivot's screen pixel (origin bottom left), so
+            // code reading an element's transform position gets its screen point.
+            glm::vec2 pivotPoint = rect.min + rect.size() * rt->pivot;
+            glm::vec3 position(pivotPoint * out.scale, 0.0f);
+            if (object.transform().position() != position) object.transform().setPosition(position);
+        }
+        if (!batch) return;
+        glm::vec2 topLeft = out.map(glm::vec2(rect.min.x, rect.max.y));
+        glm::vec2 bottomRight = out.map(glm::vec2(rect.max.x, rect.min.y));
+        for (auto& c : object.components()) {
+            auto* graphic = dynamic_cast<Graphic*>(c.get());
+            if (!graphic || !graphic->visible()) continue;
+            if (auto* image = dynamic_cast<Image*>(graphic)) emitImage(*image, topLeft, bottomRight, out.scale, *batch);
+            else if (dynamic_cast<Text*>(graphic)) emitText(object, rect, *batch, out.world, out.scale);
+        }
+    });
+}
+
+void UiSystem::emitText(GameObject& object, const LayoutRect& rect, UiBatch& batch, bool world, float scale) {
+    auto* text = object.getComponent<Text>();
+    if (!text || text->text.empty() || text->fontSize <= 0) return;
+    const TextLayoutResult& layout = text->layout(rect.size());
+    FontLibrary& fonts = FontLibrary::instance();
+    float bakeScale = world ? kWorldTextBakeScale : scale;
+    int pixelSize = std::clamp(static_cast<int>(std::lround(static_cast<float>(text->fontSize) * bakeScale)), 4, 256);
+    // Output units per baked pixel: about 1 on the screen, so pens snap to whole pixels there.
+    float ratio = static_cast<float>(text->fontSize) * scale / static_cast<float>(pixelSize);
+    glm::vec2 origin = world ? glm::vec2(rect.min.x, -rect.max.y) : glm::vec2(rect.min.x * scale, Canvas::screenSize().y - rect.max.y * scale);
+    glm::vec4 base = text->drawColor();
+    for (const PlacedGlyph& g : layout.glyphs) {
+        const BakedGlyph* baked = fonts.bake(g.glyph, pixelSize);
+        if (!baked || baked->size.x <= 0.0f) continue;
+        glm::vec2 pen = origin + g.pen * scale;
+        if (!world) pen = glm::round(pen);
+        UiQuad q;
+        q.min = pen + baked->offset * ratio;
+        q.max = q.min + baked->size * ratio;
+        q.uvMin = baked->uvMin;
+        q.uvMax = baked->uvMax;
+        q.texture = &fonts.atlas();
+        q.color = g.hasColor ? glm::vec4(glm::vec3(g.color), g.color.a * text->color.a) * text->stateTint : base;
+        batch.quads.push_back(q);
+    }
+}
+
+} // namespace tb

@@ -1,0 +1,59 @@
+#pragma once
+// The UI service of a run: after every frame's late steps it lays out the canvases, hands widget
+// state to their graphics (button tints, toggle check marks, slider fills) and, when drawing is on,
+// fills the draw list that the renderer draws: one batch per root canvas, in sortingOrder; screen
+// batches in pixels (origin top left), world batches in canvas units placed by a model matrix.
+// Headless runs leave drawing off; layout and pointer events work the same.
+//
+// The program: runtime.addSystem(&ui); each frame Canvas::setScreenSize(window size),
+// ui.setViewCamera(camera pose) for world canvases, and after runtime.frame() hands drawList() to
+// the renderer. Pointer input goes to events().
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/core/RuntimeSystem.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/UiDrawList.h"
+
+namespace tb {
+
+class Canvas;
+class GameObject;
+
+class UiSystem : public RuntimeSystem {
+public:
+    UiSystem() = default;
+    UiSystem(const UiSystem&) = delete;
+    UiSystem& operator=(const UiSystem&) = delete;
+
+    EventSystem& events() { return events_; }
+
+    void setDrawing(bool on) { drawing_ = on; }
+    bool drawing() const { return drawing_; }
+    const UiDrawList& drawList() const { return drawList_; }
+
+    // The camera that world canvases turn to face.
+    void setViewCamera(const glm::vec3& position, const glm::quat& rotation);
+    // Optional: the camera's view-projection, so world-canvas elements report screen rectangles.
+    void setViewProjection(const glm::mat4& viewProjection);
+
+    // Lays out every canvas and applies widget state; builds the draw list when drawing (or `force`).
+    void update(bool buildDrawList);
+
+    void afterLateUpdate(float dt) override { update(drawing_); }
+    void sceneUnloading() override { events_.cancelAll(); }
+
+private:
+    void buildCanvas(Canvas& canvas, bool draw);
+    void emitText(GameObject& object, const LayoutRect& rect, UiBatch& batch, bool world, float scale);
+
+    EventSystem events_;
+    UiDrawList drawList_;
+    bool drawing_ = false;
+};
+
+// Registers every UI component type that scene files may name.
+void registerUiComponents();
+
+} // namespace tb

@@ -185,7 +185,7 @@ bool SceneFile::load(const std::string& path, Loaded& out, std::string& error) {
     if (document.is_discarded()) {
         // Parse again with exceptions for the position of the fault.
         try {
-            (void)json::parse(text.str());
+            json again = json::parse(text.str());
         } catch (const json::parse_error& e) {
             error = label + ": not valid JSON (" + e.what() + ")";
             return false;

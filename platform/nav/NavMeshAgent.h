@@ -16,7 +16,7 @@ public:
     float angularSpeed = 120.0f; // degrees per second
     float acceleration = 8.0f;
     float stoppingDistance = 0.0f;
-    float radius = 0.5f;
+    float radius = 1.2f; // the mesh keeps this far from walls
     float height = 2.0f;
     bool updateRotation = true;
     void describe(FieldVisitor& f) override;

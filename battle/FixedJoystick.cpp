@@ -1,0 +1,35 @@
+#include "battle/FixedJoystick.h"
+
+#include "platform/ui/RectTransform.h"
+
+namespace tb {
+
+void FixedJoystick::start() {
+    // The ring is drawn straight onto the screen, so its centre's screen point is where it sits.
+    if (background) joystickPosition = background->screenPosition();
+}
+
+void FixedJoystick::OnDrag(PointerEventData& e) {
+    if (!background) return;
+    glm::vec2 offset = e.position - joystickPosition;
+    // The finger moves in screen pixels; the ring's width is in layout units of its canvas.
+    float radius = background->width() * background->scaleFactor() * 0.5f;
+    float length = glm::length(offset);
+    if (length > radius) inputVector = offset / length;
+    else inputVector = radius > 0.0f ? offset / radius : glm::vec2(0.0f);
+    ClampJoystick();
+    if (handle) handle->anchoredPosition = inputVector * background->width() * 0.5f * handleLimit;
+}
+
+void FixedJoystick::OnPointerDown(PointerEventData& e) {
+    // The deflection follows only from the first drag.
+    pointerUp = false;
+}
+
+void FixedJoystick::OnPointerUp(PointerEventData& e) {
+    pointerUp = true;
+    inputVector = {0.0f, 0.0f};
+    if (handle) handle->anchoredPosition = {0.0f, 0.0f};
+}
+
+} // namespace tb

@@ -26,9 +26,8 @@ public:
 
     void OnSceneChanged(const SceneInfo& previous, const SceneInfo& next);
 
-protected:
     void start() override;
-    void update() override;
+    void update() override; // the fade-in
     void onDestroy() override;
 
 private:

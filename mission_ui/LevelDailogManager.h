@@ -67,7 +67,7 @@ private:
     Sequence delayShowMeal(MapDetails map, int index);
     // Credits every reward whose reveal has not reached its end yet, with one save, and ends
     // those reveals (leaving or resetting the debriefing early).
-    void settlePendingRewards();
+    void settlePendingRewards(bool endReveals);
     void creditReward(int amount);
 
     struct PendingReward {

@@ -13,6 +13,8 @@
 
 namespace tb {
 
+class ProfileSaveFile;
+
 class PlayeDataManager : public PersistentSingleton<PlayeDataManager> {
 public:
     using BreakShowChanged = std::function<void(bool show)>;
@@ -71,7 +73,8 @@ private:
     std::string KEY_DRIVING_VOLUME;
 
     BreakShowChanged breakShowChanedCb;
-    NotCopied<std::shared_ptr<PreferenceStore>> store_;
+    mutable NotCopied<std::shared_ptr<PreferenceStore>> store_;
+    NotCopied<std::shared_ptr<ProfileSaveFile>> saveFile_;
 };
 
 } // namespace tb

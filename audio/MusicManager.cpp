@@ -1,0 +1,73 @@
+#include "audio/MusicManager.h"
+
+#include "core/GameSettings.h"
+#include "platform/audio/AudioSourceComponent.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/MathUtil.h"
+
+namespace tb {
+
+void MusicManager::describe(FieldVisitor& f) {
+    PersistentSingleton<MusicManager>::describe(f);
+    f.field("m_MenuMusic", m_MenuMusic);
+    f.field("m_StartDelay", m_StartDelay);
+    f.field("m_FadeRate", m_FadeRate);
+}
+
+void MusicManager::start() {
+    m_MusicSource = getComponent<AudioSourceComponent>();
+    sceneChangedSubscription_ = Runtime::current().activeSceneChanged.add(
+        [this](const SceneInfo& previous, const SceneInfo& next) { OnSceneChanged(previous, next); });
+    if (m_MusicSource) m_OriginalVolume = m_MusicSource->volume;
+    // The first track of the run starts at full volume, without a fade.
+    PlayMusic(m_MenuMusic, false, true);
+}
+
+void MusicManager::update() {
+    if (m_FadeLevel >= 1.0f || m_FadeRate <= 0.0f) return;
+    float level = lerpClamped(m_FadeLevel, 1.0f, Time::deltaTime() * m_FadeRate);
+    if (level >= 0.99f) level = 1.0f;
+    m_FadeLevel = level;
+    // Below 0 the volume is negative, which the source plays as silence.
+    if (m_MusicSource) m_MusicSource->volume = level * m_OriginalVolume;
+}
+
+void MusicManager::onDestroy() {
+    if (sceneChangedSubscription_ && Runtime::exists())
+        Runtime::current().activeSceneChanged.remove(sceneChangedSubscription_);
+    sceneChangedSubscription_ = 0;
+    PersistentSingleton<MusicManager>::onDestroy();
+}
+
+void MusicManager::PlayMusic(const Asset<AudioClip>& music, bool fadeIn, bool loop) {
+    if (!m_MusicSource) return;
+    m_MusicSource->stop();
+    m_MusicSource->loop = loop;
+    m_MusicSource->clip = music;
+    m_MusicSource->playDelayed(m_StartDelay);
+    // Starting below zero keeps the track silent for a moment before it rises.
+    if (fadeIn) m_FadeLevel = -m_StartDelay;
+}
+
+void MusicManager::StopMusic() {
+    if (m_MusicSource) m_MusicSource->stop();
+}
+
+void MusicManager::PlayCurrentMusic() {
+    if (m_MusicSource) m_MusicSource->play();
+}
+
+void MusicManager::OnSceneChanged(const SceneInfo&, const SceneInfo& next) {
+    if (m_MusicSource) m_MusicSource->pitch = 1.0f;
+    if (next.name == "Lobby") {
+        // The menu music plays on when it is already the current track.
+        if (m_MusicSource && m_MusicSource->clip == m_MenuMusic) return;
+        PlayMusic(m_MenuMusic, true, true);
+        return;
+    }
+    GameSettings* settings = GameSettings::s_Instance();
+    const MapDetails* map = settings ? settings->map() : nullptr;
+    PlayMusic(map ? map->levelMusic() : Asset<AudioClip>(), true, true);
+}
+
+} // namespace tb

@@ -1,0 +1,45 @@
+#include "core/CatalogFile.h"
+
+#include <fstream>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/AssetPaths.h"
+#include "platform/core/FieldJson.h"
+
+namespace tb {
+
+bool CatalogFile::read(const std::string& path, const std::function<void(FieldVisitor&)>& describe,
+                       std::string& error) {
+    const std::string label = path + ".json";
+    std::ifstream in(assetFile(path, ".json"));
+    if (!in) {
+        error = label + ": cannot open the catalog file";
+        return false;
+    }
+    nlohmann::json document;
+    try {
+        document = nlohmann::json::parse(in);
+    } catch (const nlohmann::json::exception& e) {
+        error = label + ": " + e.what();
+        return false;
+    }
+    if (!document.is_object()) {
+        error = label + ": a catalog is a JSON object";
+        return false;
+    }
+    try {
+        std::vector<PendingRef> refs;
+        JsonFieldReader reader(document, label, refs);
+        describe(reader);
+        reader.rejectUnknownKeys({});
+        // Catalog entries are shared data: they may name assets, never scene objects.
+        if (!refs.empty()) throw LoadError(refs.front().context + ": a catalog cannot refer to scene objects");
+    } catch (const LoadError& e) {
+        error = e.what();
+        return false;
+    }
+    return true;
+}
+
+} // namespace tb

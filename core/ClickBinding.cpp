@@ -1,0 +1,16 @@
+#include "core/ClickBinding.h"
+
+#include "platform/core/GameObject.h"
+
+namespace tb {
+
+void appendClickEntry(GameObject& button, std::function<void(PointerEventData&)> callback) {
+    EventTrigger* trigger = button.getComponent<EventTrigger>();
+    if (!trigger) trigger = button.addComponent<EventTrigger>();
+    EventTrigger::Entry entry;
+    entry.eventID = EventTriggerType::PointerClick;
+    entry.callback.push_back(std::move(callback));
+    trigger->triggers.push_back(std::move(entry));
+}
+
+} // namespace tb

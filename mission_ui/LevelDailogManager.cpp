@@ -1,0 +1,209 @@
+#include "mission_ui/LevelDailogManager.h"
+
+#include <algorithm>
+#include <charconv>
+#include <string>
+
+#include "audio/UIAudioManager.h"
+#include "core/ClickBinding.h"
+#include "core/I18n.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "profile/PlayeDataManager.h"
+
+namespace tb {
+
+namespace {
+
+void show(GameObject* object, bool visible) {
+    if (object) object->setActive(visible);
+}
+
+template <class T>
+void show(const Ref<T>& component, bool visible) {
+    if (component) component->gameObject().setActive(visible);
+}
+
+void setText(const Ref<Text>& label, std::string text) {
+    if (label) label->text = std::move(text);
+}
+
+PlayerInfo* profile() {
+    return PlayeDataManager::s_InstanceExists() ? PlayeDataManager::s_Instance()->getPlayerInfo() : nullptr;
+}
+
+int shownNumber(const Ref<Text>& label) {
+    int value = 0;
+    if (label) std::from_chars(label->text.data(), label->text.data() + label->text.size(), value);
+    return value;
+}
+
+} // namespace
+
+void LevelDailogManager::describe(FieldVisitor& f) {
+    Component::describe(f);
+    f.field("objectiveTexts", objectiveTexts);
+    f.field("coinTexts", coinTexts);
+    f.field("coinImages", coinImages);
+    f.field("objectiveToggles", objectiveToggles);
+    f.field("particles", particles);
+    f.field("settingBtn", settingBtn);
+    f.field("closeSettingBtn", closeSettingBtn);
+    f.field("settingPanel", settingPanel);
+    f.field("back2GameBtn", back2GameBtn);
+    f.field("startBtnGroup", startBtnGroup);
+    f.field("finishBtnGroup", finishBtnGroup);
+    f.field("dialogPanel", dialogPanel);
+    f.field("missionTitle", missionTitle);
+    f.field("primaryText", primaryText);
+    f.field("secondaryText", secondaryText);
+    f.field("retryBtnText", retryBtnText);
+    f.field("continueBtnText", continueBtnText);
+    f.field("startBtnText", startBtnText);
+    f.field("quitBtnText", quitBtnText);
+    f.field("continueBtn", continueBtn);
+    f.field("coinParticle", coinParticle);
+    f.field("coinText", coinText);
+    f.field("medalParticleWaitSeconds", medalParticleWaitSeconds);
+    f.field("medalWaitSeconds", medalWaitSeconds);
+}
+
+void LevelDailogManager::awake() {
+    Log::info("level dailog manager awake!");
+    instance = this;
+}
+
+void LevelDailogManager::start() {
+    PlayerInfo* info = profile();
+    registedBtnClick(settingBtn.get(), [this](PointerEventData& e) { clickSettingBtn(e); });
+    registedBtnClick(closeSettingBtn.get(), [this](PointerEventData& e) { clickCloseSettingBtn(e); });
+    showMedalWait = WaitSeconds{medalWaitSeconds};
+    setText(primaryText, I18n::textOrKey("primary"));
+    setText(secondaryText, I18n::textOrKey("secondary"));
+    setText(retryBtnText, I18n::textOrKey("retry"));
+    setText(continueBtnText, I18n::textOrKey("continue"));
+    setText(startBtnText, I18n::textOrKey("start"));
+    setText(quitBtnText, I18n::textOrKey("quit"));
+    if (info) setText(coinText, std::to_string(info->coin));
+}
+
+void LevelDailogManager::onDestroy() {
+    // Leaving the scene during the debriefing still pays what the player has won.
+    settlePendingRewards(false);
+    instance = nullptr;
+}
+
+void LevelDailogManager::registedBtnClick(Button* button, std::function<void(PointerEventData&)> callback) {
+    if (button) appendClickEntry(button->gameObject(), std::move(callback));
+}
+
+void LevelDailogManager::onMissionStart(const MapDetails& map) {
+    if (!objectiveTexts.empty()) setText(objectiveTexts[0], I18n::textOrKey(map.primaryObjective()));
+    if (objectiveTexts.size() > 1) setText(objectiveTexts[1], I18n::format("secondary_obj", map.limitSeconds()));
+    if (objectiveTexts.size() > 2) setText(objectiveTexts[2], I18n::textOrKey("third_obj"));
+    setText(missionTitle, I18n::format("mission", map.missionId()));
+    AfterStart(map);
+    show(back2GameBtn, false);
+    show(startBtnGroup.get(), true);
+    show(finishBtnGroup.get(), false);
+    show(dialogPanel, true);
+}
+
+void LevelDailogManager::OnGamePause() {
+    show(dialogPanel, true);
+    show(startBtnGroup.get(), false);
+    show(finishBtnGroup.get(), true);
+    show(back2GameBtn, true);
+    show(continueBtn, false);
+}
+
+void LevelDailogManager::onMissionRestart(const MapDetails& map) { AfterStart(map); }
+
+void LevelDailogManager::AfterStart(const MapDetails& map) {
+    // A retry during the debriefing pays the rewards still being revealed before the reset hides
+    // the labels of the medals just earned.
+    settlePendingRewards(true);
+    PlayerInfo* info = profile();
+    for (size_t i = 0; i < coinTexts.size(); ++i) {
+        setText(coinTexts[i], std::to_string(map.rewards().at(i)));
+        const bool earned = info && info->isMedalGet(map.missionId() - 1, static_cast<int>(i));
+        show(coinTexts[i], !earned);
+        show(coinImages.at(i), !earned);
+        if (Toggle* tick = objectiveToggles.at(i).get()) tick->setIsOn(false);
+        show(particles.at(i).get(), false);
+    }
+    show(coinParticle.get(), false);
+}
+
+void LevelDailogManager::onMissionEnd(const MapDetails& map, const std::vector<bool>& finishedObjs, bool win) {
+    for (size_t i = 0; i < finishedObjs.size(); ++i) {
+        if (finishedObjs[i]) {
+            // A visible coin label marks a reward that this win pays.
+            if (i < coinTexts.size() && coinTexts[i] && coinTexts[i]->gameObject().activeSelf())
+                pendingRewards_.push_back({static_cast<int>(i), map.rewards().at(i)});
+            showParticleAndMedal(map, static_cast<int>(i));
+        } else if (Toggle* tick = objectiveToggles.at(i).get()) {
+            tick->setIsOn(false);
+        }
+    }
+    if (UIAudioManager::s_InstanceExists()) {
+        if (win) UIAudioManager::s_Instance()->PlayVictorySound();
+        else UIAudioManager::s_Instance()->PlayFailureSound();
+    }
+    show(back2GameBtn, false);
+    show(startBtnGroup.get(), false);
+    show(finishBtnGroup.get(), true);
+    show(continueBtn, win);
+    show(dialogPanel, true);
+}
+
+void LevelDailogManager::showParticleAndMedal(const MapDetails& map, int index) {
+    startSequence(delayShowMeal(map, index));
+}
+
+Sequence LevelDailogManager::delayShowMeal(MapDetails map, int index) {
+    const size_t i = static_cast<size_t>(index);
+    co_await WaitSeconds{medalParticleWaitSeconds * static_cast<float>(index) + 0.1f};
+    show(particles.at(i).get(), true);
+    co_await showMedalWait;
+    show(coinParticle.get(), true);
+    if (Toggle* tick = objectiveToggles.at(i).get()) tick->setIsOn(true);
+    if (!coinTexts.at(i) || !coinTexts[i]->gameObject().activeSelf()) co_return; // medal only, no coins
+
+    // Pay the reward this reveal is holding; one that was already settled is not paid again.
+    auto pending = std::find_if(pendingRewards_.begin(), pendingRewards_.end(),
+                                [index](const PendingReward& r) { return r.index == index; });
+    if (pending == pendingRewards_.end()) co_return;
+    const int amount = pending->amount;
+    pendingRewards_.erase(pending);
+
+    if (UIAudioManager::s_InstanceExists()) UIAudioManager::s_Instance()->PlayCoinSound();
+    creditReward(amount);
+}
+
+void LevelDailogManager::creditReward(int amount) {
+    setText(coinText, std::to_string(shownNumber(coinText) + amount));
+    if (PlayeDataManager::s_InstanceExists()) {
+        PlayeDataManager& service = *PlayeDataManager::s_Instance();
+        if (PlayerInfo* info = service.getPlayerInfo()) {
+            info->coin += amount;
+            service.SavePlayerInfo();
+        }
+    }
+}
+
+void LevelDailogManager::settlePendingRewards(bool endReveals) {
+    if (pendingRewards_.empty()) return;
+    if (endReveals) stopAllSequences(); // the reveals of this debriefing end here
+    int total = 0;
+    for (const PendingReward& reward : pendingRewards_) total += reward.amount;
+    pendingRewards_.clear();
+    creditReward(total);
+}
+
+void LevelDailogManager::clickSettingBtn(PointerEventData&) { show(settingPanel, true); }
+
+void LevelDailogManager::clickCloseSettingBtn(PointerEventData&) { show(settingPanel, false); }
+
+} // namespace tb

@@ -1,0 +1,10 @@
+#include "mission_ui/MissionUiModule.h"
+
+#include "mission_ui/LevelDailogManager.h"
+#include "platform/core/ComponentType.h"
+
+namespace tb {
+
+void registerMissionUiComponents() { ComponentRegistry::add<LevelDailogManager>(); }
+
+} // namespace tb

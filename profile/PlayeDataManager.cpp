@@ -1,0 +1,117 @@
+#include "profile/PlayeDataManager.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/Log.h"
+#include "platform/render/QualitySettings.h"
+#include "profile/ProfileSaveFile.h"
+
+namespace tb {
+
+namespace {
+
+// The mixer curve of the game: 40 log10 of the slider level (a level of 0 is negative infinity).
+float levelToDb(double level) { return static_cast<float>(40.0 * std::log10(level)); }
+
+} // namespace
+
+PlayeDataManager::PlayeDataManager() {
+    KEY_MUSIC_VOLUME = "MusicVolume";
+    KEY_SFX_VOLUME = "SFXVolume";
+    KEY_SHOW_BREAK = "AutoAim";
+    KEY_QUALITY_LEVEL = "QualityLevel";
+    KEY_DRIVING_VOLUME = "DrivingVolume";
+}
+
+void PlayeDataManager::describe(FieldVisitor& f) {
+    PersistentSingleton<PlayeDataManager>::describe(f);
+    f.field("WATCH_VIDEO_REWARD_COIN", WATCH_VIDEO_REWARD_COIN);
+}
+
+void PlayeDataManager::awake() {
+    PersistentSingleton<PlayeDataManager>::awake();
+    // The save file logs the folder, creates what is missing, and sets an unreadable file aside
+    // for a fresh profile, so a profile always exists after this step.
+    auto saveFile = std::make_shared<ProfileSaveFile>();
+    playerInfo = saveFile->openOrCreate();
+    dataPath = saveFile->dataPath().string();
+    saveFile_.value = std::move(saveFile);
+}
+
+void PlayeDataManager::start() {
+    loadAndSetVolume();
+    // A stored quality level holds across restarts.
+    const int level = static_cast<int>(getQualityLevel());
+    if (level >= QualitySettings::kMinLevel && level <= QualitySettings::kMaxLevel) QualitySettings::set(level);
+}
+
+void PlayeDataManager::SavePlayerInfo() {
+    if (!playerInfo) return;
+    if (saveFile_.value && saveFile_.value->dataPath().string() == dataPath) saveFile_.value->save(*playerInfo);
+    else Save(*playerInfo, dataPath);
+}
+
+PlayerInfo PlayeDataManager::Load(const std::string& path) { return ProfileSaveFile::loadFile(path); }
+
+void PlayeDataManager::Save(const PlayerInfo& data, const std::string& path) { ProfileSaveFile::saveFile(path, data); }
+
+PreferenceStore& PlayeDataManager::prefs() const {
+    if (!store_.value) store_.value = std::make_shared<PreferenceStore>();
+    return *store_.value;
+}
+
+float PlayeDataManager::getMusicValue() const { return prefs().getFloat(KEY_MUSIC_VOLUME, 1.0f); }
+
+float PlayeDataManager::getEffectValue() const { return prefs().getFloat(KEY_SFX_VOLUME, 1.0f); }
+
+float PlayeDataManager::getQualityLevel() const { return static_cast<float>(prefs().getInt(KEY_QUALITY_LEVEL, 5)); }
+
+bool PlayeDataManager::isAutoAim() const { return prefs().getInt(KEY_SHOW_BREAK, 1) == 1; }
+
+float PlayeDataManager::getMusicVolume() const { return levelToDb(getMusicValue()); }
+
+float PlayeDataManager::getSFXVolume() const { return levelToDb(getEffectValue()); }
+
+float PlayeDataManager::getDrivingVolume() const {
+    // The motor noise sits at a third of the effects level, floored at -80 dB.
+    const float third = getEffectValue() / 3.0f;
+    return levelToDb(std::max(static_cast<double>(third), 0.01));
+}
+
+void PlayeDataManager::setMusicVolume(float val) {
+    prefs().setFloat(KEY_MUSIC_VOLUME, val);
+    prefs().save();
+    AudioMixer::main().setFloat(KEY_MUSIC_VOLUME, getMusicVolume());
+}
+
+void PlayeDataManager::setSFXVolume(float val) {
+    prefs().setFloat(KEY_SFX_VOLUME, val);
+    prefs().save();
+    AudioMixer::main().setFloat(KEY_SFX_VOLUME, getSFXVolume());
+    AudioMixer::main().setFloat(KEY_DRIVING_VOLUME, getDrivingVolume());
+}
+
+void PlayeDataManager::setAutoAim(bool show) {
+    prefs().setInt(KEY_SHOW_BREAK, show ? 1 : 0);
+    prefs().save();
+    if (breakShowChanedCb) breakShowChanedCb(show);
+}
+
+void PlayeDataManager::setQualityLevel(int level) {
+    if (level < 1 || level > 5) return;
+    prefs().setInt(KEY_QUALITY_LEVEL, level);
+    prefs().save();
+    QualitySettings::set(level);
+}
+
+void PlayeDataManager::setBreakShowChangedCb(BreakShowChanged cb) { breakShowChanedCb = std::move(cb); }
+
+void PlayeDataManager::loadAndSetVolume() {
+    AudioMixer::main().setFloat(KEY_MUSIC_VOLUME, getMusicVolume());
+    AudioMixer::main().setFloat(KEY_SFX_VOLUME, getSFXVolume());
+    AudioMixer::main().setFloat(KEY_DRIVING_VOLUME, getDrivingVolume());
+}
+
+} // namespace tb

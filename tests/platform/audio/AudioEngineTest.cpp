@@ -1,0 +1,188 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <vector>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Log.h"
+#include "tests/platform/audio/AudioTestUtil.h"
+
+namespace tb {
+namespace {
+
+using namespace audiotest;
+
+TEST(AudioEngine, WithoutADeviceNothingEverCrashes) {
+    AudioMixer mixer;
+    AudioEngine engine(mixer);
+    EXPECT_FALSE(engine.hasDevice());
+    auto clip = constantClip(0.5f, 4800);
+    {
+        AudioSource s(engine);
+        s.setClip(clip);
+        // Far more commands than the ring holds, and nobody mixes.
+        for (int i = 0; i < 20000; ++i) {
+            s.setVolume(float(i % 7) / 7.0f);
+            s.play();
+            s.playOneShot(clip);
+        }
+        EXPECT_TRUE(s.isPlaying());
+        AudioSource other(engine);
+        other.stop();
+        other.playDelayed(-3.0);
+        other.playDelayed(std::numeric_limits<double>::infinity());
+        other.setPitch(-2.0f);
+    }
+    engine.renderOffline(nullptr, 48000);
+    engine.renderOffline(nullptr, 0);
+    engine.update();
+    EXPECT_EQ(engine.activeVoices(), 0);
+    EXPECT_DOUBLE_EQ(engine.time(), 1.0);
+}
+
+TEST(AudioEngine, AdvancingWithoutOutputEndsClips) {
+    AudioMixer mixer;
+    AudioEngine engine(mixer);
+    AudioSource s(engine), l(engine);
+    s.setClip(constantClip(0.5f, 4800));
+    l.setClip(constantClip(0.5f, 4800));
+    l.setLoop(true);
+    s.play();
+    l.play();
+    engine.renderOffline(nullptr, 4000);
+    EXPECT_TRUE(s.isPlaying());
+    engine.renderOffline(nullptr, 801);
+    EXPECT_FALSE(s.isPlaying());
+    engine.renderOffline(nullptr, 100000);
+    EXPECT_TRUE(l.isPlaying());
+    auto out = render(engine, 10);
+    EXPECT_FLOAT_EQ(left(out, 5), 0.5f);
+}
+
+TEST(AudioEngine, TooManySourcesLogOnceAndStaySilent) {
+    AudioMixer mixer;
+    AudioEngine engine(mixer, 2);
+    LogCapture log;
+    AudioSource a(engine), b(engine), c(engine), d(engine);
+    EXPECT_EQ(log.count("ERROR: audio: more than 2 audio sources at once; the extra ones stay silent"), 1);
+    c.setClip(constantClip(0.5f, 100));
+    c.play();
+    c.playOneShot(constantClip(0.5f, 100));
+    EXPECT_FALSE(c.isPlaying());
+    auto out = render(engine, 200);
+    EXPECT_EQ(peak(out), 0.0f);
+}
+
+TEST(AudioEngine, ASlotReusedByANewSourceStartsClean) {
+    AudioMixer mixer;
+    AudioEngine engine(mixer, 1);
+    auto clip = constantClip(0.5f, 100);
+    {
+        AudioSource a(engine);
+        a.setClip(clip);
+        a.setVolume(0.1f);
+        a.setOutput("Music");
+        a.play();
+        render(engine, 200); // ended: its play id is on record
+    }
+    AudioSource b(engine);
+    b.setClip(clip);
+    b.play();
+    EXPECT_TRUE(b.isPlaying());
+    auto out = render(engine, 60);
+    EXPECT_FLOAT_EQ(left(out, 50), 0.5f); // volume 1 and Master, not the old owner's settings
+}
+
+TEST(AudioEngine, TheMainEngineUsesTheMainMixer) {
+    EXPECT_EQ(&AudioEngine::main(), &AudioEngine::main());
+    EXPECT_EQ(&AudioEngine::main().mixer(), &AudioMixer::main());
+}
+
+TEST(AudioEngine, AFailedOpenLogsOneErrorAndCarriesOn) {
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+    AudioMixer mixer;
+    AudioEngine engine(mixer);
+    LogCapture log;
+    EXPECT_FALSE(engine.openDevice());
+    EXPECT_FALSE(engine.hasDevice());
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("ERROR: audio: no audio device, the game runs without sound", 0), 0u);
+    AudioSource s(engine);
+    s.setClip(constantClip(0.5f, 100));
+    s.play();
+    auto out = render(engine, 200);
+    EXPECT_FLOAT_EQ(left(out, 60), 0.5f);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(AudioEngine, TheDummyDeviceMixesOnItsOwnThread) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioMixer mixer;
+    AudioEngine engine(mixer);
+    ASSERT_TRUE(engine.openDevice());
+    EXPECT_TRUE(engine.hasDevice());
+    EXPECT_TRUE(engine.openDevice());
+    {
+        AudioSource s(engine);
+        s.setClip(constantClip(0.5f, 2400)); // 50 ms
+        s.play();
+        EXPECT_TRUE(s.isPlaying());
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        while (s.isPlaying() && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        EXPECT_FALSE(s.isPlaying());
+        EXPECT_GT(engine.time(), 0.04);
+
+        // renderOffline with the device open takes the device's lock: safe, and it mixes.
+        s.play();
+        float out[128];
+        engine.renderOffline(out, 64);
+        EXPECT_FLOAT_EQ(out[2 * 60], 0.5f);
+        engine.update();
+    }
+    engine.closeDevice();
+    EXPECT_FALSE(engine.hasDevice());
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+TEST(AudioEngine, SourcesComeAndGoWhileTheDeviceMixes) {
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    AudioMixer mixer;
+    AudioEngine engine(mixer, 64);
+    ASSERT_TRUE(engine.openDevice());
+    auto clip = constantClip(0.01f, 480);
+    auto loop = sineClip(440.0, 4800, 22050, 0.01f);
+    std::vector<std::unique_ptr<AudioSource>> sources;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+    for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+        if (sources.size() < 40) {
+            auto s = std::make_unique<AudioSource>(engine);
+            s->setClip(i % 3 ? clip : loop);
+            s->setLoop(i % 3 == 0);
+            s->setOutput(i % 2 ? "SFX" : "Music");
+            s->play();
+            sources.push_back(std::move(s));
+        }
+        for (auto& s : sources) {
+            s->setVolume(float(i % 10) / 10.0f);
+            s->setPitch(0.5f + float(i % 7) / 4.0f);
+            if (i % 5 == 0) s->playOneShot(clip, 0.5f);
+            (void)s->isPlaying();
+        }
+        mixer.setFloat("SFXVolume", -float(i % 40));
+        if (i % 4 == 0) sources.erase(sources.begin());
+        engine.update();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+    sources.clear();
+    engine.closeDevice();
+    engine.renderOffline(nullptr, 48000);
+    EXPECT_EQ(engine.activeVoices(), 0);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+} // namespace
+} // namespace tb

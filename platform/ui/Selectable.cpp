@@ -81,6 +81,8 @@ void Toggle::onPointerClick(PointerEventData&) {
 
 void Toggle::start() { updateGraphic(); }
 
+void Toggle::dumpObjectExtras(nlohmann::json& object) const { object["isOn"] = isOn; }
+
 // ---- Slider ----
 
 void Slider::describe(FieldVisitor& f) {

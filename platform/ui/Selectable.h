@@ -51,6 +51,7 @@ public:
     void setIsOnWithoutNotify(bool on);
     void onPointerClick(PointerEventData& e) override;
     void start() override;
+    void dumpObjectExtras(nlohmann::json& object) const override; // "isOn"
     // Shows the check mark while on.
     void updateGraphic();
 };

@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include "platform/input/Input.h"
+
+namespace tb {
+namespace {
+
+class InputTest : public ::testing::Test {
+protected:
+    void SetUp() override { Input::reset(); }
+    void TearDown() override { Input::reset(); }
+    static void frame() { Input::beginFrame(); }
+};
+
+TEST_F(InputTest, AxesFromLettersAndArrows) {
+    struct Case {
+        std::vector<const char*> held;
+        float horizontal, vertical;
+    };
+    const Case cases[] = {
+        {{}, 0, 0},
+        {{"D"}, 1, 0},
+        {{"A"}, -1, 0},
+        {{"Right"}, 1, 0},
+        {{"Left"}, -1, 0},
+        {{"W"}, 0, 1},
+        {{"S"}, 0, -1},
+        {{"Up"}, 0, 1},
+        {{"Down"}, 0, -1},
+        {{"A", "D"}, 0, 0},         // opposite keys cancel
+        {{"W", "Right"}, 1, 1},
+        {{"d", "right"}, 1, 0},     // names match whatever their case; two keys of a side are one push
+    };
+    for (const Case& c : cases) {
+        Input::reset();
+        for (const char* k : c.held) Input::keyEvent(k, true);
+        frame();
+        EXPECT_EQ(Input::getAxis("Horizontal1"), c.horizontal) << testing::PrintToString(c.held);
+        EXPECT_EQ(Input::getAxis("Vertical1"), c.vertical) << testing::PrintToString(c.held);
+    }
+    EXPECT_EQ(Input::getAxis("Horizontal2"), 0.0f);
+    EXPECT_EQ(Input::getAxis("Nonsense"), 0.0f);
+}
+
+TEST_F(InputTest, ScriptedAxisHoldsUntilChangedAndTheStrongestSourceWins) {
+    Input::setScriptedAxis("Vertical1", 0.6f);
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Vertical1"), 0.6f);
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Vertical1"), 0.6f);
+    Input::keyEvent("S", true);
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Vertical1"), -1.0f);
+    Input::keyEvent("S", false);
+    Input::setScriptedAxis("Vertical1", 3.0f); // clamped
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Vertical1"), 1.0f);
+    Input::setScriptedAxis("Vertical1", 0.0f);
+    frame();
+    EXPECT_FLOAT_EQ(Input::getAxis("Vertical1"), 0.0f);
+}
+
+TEST_F(InputTest, GamepadStickHasARoundDeadZoneAndUpIsPositive) {
+    struct Case {
+        float x, y; // SDL convention: +y down
+        float horizontal, vertical;
+    };
+    const Case cases[] = {
+        {0.1f, 0.1f, 0.0f, 0.0f},   // inside the zone
+        {0.0f, -1.0f, 0.0f, 1.0f},  // pushed up
+        {1.0f, 0.0f, 1.0f, 0.0f},
+        {0.6f, 0.0f, 0.5f, 0.0f},   // (0.6 - 0.2) / 0.8
+        {0.0f, 0.6f, 0.0f, -0.5f},
+    };
+    for (const Case& c : cases) {
+        Input::gamepadAxis(0, c.x);
+        Input::gamepadAxis(1, c.y);
+        frame();
+        EXPECT_NEAR(Input::getAxis("Horizontal1"), c.horizontal, 1e-5f) << c.x << "," << c.y;
+        EXPECT_NEAR(Input::getAxis("Vertical1"), c.vertical, 1e-5f) << c.x << "," << c.y;
+    }
+}
+
+TEST_F(InputTest, FireButtonEdgesLastOneFrameAndATapShowsBoth) {
+    struct Step {
+        std::vector<std::pair<const char*, bool>> events; // key events before the frame
+        bool held, down, up;
+    };
+    const Step steps[] = {
+        {{{"Space", true}}, true, true, false},
+        {{}, true, false, false},
+        {{{"Space", true}}, true, false, false}, // a repeat is no new press
+        {{{"Space", false}}, false, false, true},
+        {{}, false, false, false},
+        {{{"Space", true}, {"Space", false}}, false, true, true}, // pressed and released between frames
+        {{}, false, false, false},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        for (auto [key, down] : s.events) Input::keyEvent(key, down);
+        frame();
+        SCOPED_TRACE(n++);
+        EXPECT_EQ(Input::getButton("Fire1"), s.held);
+        EXPECT_EQ(Input::getButtonDown("Fire1"), s.down);
+        EXPECT_EQ(Input::getButtonUp("Fire1"), s.up);
+    }
+    EXPECT_FALSE(Input::getButton("Fire2"));
+}
+
+TEST_F(InputTest, FireFromKeyAndGamepadTogetherIsOneButton) {
+    Input::keyEvent("Space", true);
+    frame();
+    EXPECT_TRUE(Input::getButtonDown("Fire1"));
+    Input::gamepadButton(0, true); // already held: no second press
+    frame();
+    EXPECT_FALSE(Input::getButtonDown("Fire1"));
+    Input::keyEvent("Space", false); // the pad still holds it
+    frame();
+    EXPECT_TRUE(Input::getButton("Fire1"));
+    EXPECT_FALSE(Input::getButtonUp("Fire1"));
+    Input::gamepadButton(0, false);
+    frame();
+    EXPECT_TRUE(Input::getButtonUp("Fire1"));
+    Input::gamepadButton(1, true); // not the south button
+    frame();
+    EXPECT_FALSE(Input::getButton("Fire1"));
+}
+
+TEST_F(InputTest, KeysByName) {
+    Input::keyEvent("Escape", true);
+    EXPECT_FALSE(Input::getKey("Escape")); // seen from the next frame on
+    frame();
+    EXPECT_TRUE(Input::getKey("Escape"));
+    EXPECT_TRUE(Input::getKeyDown("escape"));
+    frame();
+    EXPECT_TRUE(Input::getKey("Escape"));
+    EXPECT_FALSE(Input::getKeyDown("Escape"));
+    EXPECT_FALSE(Input::getKey("Return"));
+}
+
+} // namespace
+} // namespace tb

@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include "platform/ui/FontLibrary.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/Sprite.h"
+#include "tests/platform/ui/UiTestScene.h"
+
+namespace tb::uitest {
+namespace {
+
+class DrawListTest : public UiScene {};
+
+TEST_F(DrawListTest, ImagesBecomePixelQuadsInDrawOrderWithCanvasesBySortingOrder) {
+    Canvas::setScreenSize({2560, 1440});
+    GameObject* top = canvas("Top", 3);
+    GameObject* bottom = canvas("Bottom", 1);
+    Image* panel = image("Panel", bottom, 100, 100, 400, 300);
+    panel->color = glm::vec4(0.2f, 0.4f, 0.6f, 1.0f);
+    panel->cornerRadius = 12.0f;
+    Image* bar = image("Bar", &panel->gameObject(), 120, 120, 200, 20);
+    bar->fillMethod = Image::Horizontal;
+    bar->fillAmount = 0.25f;
+    Image* ring = image("Ring", top, 0, 0, 50, 50);
+    ring->fillMethod = Image::Radial360;
+    ring->fillAmount = 2.0f; // clamped
+    ring->sprite = Asset<Sprite>(Sprite::fromPixels(1, 1, {255, 255, 255, 255}), "Sprites/Test");
+
+    ui.update(true);
+    const UiDrawList& list = ui.drawList();
+    ASSERT_EQ(list.batches.size(), 2u);
+    const UiBatch& first = list.batches[0];
+    ASSERT_EQ(first.quads.size(), 2u); // the lower canvas first, parent before child
+    EXPECT_FALSE(first.worldSpace);
+    EXPECT_EQ(first.quads[0].min, glm::vec2(100, 100));
+    EXPECT_EQ(first.quads[0].max, glm::vec2(500, 400));
+    EXPECT_EQ(first.quads[0].color, panel->color);
+    EXPECT_FLOAT_EQ(first.quads[0].cornerRadius, 24.0f); // layout units x scale 2
+    EXPECT_EQ(first.quads[0].texture, nullptr);
+    EXPECT_EQ(first.quads[1].fill, UiFill::Horizontal);
+    EXPECT_FLOAT_EQ(first.quads[1].fillAmount, 0.25f);
+    const UiQuad& r = list.batches[1].quads.at(0);
+    EXPECT_EQ(r.fill, UiFill::Radial);
+    EXPECT_FLOAT_EQ(r.fillAmount, 1.0f);
+    EXPECT_EQ(r.texture, &ring->sprite->texture());
+
+    // Hidden, disabled and toggled-off graphics draw nothing; a pressed button draws tinted.
+    panel->gameObject().setActive(false);
+    auto* button = ring->gameObject().addComponent<Button>();
+    button->targetGraphic = ring;
+    PointerEventData e;
+    button->onPointerDown(e);
+    ui.update(true);
+    EXPECT_EQ(list.batches[0].quads.size(), 0u);
+    EXPECT_EQ(list.batches[1].quads.at(0).color, button->pressedColor);
+}
+
+TEST_F(DrawListTest, TextBecomesGlyphQuadsFromTheAtlasInsideItsBox) {
+    ASSERT_TRUE(FontLibrary::instance().ok());
+    GameObject* root = canvas("Canvas");
+    GameObject* label = element("Label", root, 100, 50, 400, 60);
+    auto* text = label->addComponent<Text>();
+    text->text = "Hi <color=#ff0000>there</color>";
+    text->fontSize = 30;
+    text->color = glm::vec4(1, 1, 1, 0.5f);
+    ui.update(true);
+    const auto& quads = ui.drawList().batches.at(0).quads;
+    ASSERT_EQ(quads.size(), 7u); // the space has no bitmap
+    for (const UiQuad& q : quads) {
+        EXPECT_EQ(q.texture, &FontLibrary::instance().atlas());
+        EXPECT_GE(q.min.x, 100.0f);
+        EXPECT_LE(q.max.x, 500.0f);
+        EXPECT_GE(q.min.y, 50.0f);
+        EXPECT_LE(q.max.y, 110.0f);
+        EXPECT_LT(q.uvMin.x, q.uvMax.x);
+    }
+    EXPECT_EQ(quads[0].color, glm::vec4(1, 1, 1, 0.5f));
+    EXPECT_EQ(quads[2].color, glm::vec4(1, 0, 0, 0.5f)); // tag colour, the label's alpha
+    // Left to right along one baseline.
+    for (size_t i = 1; i < quads.size(); ++i) EXPECT_GT(quads[i].min.x, quads[i - 1].min.x);
+}
+
+TEST_F(DrawListTest, WorldCanvasGivesAWorldBatchInCanvasUnits) {
+    GameObject* tank = runtime.createObject("Tank");
+    GameObject* c = runtime.createObject("Canvas", tank);
+    c->addComponent<RectTransform>()->sizeDelta = glm::vec2(200, 40);
+    auto* canvasComponent = c->addComponent<Canvas>();
+    canvasComponent->renderMode = Canvas::WorldSpace;
+    GameObject* bar = runtime.createObject("Bar", c);
+    auto* rt = bar->addComponent<RectTransform>();
+    rt->anchorMin = glm::vec2(0.0f);
+    rt->anchorMax = glm::vec2(0.5f, 1.0f);
+    rt->sizeDelta = glm::vec2(0.0f);
+    bar->addComponent<Image>();
+    ui.update(true);
+    const UiBatch& b = ui.drawList().batches.at(0);
+    EXPECT_TRUE(b.worldSpace);
+    EXPECT_EQ(b.model, canvasComponent->worldModel());
+    ASSERT_EQ(b.quads.size(), 1u);
+    EXPECT_EQ(b.quads[0].min, glm::vec2(-100, -20)); // y down: the top edge is -20
+    EXPECT_EQ(b.quads[0].max, glm::vec2(0, 20));
+    // World canvases do not catch pointers, nor move their elements' transforms.
+    EXPECT_EQ(ui.events().raycast({640, 360}), nullptr);
+    EXPECT_EQ(bar->transform().localPosition(), glm::vec3(0.0f));
+}
+
+TEST_F(DrawListTest, SpriteLoadsFromTheAssetFolderOrReportsTheFile) {
+    std::string error;
+    Asset<Sprite> missing = Asset<Sprite>::load("Sprites/NoSuchSprite", error);
+    EXPECT_FALSE(missing);
+    EXPECT_NE(error.find("NoSuchSprite.png"), std::string::npos) << error;
+    EXPECT_EQ(Sprite::fromPixels(2, 2, {1, 2, 3}), nullptr);
+    auto sprite = Sprite::fromPixels(1, 2, std::vector<std::uint8_t>(8, 255));
+    ASSERT_NE(sprite, nullptr);
+    EXPECT_EQ(sprite->height(), 2);
+    // Every texture gets its own version, so the renderer never mistakes one for another.
+    EXPECT_NE(sprite->texture().version, Sprite::fromPixels(1, 2, std::vector<std::uint8_t>(8, 255))->texture().version);
+}
+
+} // namespace
+} // namespace tb::uitest

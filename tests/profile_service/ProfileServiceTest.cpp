@@ -1,0 +1,205 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <limits>
+
+#include <unistd.h>
+
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/PreferenceStore.h"
+#include "profile/PlayeDataManager.h"
+#include "profile/ProfileModule.h"
+#include "profile/ProfileSaveFile.h"
+
+namespace tb {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Each test gets its own empty data directory.
+class ProfileServiceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        static int counter = 0;
+        dir_ = fs::temp_directory_path() /
+               ("director_profile_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
+        fs::remove_all(dir_);
+        DataDirectory::set(dir_);
+        registerProfileComponents();
+        QualitySettings::set(5);
+    }
+    void TearDown() override {
+        DataDirectory::reset();
+        fs::remove_all(dir_);
+    }
+
+    PlayeDataManager* createService() {
+        GameObject* o = runtime.createObject("PlayerData");
+        return o->addComponent<PlayeDataManager>();
+    }
+    // Ends the service as a quit would, so the next one reads the files afresh.
+    void endService(PlayeDataManager* service) {
+        runtime.destroy(&service->gameObject());
+        runtime.frame(1.0f / 60);
+    }
+    static float mixer(const char* name) {
+        float dB = 12345.0f;
+        EXPECT_TRUE(AudioMixer::main().getFloat(name, dB)) << name;
+        return dB;
+    }
+
+    fs::path dir_;
+    Runtime runtime;
+};
+
+TEST_F(ProfileServiceTest, FirstRunCreatesTheFileAndSecondRunRestoresEveryMember) {
+    const std::string folder = (dir_ / "Data").string();
+    PlayerInfo written;
+    {
+        LogCapture log;
+        PlayeDataManager* service = createService();
+        ASSERT_EQ(log.lines().size(), 2u);
+        EXPECT_EQ(log.lines()[0], Log::format(LogLevel::Info, "folder path:" + folder));
+        EXPECT_EQ(log.lines()[1], Log::format(LogLevel::Info, "create playerInfo data file"));
+        EXPECT_TRUE(fs::is_regular_file(fs::path(folder) / "data.bin"));
+        EXPECT_EQ(service->saveFilePath(), (fs::path(folder) / "data.bin").string());
+
+        PlayerInfo* info = service->getPlayerInfo();
+        ASSERT_NE(info, nullptr);
+        EXPECT_EQ(service->getPlayerInfo(), info); // the same record every time
+        PlayerInfo fresh;
+        fresh.init();
+        EXPECT_EQ(*info, fresh);
+        EXPECT_EQ(ProfileSaveFile::loadFile(fs::path(folder) / "data.bin"), fresh);
+
+        info->coin = 1234;
+        info->tankIndex = 2;
+        info->currentMissionIndex = 3;
+        info->unlockedTankList = std::vector<int32_t>{3, 1};
+        info->unlockedMapList = std::vector<int32_t>{2, 1, 3};
+        (*info->mapMedalCountMap)[1] = MedalMap{{0, true}, {1, false}, {2, true}};
+        service->SavePlayerInfo();
+        written = *info;
+        endService(service);
+    }
+    LogCapture log;
+    PlayeDataManager* service = createService();
+    ASSERT_EQ(log.lines().size(), 2u);
+    EXPECT_EQ(log.lines()[0], Log::format(LogLevel::Info, "folder path:" + folder));
+    EXPECT_EQ(log.lines()[1], Log::format(LogLevel::Info, "load playerInfo from data file"));
+    EXPECT_EQ(*service->getPlayerInfo(), written);
+    EXPECT_EQ(service->getPlayerInfo()->getMedalCount(1), 2);
+    EXPECT_EQ(service->WATCH_VIDEO_REWARD_COIN, 500);
+}
+
+TEST_F(ProfileServiceTest, AnUnreadableSaveFileIsSetAsideForAFreshProfile) {
+    fs::create_directories(dir_ / "Data");
+    std::ofstream(dir_ / "Data" / "data.bin", std::ios::binary) << "not a profile at all";
+    PlayeDataManager* service = createService();
+    ASSERT_NE(service->getPlayerInfo(), nullptr);
+    PlayerInfo fresh;
+    fresh.init();
+    EXPECT_EQ(*service->getPlayerInfo(), fresh);
+    EXPECT_TRUE(fs::exists(dir_ / "Data" / "data.bin.bad"));
+    EXPECT_EQ(ProfileSaveFile::loadFile(dir_ / "Data" / "data.bin"), fresh);
+}
+
+TEST_F(ProfileServiceTest, FreshInstallReadsDefaultsAndSetsTheMixerBeforeTheFirstFrame) {
+    AudioMixer::main().setFloat("MusicVolume", -33.0f);
+    AudioMixer::main().setFloat("SFXVolume", -33.0f);
+    AudioMixer::main().setFloat("DrivingVolume", -33.0f);
+    PlayeDataManager* service = createService();
+    EXPECT_FLOAT_EQ(service->getMusicValue(), 1.0f);
+    EXPECT_FLOAT_EQ(service->getEffectValue(), 1.0f);
+    EXPECT_TRUE(service->isAutoAim());
+    EXPECT_FLOAT_EQ(service->getQualityLevel(), 5.0f);
+    EXPECT_FLOAT_EQ(mixer("MusicVolume"), -33.0f); // not before the first frame
+    runtime.frame(1.0f / 60);
+    EXPECT_FLOAT_EQ(mixer("MusicVolume"), 0.0f);
+    EXPECT_FLOAT_EQ(mixer("SFXVolume"), 0.0f);
+    EXPECT_NEAR(mixer("DrivingVolume"), -19.085f, 0.01f);
+    // Nothing is written until the player changes a setting.
+    EXPECT_FALSE(fs::exists(PreferenceStore::defaultFile()));
+}
+
+TEST_F(ProfileServiceTest, EffectAndMusicLevelsBecomeMixerDecibels) {
+    const float inf = std::numeric_limits<float>::infinity();
+    struct Case {
+        float level;
+        float sfx, driving; // expected dB
+    };
+    const Case cases[] = {
+        {1.0f, 0.0f, -19.085f}, {0.5f, -12.041f, -31.126f}, {0.1f, -40.0f, -59.085f},
+        {0.03f, -60.915f, -80.0f}, {0.01f, -80.0f, -80.0f}, {0.0f, -inf, -80.0f},
+    };
+    PlayeDataManager* service = createService();
+    runtime.frame(1.0f / 60);
+    for (const Case& c : cases) {
+        service->setSFXVolume(c.level);
+        if (std::isinf(c.sfx)) EXPECT_EQ(mixer("SFXVolume"), c.sfx) << c.level;
+        else EXPECT_NEAR(mixer("SFXVolume"), c.sfx, 0.01f) << c.level;
+        EXPECT_NEAR(mixer("DrivingVolume"), c.driving, 0.01f) << c.level;
+        EXPECT_FLOAT_EQ(service->getEffectValue(), c.level);
+        // Flushed at once: a store read from the file sees it.
+        EXPECT_FLOAT_EQ(PreferenceStore().getFloat("SFXVolume", -1.0f), c.level);
+
+        service->setMusicVolume(c.level);
+        if (std::isinf(c.sfx)) EXPECT_EQ(mixer("MusicVolume"), c.sfx) << c.level;
+        else EXPECT_NEAR(mixer("MusicVolume"), c.sfx, 0.01f) << c.level;
+        EXPECT_FLOAT_EQ(PreferenceStore().getFloat("MusicVolume", -1.0f), c.level);
+    }
+}
+
+TEST_F(ProfileServiceTest, QualityLevelOutsideOneToFiveDoesNothing) {
+    PlayeDataManager* service = createService();
+    for (int bad : {0, 6, -1}) {
+        service->setQualityLevel(bad);
+        EXPECT_FALSE(PreferenceStore().hasKey("QualityLevel")) << bad;
+        EXPECT_EQ(QualitySettings::level(), 5) << bad;
+    }
+    service->setQualityLevel(2);
+    EXPECT_EQ(PreferenceStore().getInt("QualityLevel", 0), 2);
+    EXPECT_EQ(QualitySettings::level(), 2);
+    EXPECT_FLOAT_EQ(service->getQualityLevel(), 2.0f);
+}
+
+TEST_F(ProfileServiceTest, StoredQualityLevelHoldsAfterARestart) {
+    PreferenceStore stored;
+    stored.setInt("QualityLevel", 3);
+    stored.save();
+    createService();
+    EXPECT_EQ(QualitySettings::level(), 5);
+    runtime.frame(1.0f / 60);
+    EXPECT_EQ(QualitySettings::level(), 3);
+}
+
+TEST_F(ProfileServiceTest, AutoAimSwitchStoresAndTellsTheSubscriberOnce) {
+    PlayeDataManager* service = createService();
+    std::vector<bool> calls;
+    service->setBreakShowChangedCb([&](bool show) { calls.push_back(show); });
+    service->setAutoAim(false);
+    EXPECT_EQ(PreferenceStore().getInt("AutoAim", -1), 0);
+    EXPECT_FALSE(service->isAutoAim());
+    EXPECT_EQ(calls, std::vector<bool>{false});
+
+    service->setBreakShowChangedCb(nullptr);
+    service->setAutoAim(true);
+    EXPECT_TRUE(service->isAutoAim());
+    EXPECT_EQ(calls.size(), 1u);
+}
+
+TEST_F(ProfileServiceTest, AStoredAutoAimOtherThanOneMeansOff) {
+    PreferenceStore stored;
+    stored.setInt("AutoAim", 7);
+    stored.save();
+    EXPECT_FALSE(createService()->isAutoAim());
+}
+
+} // namespace
+} // namespace tb

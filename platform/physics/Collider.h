@@ -21,8 +21,9 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-    struct ShapeState; // engine side
+    struct ShapeState; // engine side, owned by the physics system while the collider is live
 protected:
+    friend class PhysicsSystem;
     NotCopied<ShapeState*> shape_;
 };
 

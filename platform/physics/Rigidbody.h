@@ -50,6 +50,7 @@ public:
 
     struct BodyState; // engine side, owned by the physics system
 private:
+    friend class PhysicsSystem;
     NotCopied<BodyState*> state_;
 };
 

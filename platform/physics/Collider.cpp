@@ -1,0 +1,42 @@
+#include "platform/physics/Collider.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace tb {
+
+void Collider::describe(FieldVisitor& f) {
+    Component::describe(f);
+    f.field("isTrigger", isTrigger);
+    f.field("center", center);
+}
+
+Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
+
+void Collider::onEnable() {
+    if (PhysicsSystem* physics = PhysicsSystem::current()) physics->colliderEnabled(*this);
+}
+
+void Collider::onDisable() {
+    if (PhysicsSystem* physics = PhysicsSystem::current()) physics->colliderDisabled(*this);
+}
+
+void BoxCollider::describe(FieldVisitor& f) {
+    Collider::describe(f);
+    f.field("size", size);
+}
+
+void SphereCollider::describe(FieldVisitor& f) {
+    Collider::describe(f);
+    f.field("radius", radius);
+}
+
+void CapsuleCollider::describe(FieldVisitor& f) {
+    Collider::describe(f);
+    f.field("radius", radius);
+    f.field("height", height);
+    f.field("direction", direction);
+}
+
+} // namespace tb

@@ -1,0 +1,105 @@
+#pragma once
+// Engine-side state of colliders and bodies (private to the physics module).
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <btBulletDynamicsCommon.h>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/physics/ShapeDistance.h"
+
+namespace tb {
+
+inline btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
+inline btQuaternion toBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+
+// What a Bullet collision object stands for (its user index; the user pointer is the record).
+enum ObjectRole : int { kRoleCollider = 1, kRoleBody = 2 };
+
+// The authored values a shape was built from; a change rebuilds it.
+struct ShapeParams {
+    ShapeKind kind = ShapeKind::Box;
+    glm::vec3 size{1.0f};
+    float radius = 0.5f;
+    float height = 2.0f;
+    int direction = 1;
+    glm::vec3 center{0.0f};
+    bool isTrigger = false;
+    glm::vec3 scale{1.0f};
+    bool operator==(const ShapeParams&) const = default;
+};
+
+struct Collider::ShapeState {
+    Collider* collider = nullptr;
+    uint32_t id = 0; // the order colliders were added: queries report in this order
+    ShapeParams params;
+    std::unique_ptr<btConvexShape> shape;
+    int layer = 0;
+
+    // Part of a body: `body` set; a solid one is child `childIndex` of its compound, a trigger has
+    // its own `object` that follows the body. Waiting: its body is not simulated (disabled or
+    // being set up), so it is out of the world. Static: neither; its own `object` stands still.
+    Rigidbody::BodyState* body = nullptr;
+    bool waiting = false;
+    std::unique_ptr<btCollisionObject> object;
+    bool objectInWorld = false;
+    int childIndex = -1;
+    btTransform local = btTransform::getIdentity(); // in the body's frame (centre of mass)
+    glm::vec3 relPosition{0.0f}; // pose relative to the body's object, for change checks
+    glm::quat relRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    glm::vec3 lastPosition{0.0f}; // object pose when a static collider was last placed
+    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    bool isTrigger() const { return params.isTrigger; }
+};
+
+struct Rigidbody::BodyState {
+    // The values last given to Bullet; a change of the authored fields is applied before a step.
+    struct Props {
+        float mass = -1.0f;
+        float drag = -1.0f;
+        float angularDrag = -1.0f;
+        bool useGravity = false;
+        bool kinematic = false;
+        bool freeze[3] = {false, false, false};
+        bool operator==(const Props&) const = default;
+    };
+
+    Rigidbody* component = nullptr;
+    std::unique_ptr<btRigidBody> body;
+    std::unique_ptr<btCompoundShape> compound;
+    std::vector<Collider::ShapeState*> colliders; // attached, solid and trigger
+    glm::vec3 centerOfMass{0.0f};                 // in the object's frame (rotation only, world units)
+    btVector3 unitInertia{1, 1, 1};               // diagonal inertia for a mass of 1
+    int group = 0;                                // broadphase layer bits of its solid colliders
+    int mask = 0;
+    bool live = false;                            // enabled on an active object
+    bool inWorld = false;
+    bool dirty = true; // shape, mass or membership must be rebuilt before the next use
+    Props props;
+    float dampedDt = -1.0f; // the step duration the damping was computed for
+
+    glm::vec3 lastPosition{0.0f}; // transform pose at the last sync
+    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    std::optional<glm::vec3> movePosition;
+    std::optional<glm::quat> moveRotation;
+    bool kinematicMoved = false;
+    glm::vec3 injectedLinear{0.0f}; // velocity added for this step's move of a dynamic body
+    glm::vec3 injectedAngular{0.0f};
+
+    bool dynamic() const { return body && !body->isStaticOrKinematicObject(); }
+    btVector3 angularFactor() const {
+        return btVector3(props.freeze[0] ? 0 : 1, props.freeze[1] ? 0 : 1, props.freeze[2] ? 0 : 1);
+    }
+};
+
+} // namespace tb

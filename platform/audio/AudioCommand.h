@@ -12,6 +12,7 @@ enum class AudioCommandType : uint8_t {
     Reset,     // a new owner: volume, pitch, loop, group set; voices still sounding fade out
     Play,      // clip from the start after delayFrames, as the own clip, tagged playId
     Stop,      // fade out the own clip and every one-shot
+    StopOwn,   // fade out the own clip only
     OneShot,   // clip once over the own clip, volume scaled by value
     SetVolume, // value
     SetPitch,  // value

@@ -2,6 +2,8 @@
 
 #include <SDL.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/audio/AudioRenderer.h"
@@ -68,6 +70,18 @@ void AudioEngine::renderOffline(float* out, int frames) {
     if (device_) SDL_LockAudioDevice(device_);
     renderer_->render(out, frames);
     if (device_) SDL_UnlockAudioDevice(device_);
+}
+
+void AudioEngine::advance(double seconds) {
+    if (device_ || !(seconds > 0.0)) return;
+    const double owed = advanceCarry_ + std::min(seconds, 3600.0) * kSampleRate;
+    const double whole = std::floor(owed);
+    advanceCarry_ = owed - whole;
+    for (double left = whole; left > 0.0;) {
+        const int n = int(std::min(left, 1048576.0));
+        renderer_->render(nullptr, n);
+        left -= n;
+    }
 }
 
 double AudioEngine::time() const { return double(renderer_->framesRendered()) / kSampleRate; }

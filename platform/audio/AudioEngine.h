@@ -49,6 +49,11 @@ public:
     // move on and end without samples being made (for headless runs that want clips to end).
     void renderOffline(float* out, int frames);
 
+    // For a headless engine driven by the game loop: renderOffline(nullptr, …) for `seconds`,
+    // carrying the fraction of a frame over to the next call, so that clips end and delayed plays
+    // start in step with the game's clock. Does nothing while a device is open.
+    void advance(double seconds);
+
     // Seconds of audio mixed so far.
     double time() const;
 
@@ -75,6 +80,7 @@ private:
     std::unique_ptr<AudioRenderer> renderer_;
     std::vector<int> freeSlots_;
     uint32_t device_ = 0;
+    double advanceCarry_ = 0.0; // frames owed by advance()
     uint32_t playIds_ = 0;
     bool slotsExhaustedLogged_ = false;
 };

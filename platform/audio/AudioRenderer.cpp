@@ -47,12 +47,7 @@ void AudioRenderer::apply(AudioCommand& c) {
     case AudioCommandType::OneShot: {
         if (!c.clip || c.clip->frames() == 0) break;
         const bool own = c.type == AudioCommandType::Play;
-        if (own)
-            for (Voice& v : s.voices)
-                if (v.role == Role::Own) {
-                    if (v.started) v.role = Role::Tail;
-                    else freeVoice(v);
-                }
+        if (own) fadeOutOwn(s);
         Voice* v = allocateVoice(s);
         v->clip = std::move(c.clip);
         v->role = own ? Role::Own : Role::OneShot;
@@ -68,6 +63,7 @@ void AudioRenderer::apply(AudioCommand& c) {
     }
     case AudioCommandType::Stop:
     case AudioCommandType::Release: fadeOut(s); break;
+    case AudioCommandType::StopOwn: fadeOutOwn(s); break;
     case AudioCommandType::SetVolume: s.volume = c.value; break;
     case AudioCommandType::SetPitch: s.pitch = c.value; break;
     case AudioCommandType::SetLoop: s.loop = c.loop; break;
@@ -96,6 +92,14 @@ void AudioRenderer::fadeOut(Source& s) {
         if (v.started) v.role = Role::Tail;
         else freeVoice(v); // never sounded: nothing to fade
     }
+}
+
+void AudioRenderer::fadeOutOwn(Source& s) {
+    for (Voice& v : s.voices)
+        if (v.role == Role::Own) {
+            if (v.started) v.role = Role::Tail;
+            else freeVoice(v);
+        }
 }
 
 void AudioRenderer::freeVoice(Voice& v) {

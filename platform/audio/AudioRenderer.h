@@ -73,7 +73,8 @@ private:
 
     void apply(AudioCommand& c);
     Voice* allocateVoice(Source& s);
-    void fadeOut(Source& s);
+    void fadeOut(Source& s);    // every voice
+    void fadeOutOwn(Source& s); // the own clip's voice
     void freeVoice(Voice& v);
     void list(int slot);
     // Starts ramps towards a new gain or step.

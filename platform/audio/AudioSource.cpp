@@ -42,7 +42,7 @@ void AudioSource::setClip(AudioClipPtr clip) {
     if (clip == clip_) return;
     if (playing_) {
         playing_ = false;
-        sendValue(AudioCommandType::Stop, 0.0f);
+        sendValue(AudioCommandType::StopOwn, 0.0f);
     }
     clip_ = std::move(clip);
 }

@@ -41,8 +41,8 @@ public:
     void setOutput(AudioGroup group);
     AudioGroup output() const { return group_; }
 
-    // Starts the own clip from its beginning (cutting it if it already plays); without a clip it
-    // only stops the own clip.
+    // Starts the own clip from its beginning (cutting it if it already plays; one-shots go on);
+    // without a clip it stops the own clip and every one-shot, like stop().
     void play();
     // Like play(), after `seconds` of audio time (counted from the next mixed block).
     void playDelayed(double seconds);

@@ -62,6 +62,22 @@ TEST(AudioEngine, AdvancingWithoutOutputEndsClips) {
     EXPECT_FLOAT_EQ(left(out, 5), 0.5f);
 }
 
+TEST(AudioEngine, AdvanceKeepsStepWithTheGameClock) {
+    AudioMixer mixer;
+    AudioEngine engine(mixer);
+    AudioSource s(engine);
+    s.setClip(constantClip(0.5f, 48000)); // one second
+    s.playDelayed(0.5);
+    for (int frame = 0; frame < 89; ++frame) engine.advance(1.0 / 60.0); // 1.4833 s
+    EXPECT_TRUE(s.isPlaying());
+    engine.advance(1.0 / 60.0); // 1.5 s: the delay and the clip are over
+    EXPECT_FALSE(s.isPlaying());
+    EXPECT_NEAR(engine.time(), 1.5, 1.0 / 48000);
+    engine.advance(-1.0);
+    engine.advance(0.0);
+    EXPECT_NEAR(engine.time(), 1.5, 1.0 / 48000);
+}
+
 TEST(AudioEngine, TooManySourcesLogOnceAndStaySilent) {
     AudioMixer mixer;
     AudioEngine engine(mixer, 2);

@@ -129,6 +129,26 @@ TEST_F(AudioSourceTest, OneShotsOverlayTheOwnClipAndStopCutsBoth) {
     EXPECT_EQ(engine.activeVoices(), 0);
 }
 
+TEST_F(AudioSourceTest, ANewOwnClipLeavesOneShotsPlaying) {
+    // A replacing cue during an overlaid one: the new clip cuts the old own clip, not the overlay.
+    AudioSource s(engine);
+    s.setClip(constantClip(0.25f, 48000));
+    s.play();
+    s.playOneShot(constantClip(0.125f, 48000));
+    render(engine, 100);
+    s.setClip(constantClip(0.5f, 48000));
+    s.play();
+    auto out = render(engine, 1000);
+    EXPECT_FLOAT_EQ(left(out, 500), 0.5f + 0.125f);
+    s.setClip(nullptr);
+    EXPECT_FALSE(s.isPlaying());
+    out = render(engine, 1000);
+    EXPECT_FLOAT_EQ(left(out, 500), 0.125f);
+    s.play(); // without a clip: stops everything
+    out = render(engine, 1000);
+    EXPECT_EQ(peak(out, 300), 0.0f);
+}
+
 TEST_F(AudioSourceTest, OneShotsFollowTheSourceVolumeAndNeverTouchIsPlaying) {
     AudioSource s(engine);
     s.setVolume(0.5f);

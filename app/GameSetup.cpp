@@ -2,6 +2,11 @@
 
 #include <iostream>
 
+#include "app/ProfileCommand.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSource.h"
+#include "platform/storage/DataDirectory.h"
+
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/audio/AudioSourceComponent.h"
@@ -18,6 +23,8 @@ void registerAllComponents() {
     ComponentRegistry::add<ParticleSystem>();
     ComponentRegistry::add<Animator>();
     ComponentRegistry::add<AudioSourceComponent>("AudioSource");
+    ComponentRegistry::add<NavMeshAgent>();
+    ComponentRegistry::add<NavMeshSource>();
 }
 
 GameHooks gameHooks() {
@@ -27,11 +34,10 @@ GameHooks gameHooks() {
     return hooks;
 }
 
-void applyDataDirectory(const LaunchOptions& options) {}
-
-int runProfile(const std::vector<std::string>& args) {
-    std::cerr << "tankbattle: profile commands are not available yet\n";
-    return 1;
+void applyDataDirectory(const LaunchOptions& options) {
+    if (!options.dataDir.empty()) DataDirectory::set(options.dataDir);
 }
+
+int runProfile(const std::vector<std::string>& args) { return runProfileCommand(args, std::cout, std::cerr); }
 
 } // namespace tb

@@ -14,6 +14,15 @@
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneDump.h"
 #include "platform/input/Input.h"
+#include "platform/input/SdlInput.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/Canvas.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/render/Camera.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
@@ -50,41 +59,63 @@ struct Frontend {
     std::unique_ptr<Renderer> renderer;
 };
 
-// Window events: keys to the named input, quit and the fullscreen toggle.
-bool pumpEvents(Frontend& fe) {
+// Window events: keys and gamepads to the named input, the mouse and every finger to the UI.
+bool pumpEvents(Frontend& fe, EventSystem& events) {
     SDL_Event e;
     bool keepRunning = true;
+    glm::vec2 size = glm::vec2(fe.window->size());
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT: keepRunning = false; break;
         case SDL_KEYDOWN:
-        case SDL_KEYUP: {
-            if (e.key.repeat) break;
-            std::string name = SDL_GetKeyName(e.key.keysym.sym);
-            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && fe.window) fe.window->toggleFullscreen();
-            Input::keyEvent(name, e.type == SDL_KEYDOWN);
+            if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) fe.window->toggleFullscreen();
+            Input::handleSdlEvent(e);
             break;
-        }
-        case SDL_CONTROLLERAXISMOTION:
-            Input::gamepadAxis(e.caxis.axis, e.caxis.value / 32767.0f);
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                events.pointerDown(-1, {float(e.button.x), float(e.button.y)});
             break;
-        case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP:
-            Input::gamepadButton(e.cbutton.button, e.type == SDL_CONTROLLERBUTTONDOWN);
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) events.pointerMove(-1, {float(e.motion.x), float(e.motion.y)});
             break;
-        case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(e.cdevice.which); break;
-        default: break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+                events.pointerUp(-1, {float(e.button.x), float(e.button.y)});
+            break;
+        // Fingers report normalised positions; each finger is its own pointer.
+        case SDL_FINGERDOWN: events.pointerDown(int(e.tfinger.fingerId), {e.tfinger.x * size.x, e.tfinger.y * size.y}); break;
+        case SDL_FINGERMOTION: events.pointerMove(int(e.tfinger.fingerId), {e.tfinger.x * size.x, e.tfinger.y * size.y}); break;
+        case SDL_FINGERUP: events.pointerUp(int(e.tfinger.fingerId), {e.tfinger.x * size.x, e.tfinger.y * size.y}); break;
+        default: Input::handleSdlEvent(e); break;
         }
     }
     return keepRunning;
 }
 
-void applyScriptEvent(const InputEvent& e) {
+void applyScriptEvent(const InputEvent& e, Runtime& runtime, EventSystem& events) {
     switch (e.kind) {
     case InputEvent::Kind::KeyDown: Input::keyEvent(e.name, true); break;
     case InputEvent::Kind::KeyUp: Input::keyEvent(e.name, false); break;
     case InputEvent::Kind::Axis: Input::setScriptedAxis(e.name, e.value); break;
-    default: break; // pointers go to the UI
+    case InputEvent::Kind::PointerDown: events.pointerDown(e.pointer, {e.x, e.y}); break;
+    case InputEvent::Kind::PointerDrag: events.pointerMove(e.pointer, {e.x, e.y}); break;
+    case InputEvent::Kind::PointerUp: events.pointerUp(e.pointer); break;
+    case InputEvent::Kind::Click:
+        if (GameObject* target = runtime.find(e.name); target && target->activeInHierarchy()) {
+            events.click(*target);
+        } else {
+            Log::error("input script line " + std::to_string(e.line) + ": no active object at " + e.name);
+        }
+        break;
+    }
+}
+
+// World canvases face the camera that draws them.
+void aimUiAtCamera(UiSystem& ui) {
+    if (Camera* cam = Camera::main()) {
+        RenderCamera rc = cam->toRenderCamera();
+        ui.setViewCamera(rc.position, rc.rotation);
+        ui.setViewProjection(CameraMath::viewProjection(rc, Camera::screenSize()));
     }
 }
 
@@ -126,11 +157,24 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
         AudioEngine::main().openDevice(); // the game carries on silently without sound
         Log::setEcho(true);
     }
-    Camera::setScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
+    glm::vec2 screen{static_cast<float>(options.width), static_cast<float>(options.height)};
+    Camera::setScreenSize(screen);
+    Canvas::setScreenSize(screen);
 
     Runtime runtime;
+    PhysicsSystem physics;
+    runtime.addSystem(&physics);
+    NavigationSystem navigation;
+    navigation.setCacheFolder(DataDirectory::path() / "navcache");
+    runtime.addSystem(&navigation);
+    UiSystem ui;
+    ui.setDrawing(!options.headless);
+    runtime.addSystem(&ui);
     SceneRenderer sceneRenderer(fe.window.get(), fe.renderer.get());
+    sceneRenderer.setUiSource([&ui] { return &ui.drawList(); });
     runtime.addSystem(&sceneRenderer);
+    registerPhysicsComponents();
+    registerUiComponents();
     if (hooks.registerComponents) hooks.registerComponents();
     Input::reset();
 
@@ -163,8 +207,8 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
         if (options.frames >= 0 && runtime.time().frameCount >= options.frames) break;
         if (options.seconds >= 0 && runtime.time().unscaledTime >= options.seconds - 1e-9) break;
         if (runtime.quitRequested()) break;
-        if (fe.window && !pumpEvents(fe)) break;
-        for (const InputEvent& e : script.take(runtime.time().unscaledTime)) applyScriptEvent(e);
+        if (fe.window && !pumpEvents(fe, ui.events())) break;
+        for (const InputEvent& e : script.take(runtime.time().unscaledTime)) applyScriptEvent(e, runtime, ui.events());
         Input::beginFrame();
         float dt;
         if (options.headless) {
@@ -173,10 +217,14 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
             auto now = Clock::now();
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
-            glm::ivec2 size = fe.window->size();
-            Camera::setScreenSize(glm::vec2(size));
+            screen = glm::vec2(fe.window->size());
+            Camera::setScreenSize(screen);
+            Canvas::setScreenSize(screen);
         }
+        aimUiAtCamera(ui);
         runtime.frame(dt);
+        // Without a device nothing pulls the mix: move audio time on so clips end and delays start.
+        if (options.headless) AudioEngine::main().advance(dt);
     }
 
     int status = 0;

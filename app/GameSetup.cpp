@@ -1,18 +1,30 @@
 #include "app/GameSetup.h"
 
 #include <iostream>
+#include <stdexcept>
 
 #include "app/ProfileCommand.h"
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/nav/NavMeshSource.h"
-#include "platform/storage/DataDirectory.h"
-
+#include "audio/AudioServicesModule.h"
+#include "battle/DirectorModule.h"
+#include "battle/TankModule.h"
+#include "core/CoreModule.h"
+#include "core/GameSettings.h"
+#include "enemy/EnemyModule.h"
+#include "mission_ui/MissionUiModule.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/audio/AudioSourceComponent.h"
+#include "platform/core/Asset.h"
 #include "platform/core/ComponentType.h"
+#include "platform/core/Log.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Runtime.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSource.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/storage/DataDirectory.h"
+#include "profile/ProfileModule.h"
 
 namespace tb {
 
@@ -25,12 +37,46 @@ void registerAllComponents() {
     ComponentRegistry::add<AudioSourceComponent>("AudioSource");
     ComponentRegistry::add<NavMeshAgent>();
     ComponentRegistry::add<NavMeshSource>();
+    registerCoreComponents();
+    registerProfileComponents();
+    registerDirectorComponents();
+    registerTankComponents();
+    registerEnemyComponents();
+    registerMissionUiComponents();
+    registerAudioServiceComponents();
+}
+
+// Quick play: the persistent services as the lobby holds them, the mission selected through the
+// holder, then its scene, as the lobby's continue button does.
+static bool startMission(int mission, std::string& error) {
+    Runtime& runtime = Runtime::current();
+    Asset<Prefab> services = Asset<Prefab>::load("Prefabs/Services", error);
+    if (!services) return false;
+    runtime.instantiate(*services);
+    GameSettings* settings = GameSettings::s_Instance();
+    if (!settings) {
+        error = "the services template holds no GameSettings";
+        return false;
+    }
+    try {
+        settings->SetMapIndex(mission - 1);
+    } catch (const std::out_of_range&) {
+        error = "there is no mission " + std::to_string(mission);
+        return false;
+    }
+    std::string scene = "Scenes/" + settings->map()->sceneName();
+    if (!runtime.loadSceneNow(scene)) {
+        error = "cannot load " + scene;
+        return false;
+    }
+    return true;
 }
 
 GameHooks gameHooks() {
     GameHooks hooks;
     hooks.registerComponents = registerAllComponents;
-    hooks.firstScene = "Scenes/Sample";
+    hooks.startMission = startMission;
+    hooks.firstMission = 1; // until the lobby is built, the game opens on mission 1
     return hooks;
 }
 

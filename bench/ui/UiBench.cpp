@@ -1,0 +1,93 @@
+// The per-frame UI pass and pointer hit-testing on a screen like the mission dialog over the battle
+// HUD: a few canvases, about 40 elements per panel, a dozen labels.
+#include <string>
+
+#include <benchmark/benchmark.h>
+
+#include "platform/core/Runtime.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RichText.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/TextLayout.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+
+using namespace tb;
+
+GameObject* element(Runtime& rt, GameObject* parent, float x, float y, float w, float h) {
+    GameObject* o = rt.createObject("E", parent);
+    auto* r = o->addComponent<RectTransform>();
+    r->anchorMin = r->anchorMax = r->pivot = glm::vec2(0, 1);
+    r->anchoredPosition = glm::vec2(x, -y);
+    r->sizeDelta = glm::vec2(w, h);
+    return o;
+}
+
+// `panels` canvases, each a panel with rows of an image, a label and a button.
+void buildScene(Runtime& rt, int panels) {
+    for (int p = 0; p < panels; ++p) {
+        GameObject* c = rt.createObject("Canvas");
+        c->addComponent<RectTransform>();
+        c->addComponent<Canvas>()->sortingOrder = p;
+        GameObject* panel = element(rt, c, 100.0f + p * 20, 80, 600, 560);
+        panel->addComponent<Image>()->cornerRadius = 20;
+        for (int row = 0; row < 12; ++row) {
+            GameObject* icon = element(rt, panel, 20, 20.0f + row * 44, 40, 40);
+            icon->addComponent<Image>();
+            GameObject* label = element(rt, panel, 70, 20.0f + row * 44, 380, 40);
+            label->addComponent<Text>()->text = "Objective <color=#FFD24A>" + std::to_string(row) + "</color> reward 250";
+            GameObject* button = element(rt, panel, 470, 20.0f + row * 44, 110, 40);
+            button->addComponent<Image>();
+            button->addComponent<Button>();
+        }
+    }
+}
+
+void BM_UiPassLayoutOnly(benchmark::State& state) {
+    Runtime rt;
+    UiSystem ui;
+    buildScene(rt, static_cast<int>(state.range(0)));
+    for (auto _ : state) ui.update(false);
+    state.counters["elements"] = static_cast<double>(rt.objectCount());
+}
+BENCHMARK(BM_UiPassLayoutOnly)->Arg(1)->Arg(4);
+
+void BM_UiPassWithDrawList(benchmark::State& state) {
+    Runtime rt;
+    UiSystem ui;
+    buildScene(rt, static_cast<int>(state.range(0)));
+    ui.update(true); // glyphs baked once
+    size_t quads = 0;
+    for (auto _ : state) {
+        ui.update(true);
+        quads = 0;
+        for (auto& b : ui.drawList().batches) quads += b.quads.size();
+    }
+    state.counters["quads"] = static_cast<double>(quads);
+}
+BENCHMARK(BM_UiPassWithDrawList)->Arg(1)->Arg(4);
+
+void BM_PointerPressAndRelease(benchmark::State& state) {
+    Runtime rt;
+    UiSystem ui;
+    buildScene(rt, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        ui.events().pointerDown(0, {600, 300});
+        ui.events().pointerUp(0, {600, 300});
+    }
+}
+BENCHMARK(BM_PointerPressAndRelease)->Arg(1)->Arg(4);
+
+void BM_TextLayoutWrapped(benchmark::State& state) {
+    std::string text = "Destroy all enemy tanks within <color=#FFD24A>120</color> seconds without taking damage. "
+                       "Уничтожьте все вражеские танки.";
+    TextLayoutSettings s;
+    s.fontSize = 22;
+    s.boxSize = glm::vec2(300, 200);
+    for (auto _ : state) benchmark::DoNotOptimize(layoutText(parseRichText(text), s));
+}
+BENCHMARK(BM_TextLayoutWrapped);
+
+} // namespace

@@ -220,14 +220,20 @@ void GameManager::startGame() {
     gameLoopId_ = startSequence(GameLoop());
 }
 
+// The round: each phase runs its steps and then its wait, one after the other, once. The waits
+// live here so that the phases follow each other in the same frame.
 Sequence GameManager::GameLoop() {
-    co_await RoundStarting();
-    co_await RoundPlaying();
-    co_await RoundEnding();
+    RoundStarting();
+    co_await m_StartWait;
+    RoundPlaying();
+    co_await WaitUntil{[this] { return OneTankLeft(); }};
+    RoundEnding();
+    co_await m_EndWait;
     gameLoopId_ = {};
 }
 
-Sequence GameManager::RoundStarting() {
+// Start phase (then m_StartDelay seconds of game time).
+void GameManager::RoundStarting() {
     ResetAllTanks();
     DisableTankControl();
     m_RoundWinner = nullptr;
@@ -235,16 +241,16 @@ Sequence GameManager::RoundStarting() {
     if (m_CameraControl) m_CameraControl->SetStartPositionAndSize();
     ++m_RoundNumber;
     if (m_MessageText) m_MessageText->text = "ROUND " + std::to_string(m_RoundNumber);
-    co_await m_StartWait;
 }
 
-Sequence GameManager::RoundPlaying() {
+// Playing phase (then until OneTankLeft(), tested at once and once per frame).
+void GameManager::RoundPlaying() {
     EnableTankControl();
     if (m_MessageText) m_MessageText->text.clear();
-    co_await WaitUntil{[this] { return OneTankLeft(); }};
 }
 
-Sequence GameManager::RoundEnding() {
+// End phase (then m_EndDelay seconds).
+void GameManager::RoundEnding() {
     DisableTankControl();
     EndMessage();
 
@@ -286,7 +292,6 @@ Sequence GameManager::RoundEnding() {
     }
 
     if (LevelDailogManager::instance) LevelDailogManager::instance->onMissionEnd(map, finishedObjs, won);
-    co_await m_EndWait;
 }
 
 bool GameManager::OneTankLeft() {

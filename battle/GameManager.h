@@ -90,9 +90,9 @@ public:
 
 private:
     Sequence GameLoop();
-    Sequence RoundStarting();
-    Sequence RoundPlaying();
-    Sequence RoundEnding();
+    void RoundStarting();
+    void RoundPlaying();
+    void RoundEnding();
     const MapDetails& currentMap() const;
     void setBreakToggleFromPreference();
 

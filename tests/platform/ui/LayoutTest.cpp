@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -162,6 +163,27 @@ TEST_F(LayoutTest, WorldCanvasIsPlacedByItsObjectAndFacesTheCamera) {
     glm::vec3 plainRight = glm::vec3(c->worldModel() * glm::vec4(100, 0, 0, 1));
     EXPECT_NEAR(plainRight.x, 6.0f, 1e-4f);
     EXPECT_NEAR(plainRight.z, 3.0f, 1e-4f);
+}
+
+TEST_F(LayoutTest, WorldCanvasElementsReportTheirProjectedScreenRectangle) {
+    GameObject* o = runtime.createObject("Canvas");
+    o->transform().setPosition({1.0f, 1.0f, 0.0f});
+    o->addComponent<RectTransform>()->sizeDelta = glm::vec2(200.0f, 40.0f);
+    auto* c = o->addComponent<Canvas>();
+    c->renderMode = Canvas::WorldSpace;
+    c->faceCamera = false;
+    auto* rt = o->getComponent<RectTransform>();
+    EXPECT_EQ(rt->screenRect().width, 0.0f); // no camera known yet
+    // 100 pixels per world unit, the world origin at the screen's centre.
+    Canvas::setViewProjection(glm::orthoLH_NO(-6.4f, 6.4f, -3.6f, 3.6f, -10.0f, 10.0f));
+    ScreenRect r = rt->screenRect();
+    EXPECT_NEAR(r.x, 640.0f, 1e-2f);
+    EXPECT_NEAR(r.y, 240.0f, 1e-2f);
+    EXPECT_NEAR(r.width, 200.0f, 1e-2f);
+    EXPECT_NEAR(r.height, 40.0f, 1e-2f);
+    glm::vec2 centre = rt->screenPosition(); // origin bottom left
+    EXPECT_NEAR(centre.x, 740.0f, 1e-2f);
+    EXPECT_NEAR(centre.y, 460.0f, 1e-2f);
 }
 
 } // namespace

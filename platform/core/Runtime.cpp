@@ -380,10 +380,9 @@ void Runtime::destroyNow(GameObject& object) {
     object.transform_.detachFromParent();
     auto& roots = impl_->roots;
     roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
-    // Free children before parents so no transform points at freed memory.
+    // The whole subtree goes: free children before parents; nothing outside points into it.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* g = *it;
-        for (Transform* c : g->transform_.children_) c->parent_ = nullptr;
         g->transform_.children_.clear();
         size_t idx = g->registryIndex_;
         assert(idx < objects_.size() && objects_[idx].get() == g);

@@ -45,6 +45,7 @@ struct Runtime::Impl {
         std::weak_ptr<char> ownerToken;
         long id;
         bool cancelled = false;
+        long parentId = 0; // the sequence that awaits this one, if any
     };
     std::vector<SequenceEntry> sequences;
     long nextSequenceId = 1;
@@ -500,14 +501,16 @@ void Runtime::registerSequenceChild(Sequence::Handle parent, Sequence child) {
     Impl& m = *impl_;
     Component* owner = nullptr;
     std::weak_ptr<char> token;
+    long parentId = 0;
     for (auto& s : m.sequences)
         if (s.handle == parent) {
             owner = s.owner;
             token = s.ownerToken;
+            parentId = s.id;
             break;
         }
     long id = m.nextSequenceId++;
-    m.sequences.push_back({child.release(), owner, token, id});
+    m.sequences.push_back({child.release(), owner, token, id, false, parentId});
     runOnce(m, m.sequences.size() - 1);
 }
 
@@ -524,6 +527,7 @@ static bool isReady(const Sequence::promise_type& p, const GameTime& t) {
 
 static void runOnce(Runtime::Impl& m, size_t index) {
     Sequence::Handle h = m.sequences[index].handle;
+    long parentId = m.sequences[index].parentId;
     long saved = m.runningSequence;
     m.runningSequence = m.sequences[index].id;
     ++m.resumeDepth;
@@ -531,6 +535,18 @@ static void runOnce(Runtime::Impl& m, size_t index) {
     h.resume();
     --m.resumeDepth;
     m.runningSequence = saved;
+    // A nested sequence that ended hands control back to the sequence awaiting it in the same frame,
+    // unless that one is still on the stack (the child ended before its first wait).
+    if (!h.done() || parentId == 0) return;
+    for (size_t i = 0; i < m.sequences.size(); ++i) {
+        auto& p = m.sequences[i];
+        if (p.id != parentId) continue;
+        if (!p.cancelled && p.handle && !p.handle.done() && p.handle.promise().wait == Sequence::WaitKind::Child &&
+            p.handle.promise().childDone && *p.handle.promise().childDone && p.id != m.runningSequence &&
+            !p.ownerToken.expired())
+            runOnce(m, i);
+        return;
+    }
 }
 
 void Runtime::resumeSequences() {
@@ -559,8 +575,16 @@ void Runtime::resumeSequences() {
 }
 
 void Runtime::stopSequence(SequenceId id) {
-    for (auto& s : impl_->sequences)
-        if (s.id == id.value) s.cancelled = true;
+    // Stopping a sequence stops the nested sequences it is waiting on, however deep.
+    std::vector<long> stopping{id.value};
+    while (!stopping.empty()) {
+        long next = stopping.back();
+        stopping.pop_back();
+        for (auto& s : impl_->sequences) {
+            if (s.id == next) s.cancelled = true;
+            if (s.parentId == next && !s.cancelled) stopping.push_back(s.id);
+        }
+    }
 }
 
 void Runtime::stopSequencesOf(const Component& owner) {

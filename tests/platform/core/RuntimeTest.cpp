@@ -251,6 +251,41 @@ TEST_F(RuntimeTest, SequencesEndWithTheirOwnerAndOnDeactivation) {
     EXPECT_EQ(runtime.liveSequenceCount(), 0u);
 }
 
+class Nester : public Component {
+public:
+    bool childDone = false;
+    bool parentDone = false;
+    long parentDoneFrame = -1;
+    long childDoneFrame = -1;
+    Sequence child() {
+        co_await WaitSeconds{0.1f};
+        childDone = true;
+        childDoneFrame = Time::frameCount();
+    }
+    Sequence parent() {
+        co_await child();
+        parentDone = true;
+        parentDoneFrame = Time::frameCount();
+    }
+};
+
+TEST_F(RuntimeTest, NestedSequencesHandBackInTheSameFrameAndStopWithTheirParent) {
+    GameObject* o = runtime.createObject("N");
+    auto* n = o->addComponent<Nester>();
+    n->startSequence(n->parent());
+    for (int i = 0; i < 10; ++i) runtime.frame(0.02f);
+    ASSERT_TRUE(n->parentDone);
+    EXPECT_EQ(n->parentDoneFrame, n->childDoneFrame);
+
+    auto* m = o->addComponent<Nester>();
+    SequenceId id = m->startSequence(m->parent());
+    runtime.frame(0.02f);
+    m->stopSequence(id);
+    for (int i = 0; i < 10; ++i) runtime.frame(0.02f);
+    EXPECT_FALSE(m->childDone) << "the nested sequence stopped with its parent";
+    EXPECT_FALSE(m->parentDone);
+}
+
 TEST_F(RuntimeTest, FixedStepCountFollowsScaledTime) {
     struct Case {
         float dt, scale;

@@ -43,9 +43,10 @@ struct Collider::ShapeState {
     std::unique_ptr<btConvexShape> shape;
     int layer = 0;
 
-    // Part of a body: `body` set; a solid one is child `childIndex` of its compound, a trigger has
-    // its own `object` that follows the body. Waiting: its body is not simulated (disabled or
-    // being set up), so it is out of the world. Static: neither; its own `object` stands still.
+    // Part of a body: `body` set; it is child `childIndex` of the body's shape (the solid colliders,
+    // or the triggers of a body that has only triggers), or else a trigger with its own `object`
+    // that follows the body. Waiting: its body is not simulated (disabled or being set up), so it
+    // is out of the world. Static: neither; its own `object` stands still.
     Rigidbody::BodyState* body = nullptr;
     bool waiting = false;
     std::unique_ptr<btCollisionObject> object;
@@ -79,6 +80,9 @@ struct Rigidbody::BodyState {
     std::vector<Collider::ShapeState*> colliders; // attached, solid and trigger
     glm::vec3 centerOfMass{0.0f};                 // in the object's frame (rotation only, world units)
     btVector3 unitInertia{1, 1, 1};               // diagonal inertia for a mass of 1
+    bool directShape = false;                     // one collider at the centre: no compound
+    bool triggerOnly = false;                     // all its colliders are triggers: the body is one
+    btScalar keepLinear = 1, keepAngular = 1;     // velocity kept by this step's damping
     int group = 0;                                // broadphase layer bits of its solid colliders
     int mask = 0;
     bool live = false;                            // enabled on an active object

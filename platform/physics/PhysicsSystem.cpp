@@ -31,6 +31,8 @@ ShapeState* colliderOf(const btCollisionObject* o) {
     return o->getUserIndex() == kRoleCollider ? static_cast<ShapeState*>(o->getUserPointer()) : nullptr;
 }
 
+bool isTriggerObject(const btCollisionObject* o) { return !o->hasContactResponse(); }
+
 BodyState* bodyOf(const btCollisionObject* o) {
     if (o->getUserIndex() == kRoleBody) return static_cast<BodyState*>(o->getUserPointer());
     if (ShapeState* c = colliderOf(o)) return c->body;
@@ -44,7 +46,11 @@ struct Pose {
     glm::quat rotation;
 };
 
-Pose worldPose(const GameObject& o) { return {o.transform().position(), o.transform().rotation()}; }
+Pose worldPose(const GameObject& o) {
+    const Transform& t = o.transform();
+    if (!t.parent()) return {t.localPosition(), t.localRotation()};
+    return {t.position(), t.rotation()};
+}
 
 // The pose of `object` in the frame of `ancestor` (the ancestor's rotation, world units); false when
 // `object` is not in the ancestor's subtree.
@@ -62,22 +68,28 @@ bool poseRelativeTo(const GameObject& object, const GameObject& ancestor, glm::v
     return true;
 }
 
-ShapeParams paramsOf(const Collider& c) {
+ShapeKind kindOf(const Collider& c) {
+    if (dynamic_cast<const SphereCollider*>(&c)) return ShapeKind::Sphere;
+    if (dynamic_cast<const CapsuleCollider*>(&c)) return ShapeKind::Capsule;
+    return ShapeKind::Box;
+}
+
+ShapeParams paramsOf(const Collider& c, ShapeKind kind) {
     ShapeParams p;
+    p.kind = kind;
     p.center = c.center;
     p.isTrigger = c.isTrigger;
     p.scale = glm::abs(c.transform().lossyScale());
-    if (auto* box = dynamic_cast<const BoxCollider*>(&c)) {
-        p.kind = ShapeKind::Box;
-        p.size = box->size;
-    } else if (auto* sphere = dynamic_cast<const SphereCollider*>(&c)) {
-        p.kind = ShapeKind::Sphere;
-        p.radius = sphere->radius;
-    } else if (auto* capsule = dynamic_cast<const CapsuleCollider*>(&c)) {
-        p.kind = ShapeKind::Capsule;
-        p.radius = capsule->radius;
-        p.height = capsule->height;
-        p.direction = std::clamp(capsule->direction, 0, 2);
+    switch (kind) {
+    case ShapeKind::Box: p.size = static_cast<const BoxCollider&>(c).size; break;
+    case ShapeKind::Sphere: p.radius = static_cast<const SphereCollider&>(c).radius; break;
+    case ShapeKind::Capsule: {
+        auto& capsule = static_cast<const CapsuleCollider&>(c);
+        p.radius = capsule.radius;
+        p.height = capsule.height;
+        p.direction = std::clamp(capsule.direction, 0, 2);
+        break;
+    }
     }
     return p;
 }
@@ -150,9 +162,7 @@ struct LayerPairFilter : btOverlapFilterCallback {
         BodyState* b1 = bodyOf(o1);
         if (!b0 && !b1) return false;
         if (b0 == b1) return false;
-        ShapeState* c0 = colliderOf(o0);
-        ShapeState* c1 = colliderOf(o1);
-        if ((c0 && c0->isTrigger()) || (c1 && c1->isTrigger())) return true;
+        if (isTriggerObject(o0) || isTriggerObject(o1)) return true;
         return (b0 && b0->dynamic()) || (b1 && b1->dynamic());
     }
 };
@@ -206,6 +216,8 @@ struct PhysicsSystem::Impl {
         world.setGravity(toBt(settings.gravity));
         world.setForceUpdateAllAabbs(false); // static and trigger objects are placed by us
         world.getPairCache()->setOverlapFilterCallback(&filter);
+        // New pairs are found once per step rather than at every moved bound.
+        broadphase.m_deferedcollide = true;
         dispatcher.setNearCallback(&solidPairsOnly);
     }
 
@@ -303,7 +315,7 @@ struct PhysicsSystem::Impl {
         if (BodyState* b = c.body) {
             b->colliders.erase(std::remove(b->colliders.begin(), b->colliders.end(), &c), b->colliders.end());
             c.body = nullptr;
-            if (!c.isTrigger()) {
+            if (c.childIndex >= 0) { // part of the body's shape
                 c.childIndex = -1;
                 if (b->inWorld) rebuild(*b);
                 else clearCompound(*b);
@@ -317,6 +329,7 @@ struct PhysicsSystem::Impl {
         auto empty = std::make_unique<btCompoundShape>(false, 0);
         b.body->setCollisionShape(empty.get());
         b.compound = std::move(empty);
+        b.directShape = false;
         for (ShapeState* c : b.colliders) c->childIndex = -1;
     }
 
@@ -347,7 +360,7 @@ struct PhysicsSystem::Impl {
         world.addRigidBody(b.body.get(), b.group, b.mask);
         b.inWorld = true;
         for (ShapeState* c : b.colliders)
-            if (c->isTrigger()) {
+            if (c->childIndex < 0) {
                 addObject(*c, b.body->getWorldTransform() * c->local);
                 setObjectBounds(*c, btVector3(0, 0, 0));
             }
@@ -366,9 +379,14 @@ struct PhysicsSystem::Impl {
     void rebuild(BodyState& b) {
         removeBody(b);
         GameObject& owner = b.component->gameObject();
+        // The body's shape is made of its solid colliders; its triggers follow it as objects of
+        // their own. A body with triggers only is itself the trigger (a shell), so Bullet keeps
+        // its bounds over the whole step.
+        bool anySolid = std::any_of(b.colliders.begin(), b.colliders.end(), [](ShapeState* c) { return !c->isTrigger(); });
+        b.triggerOnly = !anySolid && !b.colliders.empty();
         std::vector<glm::vec3> centers(b.colliders.size());
-        glm::vec3 solidSum(0.0f), triggerSum(0.0f);
-        float solidVolume = 0.0f, triggerVolume = 0.0f;
+        glm::vec3 sum(0.0f);
+        float volume = 0.0f;
         b.group = 0;
         b.mask = 0;
         for (size_t i = 0; i < b.colliders.size(); ++i) {
@@ -376,46 +394,44 @@ struct PhysicsSystem::Impl {
             const GameObject& o = c.collider->gameObject();
             poseRelativeTo(o, owner, c.relPosition, c.relRotation);
             centers[i] = c.relPosition + c.relRotation * (glm::abs(o.transform().lossyScale()) * c.params.center);
-            float v = std::max(volumeOf(c), 1e-9f);
             c.layer = o.layer();
-            if (c.isTrigger()) {
-                triggerSum += centers[i] * v;
-                triggerVolume += v;
-            } else {
-                solidSum += centers[i] * v;
-                solidVolume += v;
+            if (c.isTrigger() == b.triggerOnly) {
+                float v = std::max(volumeOf(c), 1e-9f);
+                sum += centers[i] * v;
+                volume += v;
                 b.group |= int(1u << c.layer);
                 b.mask |= int(settings.collisionMask(c.layer));
             }
         }
-        b.centerOfMass = solidVolume > 0.0f    ? solidSum / solidVolume
-                         : triggerVolume > 0.0f ? triggerSum / triggerVolume
-                                                : glm::vec3(0.0f);
+        b.centerOfMass = volume > 0.0f ? sum / volume : glm::vec3(0.0f);
 
         auto compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.colliders.size()));
-        const ShapeState* firstSolid = nullptr;
-        const ShapeState* firstTrigger = nullptr;
-        int solids = 0;
+        const ShapeState* first = nullptr;
+        int parts = 0;
         for (size_t i = 0; i < b.colliders.size(); ++i) {
             ShapeState& c = *b.colliders[i];
             c.local = makeTransform(centers[i] - b.centerOfMass, c.relRotation);
-            if (c.isTrigger()) {
-                c.childIndex = -1;
-                if (!firstTrigger) firstTrigger = &c;
-            } else {
-                c.childIndex = compound->getNumChildShapes();
-                compound->addChildShape(c.local, c.shape.get());
-                if (!firstSolid) firstSolid = &c;
-                ++solids;
+            if (c.isTrigger() != b.triggerOnly) {
+                c.childIndex = -1; // a trigger that follows the body
+                continue;
             }
+            c.childIndex = compound->getNumChildShapes();
+            compound->addChildShape(c.local, c.shape.get());
+            if (!first) first = &c;
+            ++parts;
         }
         btVector3 inertia(0.1f, 0.1f, 0.1f); // a body without colliders: a ball of half a unit
-        if (solids > 1) compound->calculateLocalInertia(1.0f, inertia);
-        else if (firstSolid) firstSolid->shape->calculateLocalInertia(1.0f, inertia);
-        else if (firstTrigger) firstTrigger->shape->calculateLocalInertia(1.0f, inertia);
+        if (parts > 1) compound->calculateLocalInertia(1.0f, inertia);
+        else if (first) first->shape->calculateLocalInertia(1.0f, inertia);
         b.unitInertia = inertia;
-        b.body->setCollisionShape(compound.get());
         b.compound = std::move(compound);
+        // A lone collider at the centre of mass is the body's shape itself (no compound to walk).
+        b.directShape = parts == 1 && &first->collider->gameObject() == &owner &&
+                        first->relRotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
+        b.body->setCollisionShape(b.directShape ? static_cast<btCollisionShape*>(first->shape.get())
+                                                : b.compound.get());
+        int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        b.body->setCollisionFlags(b.triggerOnly ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE : flags);
 
         Pose pose = worldPose(owner);
         btTransform t = makeTransform(pose.position + pose.rotation * b.centerOfMass, pose.rotation);
@@ -466,6 +482,8 @@ struct PhysicsSystem::Impl {
         body.updateInertiaTensor();
         body.setGravity(p.useGravity && !p.kinematic ? toBt(settings.gravity) : btVector3(0, 0, 0));
         body.setDamping(dampingFor(p.drag, stepDt), dampingFor(p.angularDrag, stepDt));
+        b.keepLinear = std::pow(btScalar(1) - body.getLinearDamping(), stepDt);
+        b.keepAngular = std::pow(btScalar(1) - body.getAngularDamping(), stepDt);
         b.props = p;
         b.dampedDt = stepDt;
         body.setAngularFactor(b.angularFactor());
@@ -478,6 +496,7 @@ struct PhysicsSystem::Impl {
         b.body->setInterpolationWorldTransform(t);
         if (b.dynamic()) b.body->activate(true);
         if (b.inWorld) world.updateSingleAabb(b.body.get());
+        ++stats.teleports;
         b.lastPosition = pose.position;
         b.lastRotation = pose.rotation;
     }
@@ -489,18 +508,36 @@ struct PhysicsSystem::Impl {
             if (b->live && b->dirty) rebuild(*b);
     }
 
+    // Authored values or a scale that differ from those the shape was built from.
+    static bool authoredChanged(const ShapeState& c) {
+        const Collider& k = *c.collider;
+        const ShapeParams& p = c.params;
+        if (k.isTrigger != p.isTrigger || k.center != p.center) return true;
+        const Transform& t = k.gameObject().transform();
+        if (glm::abs(t.parent() ? t.lossyScale() : t.localScale()) != p.scale) return true;
+        switch (p.kind) {
+        case ShapeKind::Box: return static_cast<const BoxCollider&>(k).size != p.size;
+        case ShapeKind::Sphere: return static_cast<const SphereCollider&>(k).radius != p.radius;
+        case ShapeKind::Capsule: {
+            auto& capsule = static_cast<const CapsuleCollider&>(k);
+            return capsule.radius != p.radius || capsule.height != p.height ||
+                   std::clamp(capsule.direction, 0, 2) != p.direction;
+        }
+        }
+        return false;
+    }
+
     // A collider whose authored shape, trigger flag or layer changed is rebuilt.
     void refreshColliderParams() {
         for (auto& up : colliders) {
             ShapeState& c = *up;
             if (c.waiting) continue;
-            ShapeParams p = paramsOf(*c.collider);
             int layer = c.collider->gameObject().layer();
-            if (p == c.params && layer == c.layer) continue;
+            if (layer == c.layer && !authoredChanged(c)) continue;
             BodyState* b = c.body;
             detach(c);
-            c.params = p;
-            c.shape = makeShape(p);
+            c.params = paramsOf(*c.collider, c.params.kind);
+            c.shape = makeShape(c.params);
             c.layer = layer;
             if (b) {
                 c.body = b;
@@ -575,9 +612,7 @@ struct PhysicsSystem::Impl {
                 btVector3 pad(spin, spin, spin);
                 broadphase.setAabb(c.object->getBroadphaseHandle(), lo - pad, hi + pad, &dispatcher);
             } else {
-                const Transform& t = c.collider->transform();
-                glm::vec3 p = t.position();
-                glm::quat q = t.rotation();
+                auto [p, q] = worldPose(c.collider->gameObject());
                 if (p == c.lastPosition && q == c.lastRotation) continue;
                 if (!c.isTrigger()) wakeBodiesNear(*c.object);
                 c.lastPosition = p;
@@ -603,15 +638,16 @@ struct PhysicsSystem::Impl {
         }
         const btTransform& now = b.body->getWorldTransform();
         btVector3 linear = (goal.getOrigin() - now.getOrigin()) / dt;
-        btQuaternion turn = goal.getRotation() * now.getRotation().inverse();
-        turn.normalize();
-        if (turn.w() < 0) turn = -turn;
-        btScalar angle = turn.getAngle();
+        glm::quat turn = glm::normalize(target.rotation * glm::inverse(current.rotation));
+        if (turn.w < 0.0f) turn = -turn;
+        float halfSine = glm::length(glm::vec3(turn.x, turn.y, turn.z));
         btVector3 angular(0, 0, 0);
-        if (angle > btScalar(1e-7)) angular = turn.getAxis() * (angle / dt) * b.angularFactor();
+        if (halfSine > 1e-7f) {
+            float angle = 2.0f * std::atan2(halfSine, turn.w);
+            angular = toBt(glm::vec3(turn.x, turn.y, turn.z) / halfSine) * (angle / dt) * b.angularFactor();
+        }
         // Bullet damps the velocity before moving the body: ask for more so the target is reached.
-        btScalar keepLinear = std::pow(btScalar(1) - b.body->getLinearDamping(), dt);
-        btScalar keepAngular = std::pow(btScalar(1) - b.body->getAngularDamping(), dt);
+        const btScalar keepLinear = b.keepLinear, keepAngular = b.keepAngular;
         if (keepLinear > btScalar(1e-6)) linear /= keepLinear;
         if (keepAngular > btScalar(1e-6)) angular /= keepAngular;
         b.body->setLinearVelocity(b.body->getLinearVelocity() + linear);
@@ -675,7 +711,7 @@ struct PhysicsSystem::Impl {
         if (!b) return;
         const btTransform& t = b->body->getWorldTransform();
         for (ShapeState* c : b->colliders)
-            if (c->childIndex >= 0) fn(*c, t * b->compound->getChildTransform(c->childIndex));
+            if (c->childIndex >= 0) fn(*c, b->directShape ? t : t * b->compound->getChildTransform(c->childIndex));
     }
 
     void findTriggerContacts() {
@@ -689,9 +725,7 @@ struct PhysicsSystem::Impl {
         for (int i = 0; i < pairs.size(); ++i) {
             auto* o0 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
             auto* o1 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy1->m_clientObject);
-            ShapeState* c0 = colliderOf(o0);
-            ShapeState* c1 = colliderOf(o1);
-            if (!(c0 && c0->isTrigger()) && !(c1 && c1->isTrigger())) continue;
+            if (!isTriggerObject(o0) && !isTriggerObject(o1)) continue;
             forEachCollider(o0, [&](ShapeState& x, const btTransform& xt) {
                 forEachCollider(o1, [&](ShapeState& y, const btTransform& yt) {
                     if (!x.isTrigger() && !y.isTrigger()) return;
@@ -840,7 +874,7 @@ void PhysicsSystem::colliderEnabled(Collider& collider) {
     ShapeState& c = *record;
     c.collider = &collider;
     c.id = m.nextColliderId++;
-    c.params = paramsOf(collider);
+    c.params = paramsOf(collider, kindOf(collider));
     c.shape = makeShape(c.params);
     c.layer = collider.gameObject().layer();
     collider.shape_.value = &c;

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 
+#include "platform/app/Application.h"
 #include "platform/app/InputScript.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/core/Log.h"
@@ -67,6 +68,15 @@ bool pumpEvents(Frontend& fe, EventSystem& events) {
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
         case SDL_QUIT: keepRunning = false; break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+            case SDL_WINDOWEVENT_MINIMIZED: Application::setPaused(true); break;
+            case SDL_WINDOWEVENT_FOCUS_GAINED:
+            case SDL_WINDOWEVENT_RESTORED: Application::setPaused(false); break;
+            default: break;
+            }
+            break;
         case SDL_KEYDOWN:
             if (e.key.keysym.sym == SDLK_F11 && !e.key.repeat) fe.window->toggleFullscreen();
             Input::handleSdlEvent(e);

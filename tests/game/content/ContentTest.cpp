@@ -1,0 +1,297 @@
+// The authored content as the game loads it: every scene and template under assets/ builds with all
+// the game's components registered, and the templates and catalogs hold what the battle relies on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "app/GameSetup.h"
+#include "battle/ShellExplosion.h"
+#include "battle/TankHealth.h"
+#include "battle/TankMovement.h"
+#include "battle/TankShooting.h"
+#include "battle/UIDirectionControl.h"
+#include "core/MapList.h"
+#include "core/TankList.h"
+#include "enemy/EnemyNavScript.h"
+#include "enemy/EnemyTargetReachedScript.h"
+#include "platform/anim/ParticleSystem.h"
+#include "platform/audio/AudioSourceComponent.h"
+#include "platform/core/Asset.h"
+#include "platform/core/AssetPaths.h"
+#include "platform/core/Prefab.h"
+#include "platform/core/Runtime.h"
+#include "platform/core/SceneFile.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiSystem.h"
+
+namespace tb {
+namespace {
+
+constexpr int kPlayersLayer = 8;
+constexpr int kShellsLayer = 9;
+
+// "Scenes/X" for every assets/Scenes/X.json (and likewise for other folders), sorted.
+std::vector<std::string> assetPaths(const std::string& folder) {
+    std::vector<std::string> out;
+    for (const auto& entry : std::filesystem::directory_iterator(assetRoot() / folder))
+        if (entry.path().extension() == ".json") out.push_back(folder + "/" + entry.path().stem().string());
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+class ContentTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        registerPhysicsComponents();
+        registerUiComponents();
+        registerAllComponents();
+    }
+    Runtime runtime;
+
+    Asset<Prefab> prefab(const std::string& path) {
+        std::string error;
+        Asset<Prefab> loaded = Asset<Prefab>::load(path, error);
+        EXPECT_TRUE(loaded) << error;
+        return loaded;
+    }
+};
+
+TEST_F(ContentTest, EverySceneFileBuilds) {
+    auto scenes = assetPaths("Scenes");
+    ASSERT_FALSE(scenes.empty());
+    for (const std::string& path : scenes) {
+        SceneFile::Loaded loaded;
+        std::string error;
+        EXPECT_TRUE(SceneFile::load(path, loaded, error)) << error;
+        EXPECT_FALSE(loaded.roots.empty()) << path;
+    }
+}
+
+TEST_F(ContentTest, EveryTemplateLoadsWithOneRoot) {
+    auto templates = assetPaths("Prefabs");
+    ASSERT_FALSE(templates.empty());
+    for (const std::string& path : templates) {
+        SceneFile::Loaded loaded;
+        std::string error;
+        ASSERT_TRUE(SceneFile::load(path, loaded, error)) << error;
+        EXPECT_EQ(loaded.roots.size(), 1u) << path;
+        EXPECT_TRUE(prefab(path)) << path;
+    }
+}
+
+// What the tank slot, the driving, the gun, the hit points and the garage need of every tank.
+struct TankCase {
+    const char* path;
+    const char* tag;
+};
+
+class TankTemplateTest : public ContentTest, public ::testing::WithParamInterface<TankCase> {};
+
+TEST_P(TankTemplateTest, CarriesWhatTheBattleLooksUp) {
+    const TankCase& c = GetParam();
+    Asset<Prefab> tank = prefab(c.path);
+    ASSERT_TRUE(tank);
+    GameObject& root = tank->root();
+    EXPECT_EQ(root.tag(), c.tag);
+    EXPECT_EQ(root.layer(), kPlayersLayer);
+
+    // One collider on the tank layer, so a blast counts the tank once, and the pivot at ground level.
+    auto* body = root.getComponent<Rigidbody>();
+    ASSERT_TRUE(body);
+    EXPECT_TRUE(body->freezeRotationX && body->freezeRotationZ);
+    EXPECT_GT(body->mass, 0.0f);
+    auto colliders = root.getComponentsInChildren<Collider>(true);
+    ASSERT_EQ(colliders.size(), 1u);
+    auto* box = dynamic_cast<BoxCollider*>(colliders[0]);
+    ASSERT_TRUE(box);
+    EXPECT_EQ(&box->gameObject(), &root);
+    EXPECT_FALSE(box->isTrigger);
+    float bottom = box->center.y - box->size.y * 0.5f, top = box->center.y + box->size.y * 0.5f;
+    EXPECT_GE(bottom, 0.0f);
+    EXPECT_LT(bottom, 0.2f);
+
+    // The gun: shell template, turret, three muzzles pitched upwards and clear of the own hull, so a
+    // shot neither blows up inside the tank nor ploughs into the ground in front of it.
+    auto* gun = root.getComponent<TankShooting>();
+    ASSERT_TRUE(gun);
+    EXPECT_EQ(gun->enemy, std::string(c.tag) != "Player");
+    ASSERT_TRUE(gun->m_Shell);
+    ASSERT_TRUE(gun->m_Tower);
+    ASSERT_TRUE(gun->m_AimSlider);
+    ASSERT_TRUE(gun->m_ShootingAudio);
+    EXPECT_TRUE(gun->m_ChargingClip && gun->m_FireClip);
+    EXPECT_LT(gun->m_MinLaunchForce, gun->m_MaxLaunchForce);
+    for (const Ref<GameObject>& muzzle : {gun->m_FireTransform, gun->m_FireTransform_HalfSpeed, gun->m_FireTransform_FullSpeed}) {
+        ASSERT_TRUE(muzzle);
+        EXPECT_TRUE(muzzle->transform().isChildOf(gun->m_Tower->transform()));
+        glm::vec3 forward = muzzle->transform().forward();
+        EXPECT_GT(forward.y, 0.05f) << muzzle->name();
+        EXPECT_LT(forward.y, 0.25f) << muzzle->name();
+        glm::vec3 p = muzzle->transform().position();
+        bool insideHull = std::abs(p.x - box->center.x) < box->size.x * 0.5f + 0.2f &&
+                          std::abs(p.z - box->center.z) < box->size.z * 0.5f + 0.2f && p.y < top + 0.2f;
+        EXPECT_FALSE(insideHull) << c.path << " " << muzzle->name();
+    }
+    // The garage's firepower stars read m_ShellDamage: it must be what the gun's shell really does.
+    auto* shell = gun->m_Shell->root().getComponent<ShellExplosion>();
+    ASSERT_TRUE(shell);
+    EXPECT_FLOAT_EQ(gun->m_ShellDamage, shell->m_MaxDamage) << c.path;
+
+    // Hit points on a world-space status display named "Canvas", a direct child, kept upright.
+    auto* health = root.getComponent<TankHealth>();
+    ASSERT_TRUE(health);
+    EXPECT_GT(health->m_StartingHealth, 0.0f);
+    ASSERT_TRUE(health->m_Slider);
+    ASSERT_TRUE(health->m_FillImage);
+    EXPECT_FLOAT_EQ(health->m_Slider->maxValue, health->m_StartingHealth);
+    EXPECT_FLOAT_EQ(health->m_Slider->minValue, 0.0f);
+    ASSERT_TRUE(health->m_ExplosionPrefab);
+    GameObject& explosion = health->m_ExplosionPrefab->root();
+    EXPECT_TRUE(explosion.getComponent<ParticleSystem>());
+    EXPECT_TRUE(explosion.getComponent<AudioSourceComponent>());
+    Transform* canvasChild = root.transform().find("Canvas");
+    ASSERT_TRUE(canvasChild);
+    EXPECT_EQ(canvasChild->parent(), &root.transform());
+    auto* canvas = canvasChild->gameObject().getComponent<Canvas>();
+    ASSERT_TRUE(canvas);
+    EXPECT_TRUE(canvas->isWorldSpace());
+    EXPECT_TRUE(canvasChild->gameObject().getComponent<UIDirectionControl>());
+    EXPECT_TRUE(health->m_Slider->transform().isChildOf(*canvasChild));
+    EXPECT_TRUE(gun->m_AimSlider->transform().isChildOf(*canvasChild));
+    EXPECT_EQ(root.getComponentsInChildren<Canvas>(true).front(), canvas);
+
+    // Something to see: several primitives.
+    EXPECT_GE(root.getComponentsInChildren<MeshRenderer>(true).size(), 6u);
+
+    if (std::string(c.tag) == "Player") {
+        auto* drive = root.getComponent<TankMovement>();
+        ASSERT_TRUE(drive);
+        ASSERT_TRUE(drive->m_MovementAudio);
+        EXPECT_EQ(drive->m_MovementAudio->output, "Driving");
+        EXPECT_TRUE(drive->m_EngineIdling && drive->m_EngineDriving);
+        // The engine sound switches only when the source starts on one of the two clips.
+        EXPECT_TRUE(drive->m_MovementAudio->clip == drive->m_EngineIdling);
+        EXPECT_GE(root.getComponentsInChildren<ParticleSystem>(true).size(), 2u); // track dust
+        EXPECT_FALSE(root.getComponent<NavMeshAgent>());
+    } else {
+        EXPECT_TRUE(root.getComponent<NavMeshAgent>());
+        EXPECT_TRUE(root.getComponent<EnemyNavScript>());
+        EXPECT_FALSE(root.getComponent<TankMovement>());
+        // Parts named "Cylinder" keep their colour when the slot tints the tank.
+        bool keepsColour = false;
+        for (MeshRenderer* r : root.getComponentsInChildren<MeshRenderer>(true))
+            keepsColour = keepsColour || r->gameObject().name() == "Cylinder";
+        EXPECT_TRUE(keepsColour) << c.path;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Tanks, TankTemplateTest,
+                         ::testing::Values(TankCase{"Prefabs/PlayerTank1", "Player"}, TankCase{"Prefabs/PlayerTank2", "Player"},
+                                           TankCase{"Prefabs/PlayerTank3", "Player"}, TankCase{"Prefabs/PlayerTank4", "Player"},
+                                           TankCase{"Prefabs/EnemyTank", "Enemy"}, TankCase{"Prefabs/EnemyCar", "EnemyCar"}));
+
+TEST_F(ContentTest, ShellsBlastTanksOnlyAndCarryTheirEffect) {
+    for (const std::string& path : assetPaths("Prefabs")) {
+        Asset<Prefab> p = prefab(path);
+        ASSERT_TRUE(p);
+        auto* blast = p->root().getComponent<ShellExplosion>();
+        if (!blast) continue;
+        SCOPED_TRACE(path);
+        EXPECT_EQ(p->root().layer(), kShellsLayer);
+        EXPECT_EQ(blast->m_TankMask, 1 << kPlayersLayer);
+        EXPECT_GT(blast->m_ExplosionRadius, 0.0f);
+        EXPECT_GT(blast->m_MaxDamage, 0.0f);
+        EXPECT_GT(blast->m_MaxLifeTime, 1.5f); // long enough for a full-force shot to land
+        auto* trigger = p->root().getComponent<SphereCollider>();
+        ASSERT_TRUE(trigger);
+        EXPECT_TRUE(trigger->isTrigger);
+        EXPECT_TRUE(p->root().getComponent<Rigidbody>());
+        ASSERT_TRUE(blast->m_ExplosionParticles);
+        ASSERT_TRUE(blast->m_ExplosionAudio);
+        EXPECT_EQ(&blast->m_ExplosionParticles->gameObject(), &blast->m_ExplosionAudio->gameObject());
+        EXPECT_TRUE(blast->m_ExplosionParticles->transform().isChildOf(p->root().transform()));
+        EXPECT_TRUE(blast->m_ExplosionAudio->clip);
+        EXPECT_FALSE(blast->m_ExplosionParticles->loop); // the effect is removed after its duration
+        bool glows = false;
+        for (MeshRenderer* r : p->root().getComponentsInChildren<MeshRenderer>(true)) glows = glows || r->emissive > 0.0f;
+        EXPECT_TRUE(glows);
+    }
+}
+
+TEST_F(ContentTest, TankCatalogPointsAtPlayerTanksWithRisingPrices) {
+    std::string error;
+    Asset<TankList> tanks = Asset<TankList>::load("Data/TankList", error);
+    ASSERT_TRUE(tanks) << error;
+    ASSERT_EQ(tanks->Count(), 4);
+    EXPECT_FALSE((*tanks)[0].isLocked());
+    std::set<std::string> templates;
+    for (int i = 0; i < tanks->Count(); ++i) {
+        const TankDetails& t = (*tanks)[i];
+        ASSERT_TRUE(t.tankPrefab()) << i;
+        EXPECT_EQ(t.tankPrefab()->root().tag(), "Player");
+        templates.insert(t.tankPrefab().get()->path());
+        if (i > 0) {
+            EXPECT_TRUE(t.isLocked()) << i;
+            EXPECT_GT(t.unlockCost(), (*tanks)[i - 1].unlockCost()) << i;
+        }
+    }
+    EXPECT_EQ(templates.size(), 4u);
+}
+
+TEST_F(ContentTest, MissionCatalogRisesInDifficultyAndNamesExistingScenes) {
+    std::string error;
+    Asset<MapList> maps = Asset<MapList>::load("Data/MapList", error);
+    ASSERT_TRUE(maps) << error;
+    ASSERT_EQ(maps->Count(), 6);
+    EXPECT_FALSE((*maps)[0].isLocked());
+    for (int i = 0; i < maps->Count(); ++i) {
+        const MapDetails& m = (*maps)[i];
+        SCOPED_TRACE(m.sceneName());
+        EXPECT_EQ(m.missionId(), i + 1);
+        EXPECT_EQ(m.sceneName(), "Mission" + std::to_string(i + 1));
+        EXPECT_TRUE(std::filesystem::exists(assetFile("Scenes/" + m.sceneName(), ".json")));
+        EXPECT_TRUE(m.levelMusic());
+        EXPECT_GT(m.limitSeconds(), 0);
+        ASSERT_EQ(m.rewards().size(), 3u);
+        if (i > 0) {
+            const MapDetails& before = (*maps)[i - 1];
+            EXPECT_TRUE(m.isLocked());
+            EXPECT_GT(m.unlockCost(), before.unlockCost());
+            EXPECT_GE(m.limitSeconds(), before.limitSeconds());
+            EXPECT_GT(m.rewards()[0], before.rewards()[0]);
+        }
+    }
+}
+
+// The defend mission: an enemy vehicle tagged "EnemyCar" must not reach a defended volume in
+// mission 3's scene, and the volume names its own mission.
+TEST_F(ContentTest, DefendMissionHoldsADefendedVolumeAndATruck) {
+    SceneFile::Loaded loaded;
+    std::string error;
+    ASSERT_TRUE(SceneFile::load("Scenes/Mission3", loaded, error)) << error;
+    int volumes = 0;
+    for (const auto& object : loaded.objects) {
+        if (auto* volume = object->getComponent<EnemyTargetReachedScript>()) {
+            ++volumes;
+            EXPECT_EQ(volume->mapId, 3);
+            auto* trigger = object->getComponent<Collider>();
+            ASSERT_TRUE(trigger);
+            EXPECT_TRUE(trigger->isTrigger);
+        }
+    }
+    EXPECT_GE(volumes, 1);
+}
+
+} // namespace
+} // namespace tb

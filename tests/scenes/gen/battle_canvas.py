@@ -1,0 +1,225 @@
+"""The battle screen template Prefabs/BattleCanvas: the on-screen controls (stick, fire button, brake,
+pause), the round message and the mission dialog (briefing, pause menu, debriefing, settings panel).
+Layout units are the canvas's 1280 x 720 reference pixels, +y up."""
+from scenelib import comp, obj
+
+ROOT = "BattleCanvas"
+
+WHITE = "#F2F4F8"
+MUTED = "#AEB6C4"
+GOLD = "#FFC94A"
+CARD = "#141A25F5"
+HEADER = "#1E2636"
+ROW = "#1B2230"
+GREEN = "#2FA35A"
+AMBER = "#D9822B"
+SLATE = "#4A5568"
+BLUE = "#2D7FD3"
+
+# Captions the code does not set show the English text of their localisation key.
+KEY_TEXT = {"back": "Back", "settings": "Settings", "close": "Close", "music_volume": "Music",
+            "effect_volume": "Sound effects", "show_break": "Auto-aim", "graphic_quality": "Graphics quality"}
+
+
+def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
+    return comp("RectTransform", anchorMin=list(anchor), anchorMax=list(anchor_max or anchor),
+                pivot=list(pivot if pivot is not None else anchor), anchoredPosition=list(pos), sizeDelta=list(size))
+
+
+def stretch():
+    return rect((0, 0), (0, 0), (0, 0), pivot=(0.5, 0.5), anchor_max=(1, 1))
+
+
+def image(color, sprite=None, corner=0, raycast=True, **extra):
+    c = comp("Image", color=color, raycastTarget=raycast, **extra)
+    if sprite:
+        c["sprite"] = "Sprites/" + sprite
+    if corner:
+        c["cornerRadius"] = corner
+    return c
+
+
+def text(value, size, color=WHITE, align=4, bold=False, wrap=True):
+    return comp("Text", text=value, fontSize=size, color=color, alignment=align, bold=bold, wrap=wrap,
+                raycastTarget=False)
+
+
+UPPER_LEFT, MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT = 0, 3, 4, 5
+
+
+def button(name, path, caption, color, anchor, pos, size, caption_size=30, children=None):
+    """A rounded button with a caption child named "Text"; clicks reach its event trigger."""
+    kids = [obj("Text", [rect((0.5, 0.5), (0, 0), size), text(caption, caption_size, WHITE, MIDDLE_CENTER, True)])]
+    return obj(name, [rect(anchor, pos, size), image(color, corner=18),
+                      comp("Button", targetGraphic=f"{path}/{name}#Image"),
+                      comp("EventTrigger"), comp("UIButtonAudio")], kids + (children or []))
+
+
+# ---------------------------------------------------------------------------------------------
+# The on-screen controls
+
+def hud():
+    p = f"{ROOT}/Hud"
+    pause = obj("PauseBtn", [rect((0, 1), (24, -24), (92, 92)), image("#10151ECC", corner=22),
+                             comp("Button", targetGraphic=f"{p}/PauseBtn#Image"),
+                             comp("EventTrigger"), comp("UIButtonAudio")],
+                [obj("BarLeft", [rect((0.5, 0.5), (-13, 0), (16, 46)), image(WHITE, corner=5, raycast=False)]),
+                 obj("BarRight", [rect((0.5, 0.5), (13, 0), (16, 46)), image(WHITE, corner=5, raycast=False)])])
+    message = obj("MessageText", [rect((0.5, 1), (0, -130), (1000, 140)),
+                                  text("", 84, "#FFFFFF", MIDDLE_CENTER, True)])
+    # The stick: the ring catches the finger; an untouched stick keeps the tank's spawn heading.
+    joystick = obj("Joystick", [rect((0, 0), (200, 200), (280, 280), pivot=(0.5, 0.5)),
+                                image("#FFFFFFFF", "JoystickRing"),
+                                comp("FixedJoystick", background=f"{p}/Joystick#RectTransform",
+                                     handle=f"{p}/Joystick/Knob#RectTransform", handleLimit=0.8, pointerUp=True)],
+                   [obj("Knob", [rect((0.5, 0.5), (0, 0), (120, 120)), image("#FFFFFFFF", "JoystickKnob", raycast=False)])])
+    fire = obj("FireBtn", [rect((1, 0), (-190, 190), (200, 200), pivot=(0.5, 0.5)),
+                           image("#D8432FE6", "Circle"),
+                           comp("Button", targetGraphic=f"{p}/FireBtn#Image"), comp("EventTrigger")],
+               [obj("Rim", [rect((0.5, 0.5), (0, 0), (200, 200)), image("#FFFFFF40", "JoystickRing", raycast=False)]),
+                obj("Crosshair", [rect((0.5, 0.5), (0, 0), (104, 104)), image(WHITE, "Crosshair", raycast=False)])])
+    # The brake: a parking-brake "P" that lights up red while on.
+    brake = obj("BrakeToggle", [rect((1, 0), (-390, 110), (104, 104), pivot=(0.5, 0.5)),
+                                image("#10151ECC", "Circle"),
+                                comp("Toggle", isOn=False, targetGraphic=f"{p}/BrakeToggle#Image",
+                                     graphic=f"{p}/BrakeToggle/On#Image"),
+                                comp("EventTrigger"), comp("UIButtonAudio")],
+                [obj("On", [rect((0.5, 0.5), (0, 0), (104, 104)), image("#D8432F", "Circle", raycast=False)]),
+                 obj("Ring", [rect((0.5, 0.5), (0, 0), (104, 104)), image("#FFFFFF66", "JoystickRing", raycast=False)]),
+                 obj("Label", [rect((0.5, 0.5), (0, 2), (104, 104)), text("P", 54, WHITE, MIDDLE_CENTER, True)])])
+    return obj("Hud", [stretch()], [message, joystick, brake, fire, pause])
+
+
+# ---------------------------------------------------------------------------------------------
+# The mission dialog
+
+def objective_row(i, y):
+    p = f"{ROOT}/Dialog/Card/Objective{i}"
+    return obj(f"Objective{i}", [rect((0.5, 1), (0, y), (740, 84), pivot=(0.5, 1)), image(ROW, corner=16, raycast=False)], [
+        # The burst behind the medal is the reveal's particle effect.
+        obj("Burst", [rect((0, 0.5), (52, 0), (112, 112), pivot=(0.5, 0.5)), image("#FFD24ACC", "Star", raycast=False)],
+            active=False),
+        obj("Medal", [rect((0, 0.5), (52, 0), (66, 66), pivot=(0.5, 0.5)), image("#5A6375B0", "Medal", raycast=False),
+                      comp("Toggle", isOn=False, interactable=False, graphic=f"{p}/Medal/Earned#Image")],
+            [obj("Earned", [rect((0.5, 0.5), (0, 0), (66, 66)), image("#FFFFFF", "Medal", raycast=False)])]),
+        obj("Text", [rect((0, 0.5), (100, 0), (470, 80), pivot=(0, 0.5)), text("", 26, WHITE, MIDDLE_LEFT)]),
+        obj("CoinIcon", [rect((1, 0.5), (-112, 0), (42, 42), pivot=(0.5, 0.5)), image("#FFFFFF", "Coin", raycast=False)]),
+        obj("Reward", [rect((1, 0.5), (-20, 0), (70, 60), pivot=(1, 0.5)), text("", 30, GOLD, MIDDLE_RIGHT, True)]),
+    ])
+
+
+def settings_panel():
+    p = f"{ROOT}/Dialog/SettingPanel"
+
+    def slider_row(name, caption, y, value, maximum=1.0, whole=False):
+        s = f"{p}/{name}"
+        return obj(name, [rect((0.5, 1), (0, y), (520, 64), pivot=(0.5, 1))], [
+            obj("Caption", [rect((0, 0.5), (0, 0), (220, 60), pivot=(0, 0.5)), text(caption, 26, WHITE, MIDDLE_LEFT)]),
+            obj("Slider", [rect((1, 0.5), (0, 0), (280, 18), pivot=(1, 0.5)), image("#2A3344", corner=9),
+                           comp("Slider", minValue=0, maxValue=maximum, wholeNumbers=whole, value=value,
+                                fillRect=f"{s}/Slider/FillArea/Fill#RectTransform",
+                                handleRect=f"{s}/Slider/HandleArea/Handle#RectTransform",
+                                targetGraphic=f"{s}/Slider/HandleArea/Handle#Image")], [
+                obj("FillArea", [rect((0, 0), (0, 0), (0, 0), pivot=(0.5, 0.5), anchor_max=(1, 1))], [
+                    obj("Fill", [rect((0, 0), (0, 0), (0, 0), pivot=(0.5, 0.5), anchor_max=(0, 1)),
+                                 image(GOLD, corner=9, raycast=False)])]),
+                obj("HandleArea", [rect((0, 0), (0, 0), (0, 0), pivot=(0.5, 0.5), anchor_max=(1, 1))], [
+                    obj("Handle", [rect((0, 0), (0, 0), (36, 18), pivot=(0.5, 0.5), anchor_max=(0, 1)),
+                                   image("#FFFFFF", "Circle")])])]),
+        ])
+
+    toggle = obj("AutoAim", [rect((0.5, 1), (0, -268), (520, 64), pivot=(0.5, 1))], [
+        obj("Caption", [rect((0, 0.5), (0, 0), (300, 60), pivot=(0, 0.5)), text(KEY_TEXT["show_break"], 26, WHITE, MIDDLE_LEFT)]),
+        obj("Toggle", [rect((1, 0.5), (0, 0), (52, 52), pivot=(1, 0.5)), image("#2A3344", corner=12),
+                       comp("Toggle", isOn=True, targetGraphic=f"{p}/AutoAim/Toggle#Image",
+                            graphic=f"{p}/AutoAim/Toggle/Check#Image"), comp("UIButtonAudio")],
+            [obj("Check", [rect((0.5, 0.5), (0, 0), (40, 40)), image(GOLD, "Check", raycast=False)])]),
+    ])
+    return obj("SettingPanel", [rect((0.5, 0.5), (0, 0), (640, 520)), image(CARD, corner=28)], [
+        obj("Header", [rect((0.5, 1), (0, 0), (640, 84), pivot=(0.5, 1)), image(HEADER, corner=28, raycast=False)]),
+        obj("Title", [rect((0.5, 1), (0, -14), (560, 56), pivot=(0.5, 1)), text(KEY_TEXT["settings"], 36, WHITE, MIDDLE_CENTER, True)]),
+        slider_row("Music", KEY_TEXT["music_volume"], -112, 1.0),
+        slider_row("Effects", KEY_TEXT["effect_volume"], -190, 1.0),
+        toggle,
+        slider_row("Quality", KEY_TEXT["graphic_quality"], -346, 4, 4, True),
+        button("CloseBtn", p, KEY_TEXT["close"], SLATE, (0.5, 0), (0, 30), (240, 72)),
+    ], active=False)
+
+
+def dialog():
+    d = f"{ROOT}/Dialog"
+    c = f"{d}/Card"
+    coin_box = obj("CoinBox", [rect((0, 1), (24, -22), (190, 56)), image("#0B0F17", corner=28, raycast=False)], [
+        obj("CoinParticle", [rect((0, 0.5), (30, 0), (92, 92), pivot=(0.5, 0.5)), image("#FFD24ACC", "Star", raycast=False)],
+            active=False),
+        obj("CoinIcon", [rect((0, 0.5), (30, 0), (44, 44), pivot=(0.5, 0.5)), image("#FFFFFF", "Coin", raycast=False)]),
+        obj("CoinText", [rect((0, 0.5), (62, 0), (120, 50), pivot=(0, 0.5)), text("0", 30, GOLD, MIDDLE_LEFT, True)]),
+    ])
+    start_group = obj("StartGroup", [stretch()], [
+        button("StartBtn", f"{c}/StartGroup", "Start", GREEN, (0.5, 0), (130, 34), (440, 84), 36),
+    ])
+    finish_group = obj("FinishGroup", [stretch()], [
+        button("RetryBtn", f"{c}/FinishGroup", "Retry", AMBER, (0.5, 0), (0, 34), (220, 84)),
+        button("ContinueBtn", f"{c}/FinishGroup", "Continue", GREEN, (0.5, 0), (250, 34), (220, 84)),
+        button("SettingBtn", f"{c}/FinishGroup", KEY_TEXT["settings"], SLATE, (1, 1), (-24, -22), (170, 56), 24),
+    ], active=False)
+    card = obj("Card", [rect((0.5, 0.5), (0, 0), (820, 640)), image(CARD, corner=30)], [
+        obj("Header", [rect((0.5, 1), (0, 0), (820, 100), pivot=(0.5, 1)), image(HEADER, corner=30, raycast=False)]),
+        obj("Title", [rect((0.5, 1), (0, -14), (380, 72), pivot=(0.5, 1)), text("", 46, WHITE, MIDDLE_CENTER, True)]),
+        coin_box,
+        obj("PrimaryText", [rect((0, 1), (42, -112), (600, 40)), text("", 26, GOLD, MIDDLE_LEFT, True)]),
+        objective_row(0, -154),
+        obj("SecondaryText", [rect((0, 1), (42, -250), (600, 40)), text("", 26, GOLD, MIDDLE_LEFT, True)]),
+        objective_row(1, -292),
+        objective_row(2, -388),
+        button("QuitBtn", c, "Quit", SLATE, (0.5, 0), (-250, 34), (220, 84)),
+        start_group,
+        finish_group,
+        button("Back2GameBtn", c, KEY_TEXT["back"], BLUE, (0.5, 0), (250, 34), (220, 84)),
+    ])
+    return obj("Dialog", [stretch(), image("#05070CA0")], [card, settings_panel()])
+
+
+def dialog_manager():
+    d = f"{ROOT}/Dialog"
+    c = f"{d}/Card"
+    rows = [f"{c}/Objective{i}" for i in range(3)]
+    return comp("LevelDailogManager",
+                objectiveTexts=[f"{r}/Text#Text" for r in rows],
+                coinTexts=[f"{r}/Reward#Text" for r in rows],
+                coinImages=[f"{r}/CoinIcon#Image" for r in rows],
+                objectiveToggles=[f"{r}/Medal#Toggle" for r in rows],
+                particles=[f"{r}/Burst" for r in rows],
+                settingBtn=f"{c}/FinishGroup/SettingBtn#Button",
+                closeSettingBtn=f"{d}/SettingPanel/CloseBtn#Button",
+                settingPanel=f"{d}/SettingPanel#Image",
+                back2GameBtn=f"{c}/Back2GameBtn#Button",
+                startBtnGroup=f"{c}/StartGroup",
+                finishBtnGroup=f"{c}/FinishGroup",
+                dialogPanel=f"{d}#Image",
+                missionTitle=f"{c}/Title#Text",
+                primaryText=f"{c}/PrimaryText#Text",
+                secondaryText=f"{c}/SecondaryText#Text",
+                retryBtnText=f"{c}/FinishGroup/RetryBtn/Text#Text",
+                continueBtnText=f"{c}/FinishGroup/ContinueBtn/Text#Text",
+                startBtnText=f"{c}/StartGroup/StartBtn/Text#Text",
+                quitBtnText=f"{c}/QuitBtn/Text#Text",
+                continueBtn=f"{c}/FinishGroup/ContinueBtn#Button",
+                coinParticle=f"{c}/CoinBox/CoinParticle",
+                coinText=f"{c}/CoinBox/CoinText#Text")
+
+
+def battle_canvas():
+    return obj(ROOT, [comp("RectTransform"), comp("Canvas", renderMode=0), dialog_manager()], [hud(), dialog()])
+
+
+# Paths of the controls, as the battle director of a mission scene references them.
+def director_fields(instance=ROOT):
+    h = f"{instance}/Hud"
+    c = f"{instance}/Dialog/Card"
+    return dict(m_MessageText=f"{h}/MessageText#Text", fireBtn=f"{h}/FireBtn#Button",
+                joystick=f"{h}/Joystick#FixedJoystick", m_BreakToggle=f"{h}/BrakeToggle#Toggle",
+                startBtn=f"{c}/StartGroup/StartBtn#Button", quitBtn=f"{c}/QuitBtn#Button",
+                back2GameBtn=f"{c}/Back2GameBtn#Button", pauseBtn=f"{h}/PauseBtn#Button",
+                retryBtn=f"{c}/FinishGroup/RetryBtn#Button", continueBtn=f"{c}/FinishGroup/ContinueBtn#Button",
+                dialogPanel=f"{instance}/Dialog#Image")

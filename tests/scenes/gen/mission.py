@@ -1,0 +1,56 @@
+"""One mission scene: scenery, spawn points, patrol rings, camera rig, sun, battle director, battle screen,
+and for defend missions the defended volume at the player's base."""
+from battle_canvas import director_fields
+from scenelib import TRIGGERS, comp, obj
+
+PLAYER_COLOR = "#3A7BD5"
+ENEMY_COLORS = ["#B8432F", "#8C2F5A", "#C27A1A", "#6B3FA0", "#A23B3B", "#4F6B2A"]
+
+
+class Enemy:
+    def __init__(self, spawn, heading, ring, template="Prefabs/EnemyTank", start=0):
+        self.spawn = spawn      # (x, z)
+        self.heading = heading  # degrees, 0 = +z
+        self.ring = ring        # patrol points (x, z), in visiting order
+        self.template = template
+        self.start = start
+
+
+def build(mission_id, player_spawn, player_heading, enemies, scenery, map_size, camera_size=12.0,
+          defended=None, light_rotation=(50, -35, 0), background="#8FA7B8"):
+    """`defended`: (x, z, width, depth) of the base volume that an arriving "EnemyCar" loses the mission in."""
+    spawns = [obj("Player", position=(player_spawn[0], 0, player_spawn[1]), rotation=(0, player_heading, 0))]
+    patrols = []
+    slots = []
+    for i, e in enumerate(enemies):
+        spawns.append(obj(f"Enemy{i}", position=(e.spawn[0], 0, e.spawn[1]), rotation=(0, e.heading, 0)))
+        patrols.append(obj(f"Enemy{i}", children=[obj(f"Point{j}", position=(x, 0, z)) for j, (x, z) in enumerate(e.ring)]))
+        slots.append({"m_PlayerColor": ENEMY_COLORS[i % len(ENEMY_COLORS)], "m_SpawnPoint": f"SpawnPoints/Enemy{i}",
+                      "m_TankPrefab": e.template, "m_EnemyPatrol": f"Patrols/Enemy{i}", "startPatrolIndex": e.start})
+
+    director = comp("GameManager", m_StartDelay=3.0, m_EndDelay=3.0, m_CameraControl="CameraRig#CameraControl",
+                    m_Tanks=[{"m_PlayerColor": PLAYER_COLOR, "m_SpawnPoint": "SpawnPoints/Player",
+                              "m_TankPrefab": "Prefabs/PlayerTank1"}],
+                    m_EnemyTanks=slots, mapId=mission_id, mapList="Data/MapList", tankList="Data/TankList",
+                    secondObjectiveTargetIndex=0, **director_fields())
+
+    roots = [
+        obj("Scenery", children=scenery),
+        obj("SpawnPoints", children=spawns),
+        obj("Patrols", children=patrols),
+        # The rig sits on the ground and looks north at 45 degrees (stick up drives north); the
+        # camera hangs back along the rig's view.
+        obj("CameraRig", [comp("CameraControl", m_DampTime=0.2, m_ScreenEdgeBuffer=4.0, m_MinSize=camera_size)],
+            [obj("Main Camera", [comp("Camera", orthographic=True, orthographicSize=camera_size, nearClip=0.3,
+                                      farClip=220, backgroundColor=background)], position=(0, 0, -80))],
+            position=(player_spawn[0], 0, player_spawn[1]), rotation=(45, 0, 0)),
+        obj("Sun", [comp("Light", shadows=True, intensity=1.0, fogStart=90, fogEnd=220)], rotation=light_rotation),
+        obj("GameManager", [director]),
+        {"template": "Prefabs/BattleCanvas", "name": "BattleCanvas"},
+    ]
+    if defended:
+        x, z, w, d = defended
+        roots.insert(3, obj("BaseTrigger", [comp("BoxCollider", isTrigger=True, size=[w, 4, d]),
+                                            comp("EnemyTargetReachedScript", mapList="Data/MapList", mapId=mission_id)],
+                            position=(x, 2, z), layer=TRIGGERS))
+    return roots

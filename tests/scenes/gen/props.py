@@ -1,0 +1,123 @@
+"""Scenery for the mission scenes: static boxes on the Environment layer that block tanks and shells
+(BoxCollider) and the navigation mesh (NavMeshSource), drawn with primitive meshes."""
+import math
+
+from scenelib import ENVIRONMENT, comp, obj
+
+BOX, CYLINDER, SPHERE, CONE = 0, 1, 2, 3
+
+
+def solid(size, center=(0, 0, 0)):
+    """Collider and navigation obstacle of one box, in the object's own space."""
+    shape = {"size": [round(v, 3) for v in size]}
+    if any(center):
+        shape["center"] = [round(v, 3) for v in center]
+    return [comp("BoxCollider", **shape), comp("NavMeshSource", **shape, walkable=False)]
+
+
+def mesh(kind, color, size, offset=(0, 0, 0), shadows=True):
+    c = comp("MeshRenderer", mesh=kind, color=color, size=[round(v, 3) for v in size])
+    if any(offset):
+        c["offset"] = [round(v, 3) for v in offset]
+    if not shadows:
+        c["castShadows"] = False
+    return c
+
+
+def ground(size, color, apron_color):
+    """Walkable ground with its top at y = 0, and a wider apron beyond the map's edge walls so the
+    camera never looks past the world."""
+    w, d = size
+    return [
+        obj("Ground", [mesh(BOX, color, (w, 1, d), shadows=False),
+                       comp("BoxCollider", size=[w, 1, d]),
+                       comp("NavMeshSource", size=[w, 1, d], walkable=True)],
+            position=(0, -0.5, 0), layer=ENVIRONMENT),
+        obj("Apron", [mesh(BOX, apron_color, (w + 120, 1, d + 120), shadows=False)], position=(0, -0.56, 0)),
+    ]
+
+
+def block(name, x, z, size, color, yaw=0, y=None):
+    sx, sy, sz = size
+    return obj(name, [mesh(BOX, color, size)] + solid(size), position=(x, sy / 2 if y is None else y, z),
+               rotation=(0, yaw, 0) if yaw else None, layer=ENVIRONMENT)
+
+
+def wall(name, a, b, color, height=1.6, thick=0.9):
+    """A straight wall from point a to point b (x, z)."""
+    (x1, z1), (x2, z2) = a, b
+    length = math.hypot(x2 - x1, z2 - z1)
+    yaw = math.degrees(math.atan2(x2 - x1, z2 - z1))
+    return block(name, (x1 + x2) / 2, (z1 + z2) / 2, (thick, height, length), color, yaw)
+
+
+def edge_walls(size, color):
+    w, d = size
+    hw, hd = w / 2, d / 2
+    return obj("EdgeWalls", children=[
+        wall("North", (-hw, hd), (hw, hd), color, 2.2, 1.2),
+        wall("South", (-hw, -hd), (hw, -hd), color, 2.2, 1.2),
+        wall("West", (-hw, -hd), (-hw, hd), color, 2.2, 1.2),
+        wall("East", (hw, -hd), (hw, hd), color, 2.2, 1.2),
+    ])
+
+
+def building(name, x, z, w, d, h, body, roof, yaw=0, windows="#2B3442"):
+    """A house: its body blocks; a roof slab, door and windows are drawn only."""
+    kids = [obj("Roof", [mesh(BOX, roof, (w + 0.6, 0.5, d + 0.6))], position=(0, h / 2 + 0.25, 0)),
+            obj("Door", [mesh(BOX, windows, (1.2, 2.0, 0.1), shadows=False)], position=(0, -h / 2 + 1.0, -d / 2 - 0.05))]
+    # A row of windows on the south face (the one the camera looks at).
+    count = max(1, int(w // 3))
+    for i in range(count):
+        wx = -w / 2 + (i + 0.5) * w / count
+        if abs(wx) < 1.0:
+            continue
+        kids.append(obj(f"Window{i}", [mesh(BOX, windows, (0.9, 0.9, 0.1), shadows=False)],
+                        position=(wx, min(h / 2 - 1.0, 0.6), -d / 2 - 0.05)))
+    return obj(name, [mesh(BOX, body, (w, h, d))] + solid((w, h, d)), kids, position=(x, h / 2, z),
+               rotation=(0, yaw, 0), layer=ENVIRONMENT)
+
+
+def tree(name, x, z, s=1.0, crown="#3F7A3A", trunk="#6B4A2F"):
+    """A fir: the trunk blocks, the crown is drawn only."""
+    return obj(name, solid((0.9 * s, 3.0 * s, 0.9 * s), (0, 1.5 * s, 0)), [
+        obj("Trunk", [mesh(CYLINDER, trunk, (0.5 * s, 0.7 * s, 0.5 * s))], position=(0, 0.7 * s, 0)),
+        obj("Crown", [mesh(CONE, crown, (2.6 * s, 2.4 * s, 2.6 * s))], position=(0, 2.4 * s, 0)),
+        obj("Top", [mesh(CONE, crown, (1.8 * s, 1.8 * s, 1.8 * s))], position=(0, 3.5 * s, 0)),
+    ], position=(x, 0, z), layer=ENVIRONMENT)
+
+
+def grove(name, x, z, spots, s=1.0, crown="#3F7A3A"):
+    return obj(name, children=[tree(f"Tree{i}", dx, dz, s * (0.85 + 0.1 * (i % 3)), crown)
+                               for i, (dx, dz) in enumerate(spots)], position=(x, 0, z))
+
+
+def rock(name, x, z, size, yaw=0, color="#8A8D91"):
+    """A boulder: a flattened sphere over a slightly smaller blocking box."""
+    sx, sy, sz = size
+    return obj(name, [mesh(SPHERE, color, size)] + solid((sx * 0.8, sy, sz * 0.8)), position=(x, sy * 0.35, z),
+               rotation=(0, yaw, 0), layer=ENVIRONMENT)
+
+
+def crates(name, x, z, yaw=0, color="#A0703E"):
+    """A small stack of crates as low cover."""
+    return obj(name, [mesh(BOX, color, (1.6, 1.6, 1.6)), *solid((3.4, 1.6, 1.8), (0.9, 0, 0))], [
+        obj("Second", [mesh(BOX, color, (1.6, 1.6, 1.6))], position=(1.8, 0, 0.1), rotation=(0, 8, 0)),
+        obj("Top", [mesh(BOX, "#B88448", (1.3, 1.3, 1.3))], position=(0.9, 1.45, 0), rotation=(0, 20, 0)),
+    ], position=(x, 0.8, z), rotation=(0, yaw, 0), layer=ENVIRONMENT)
+
+
+def sandbags(name, a, b, color="#B5A47A"):
+    return wall(name, a, b, color, 1.1, 1.4)
+
+
+def road(name, points, width, color):
+    """A drawn strip along a polyline (no collider: tanks drive on the ground under it)."""
+    parts = []
+    for i in range(len(points) - 1):
+        (x1, z1), (x2, z2) = points[i], points[i + 1]
+        length = math.hypot(x2 - x1, z2 - z1) + width
+        yaw = math.degrees(math.atan2(x2 - x1, z2 - z1))
+        parts.append(obj(f"Part{i}", [mesh(BOX, color, (width, 0.04, length), shadows=False)],
+                         position=((x1 + x2) / 2, 0.02 + 0.001 * i, (z1 + z2) / 2), rotation=(0, yaw, 0)))
+    return obj(name, children=parts)

@@ -3,8 +3,6 @@
 // share of it spent inside Bullet's stepSimulation (the rest is our sync and trigger bookkeeping).
 #include <benchmark/benchmark.h>
 
-#include <btBulletDynamicsCommon.h>
-
 #include <cmath>
 #include <memory>
 #include <random>
@@ -118,19 +116,12 @@ void BM_BattleStep(benchmark::State& state) {
     state.counters["step_us"] = total * 1e6;
     state.counters["bullet_us"] = bullet * 1e6;
     state.counters["ours_us"] = (total - bullet) * 1e6;
+    state.counters["contacts_us"] = (after.contactSeconds - before.contactSeconds) / steps * 1e6;
     state.counters["overhead_pct"] = 100.0 * (total - bullet) / bullet;
     state.counters["bodies"] = double(after.bodiesInWorld);
     state.counters["teleports_per_step"] = double(after.teleports - before.teleports) / steps;
 }
 BENCHMARK(BM_BattleStep)->Unit(benchmark::kMicrosecond);
-
-// The same world stepped by Bullet alone (no sync, no triggers), for comparison.
-void BM_BattleBulletOnly(benchmark::State& state) {
-    Battle battle;
-    btDiscreteDynamicsWorld& world = battle.physics.bulletWorld();
-    for (auto _ : state) world.stepSimulation(kDt, 0, kDt);
-}
-BENCHMARK(BM_BattleBulletOnly)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace tb

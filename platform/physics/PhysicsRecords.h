@@ -38,6 +38,7 @@ struct ShapeParams {
 
 struct Collider::ShapeState {
     Collider* collider = nullptr;
+    GameObject* owner = nullptr; // the collider's object (read every step: one hop fewer)
     uint32_t id = 0; // the order colliders were added: queries report in this order
     ShapeParams params;
     std::unique_ptr<btConvexShape> shape;
@@ -82,6 +83,8 @@ struct Rigidbody::BodyState {
     btVector3 unitInertia{1, 1, 1};               // diagonal inertia for a mass of 1
     bool directShape = false;                     // one collider at the centre: no compound
     bool triggerOnly = false;                     // all its colliders are triggers: the body is one
+    bool hasParts = false;                        // colliders on child objects, which may move
+    bool hasFollowers = false;                    // triggers beside solid colliders
     btScalar keepLinear = 1, keepAngular = 1;     // velocity kept by this step's damping
     int group = 0;                                // broadphase layer bits of its solid colliders
     int mask = 0;
@@ -97,7 +100,8 @@ struct Rigidbody::BodyState {
     std::optional<glm::vec3> movePosition;
     std::optional<glm::quat> moveRotation;
     bool kinematicMoved = false;
-    glm::vec3 injectedLinear{0.0f}; // velocity added for this step's move of a dynamic body
+    bool moving = false;            // a dynamic body given velocity for this step's move
+    glm::vec3 injectedLinear{0.0f}; // the velocity added for it
     glm::vec3 injectedAngular{0.0f};
 
     bool dynamic() const { return body && !body->isStaticOrKinematicObject(); }

@@ -425,6 +425,9 @@ struct PhysicsSystem::Impl {
         else if (first) first->shape->calculateLocalInertia(1.0f, inertia);
         b.unitInertia = inertia;
         b.compound = std::move(compound);
+        b.hasParts = std::any_of(b.colliders.begin(), b.colliders.end(),
+                                 [&](ShapeState* c) { return &c->collider->gameObject() != &owner; });
+        b.hasFollowers = parts < static_cast<int>(b.colliders.size());
         // A lone collider at the centre of mass is the body's shape itself (no compound to walk).
         b.directShape = parts == 1 && &first->collider->gameObject() == &owner &&
                         first->relRotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
@@ -527,34 +530,55 @@ struct PhysicsSystem::Impl {
         return false;
     }
 
-    // A collider whose authored shape, trigger flag or layer changed is rebuilt.
-    void refreshColliderParams() {
-        for (auto& up : colliders) {
-            ShapeState& c = *up;
-            if (c.waiting) continue;
-            int layer = c.collider->gameObject().layer();
-            if (layer == c.layer && !authoredChanged(c)) continue;
-            BodyState* b = c.body;
-            detach(c);
-            c.params = paramsOf(*c.collider, c.params.kind);
-            c.shape = makeShape(c.params);
-            c.layer = layer;
-            if (b) {
-                c.body = b;
-                auto at = std::lower_bound(b->colliders.begin(), b->colliders.end(), &c,
-                                           [](ShapeState* x, ShapeState* y) { return x->id < y->id; });
-                b->colliders.insert(at, &c);
-                b->dirty = true;
-            } else {
-                attach(c, nullptr);
-            }
+    // A collider whose authored shape, trigger flag, scale or layer changed is built anew.
+    void rebuildCollider(ShapeState& c) {
+        BodyState* b = c.body;
+        detach(c);
+        c.params = paramsOf(*c.collider, c.params.kind);
+        c.shape = makeShape(c.params);
+        c.layer = c.collider->gameObject().layer();
+        if (b) {
+            c.body = b;
+            auto at = std::lower_bound(b->colliders.begin(), b->colliders.end(), &c,
+                                       [](ShapeState* x, ShapeState* y) { return x->id < y->id; });
+            b->colliders.insert(at, &c);
+            b->dirty = true;
+        } else {
+            attach(c, nullptr);
         }
     }
 
     // Moves what code has moved since the last step; with `forStep`, also turns pending moves into
     // this step's motion.
     void syncFromScene(bool forStep) {
-        refreshColliderParams();
+        const size_t n = colliders.size();
+        for (size_t i = 0; i < n; ++i) {
+            // The records, components and objects lie apart in memory: fetch ahead.
+            if (i + 8 < n) __builtin_prefetch(colliders[i + 8].get());
+            if (i + 4 < n) {
+                const ShapeState& ahead = *colliders[i + 4];
+                __builtin_prefetch(ahead.collider);
+                __builtin_prefetch(ahead.owner);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.owner) + 64);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.owner) + 128);
+            }
+            ShapeState& c = *colliders[i];
+            if (c.waiting) continue;
+            const GameObject& o = *c.owner;
+            if (o.layer() != c.layer || authoredChanged(c)) {
+                rebuildCollider(c);
+                continue;
+            }
+            if (c.body || !c.objectInWorld) continue;
+            auto [p, q] = worldPose(o);
+            if (p == c.lastPosition && q == c.lastRotation) continue;
+            if (!c.isTrigger()) wakeBodiesNear(*c.object);
+            c.lastPosition = p;
+            c.lastRotation = q;
+            placeObject(c, staticTransform(c));
+            world.updateSingleAabb(c.object.get());
+            if (!c.isTrigger()) wakeBodiesNear(*c.object);
+        }
         refresh();
         const float dt = stepDt;
         for (auto& up : bodies) {
@@ -562,65 +586,61 @@ struct PhysicsSystem::Impl {
             if (!b.inWorld) continue;
             applyProps(b);
             GameObject& owner = b.component->gameObject();
-            // Colliders on moving parts (a turret) follow their part.
-            bool compoundChanged = false;
-            for (ShapeState* c : b.colliders) {
-                const GameObject& o = c->collider->gameObject();
-                if (&o == &owner) continue;
-                glm::vec3 p;
-                glm::quat q;
-                if (!poseRelativeTo(o, owner, p, q)) continue;
-                if (p == c->relPosition && q == c->relRotation) continue;
-                c->relPosition = p;
-                c->relRotation = q;
-                glm::vec3 center = p + q * (glm::abs(o.transform().lossyScale()) * c->params.center);
-                c->local = makeTransform(center - b.centerOfMass, q);
-                if (c->childIndex >= 0) {
-                    b.compound->updateChildTransform(c->childIndex, c->local, false);
-                    compoundChanged = true;
-                }
-            }
-            if (compoundChanged) {
-                b.compound->recalculateLocalAabb();
-                world.updateSingleAabb(b.body.get());
-            }
+            if (b.hasParts) followParts(b);
             Pose pose = worldPose(owner);
             if (pose.position != b.lastPosition || pose.rotation != b.lastRotation) teleport(b, pose);
             if (forStep && (b.movePosition || b.moveRotation)) beginMove(b, pose, dt);
+            if (b.hasFollowers) placeFollowers(b, forStep);
         }
-        for (auto& up : colliders) {
-            ShapeState& c = *up;
-            if (!c.objectInWorld) continue;
-            if (c.body) {
-                btTransform start = c.object->getWorldTransform();
-                btTransform now = c.body->body->getWorldTransform() * c.local;
-                c.object->setWorldTransform(now);
-                btVector3 sweep(0, 0, 0);
-                if (forStep && c.body->dynamic()) {
-                    btVector3 v = c.body->body->getLinearVelocity() + c.body->body->getGravity() * dt;
-                    sweep = v * dt;
-                }
-                // Bounds over the start, the present and the predicted end of the step.
-                btVector3 lo, hi, lo2, hi2;
-                c.shape->getAabb(start, lo, hi);
-                c.shape->getAabb(now, lo2, hi2);
-                lo.setMin(lo2);
-                hi.setMax(hi2);
-                lo.setMin(lo2 + sweep);
-                hi.setMax(hi2 + sweep);
-                btScalar spin = c.body->body->getAngularVelocity().length() * dt * (c.local.getOrigin().length() + 0.5f);
-                btVector3 pad(spin, spin, spin);
-                broadphase.setAabb(c.object->getBroadphaseHandle(), lo - pad, hi + pad, &dispatcher);
-            } else {
-                auto [p, q] = worldPose(c.collider->gameObject());
-                if (p == c.lastPosition && q == c.lastRotation) continue;
-                if (!c.isTrigger()) wakeBodiesNear(*c.object);
-                c.lastPosition = p;
-                c.lastRotation = q;
-                placeObject(c, staticTransform(c));
-                world.updateSingleAabb(c.object.get());
-                if (!c.isTrigger()) wakeBodiesNear(*c.object);
+    }
+
+    // Colliders on moving parts of the body's object (a turret) follow their part.
+    void followParts(BodyState& b) {
+        const GameObject& owner = b.component->gameObject();
+        bool compoundChanged = false;
+        for (ShapeState* c : b.colliders) {
+            const GameObject& o = c->collider->gameObject();
+            if (&o == &owner) continue;
+            glm::vec3 p;
+            glm::quat q;
+            if (!poseRelativeTo(o, owner, p, q)) continue;
+            if (p == c->relPosition && q == c->relRotation) continue;
+            c->relPosition = p;
+            c->relRotation = q;
+            glm::vec3 center = p + q * (glm::abs(o.transform().lossyScale()) * c->params.center);
+            c->local = makeTransform(center - b.centerOfMass, q);
+            if (c->childIndex >= 0) {
+                b.compound->updateChildTransform(c->childIndex, c->local, false);
+                compoundChanged = true;
             }
+        }
+        if (compoundChanged) {
+            b.compound->recalculateLocalAabb();
+            world.updateSingleAabb(b.body.get());
+        }
+    }
+
+    // The triggers of a body with solid colliders are objects of their own: their bounds cover
+    // where they start, are and (for a step) will be, so the step finds their pairs.
+    void placeFollowers(BodyState& b, bool forStep) {
+        const float dt = stepDt;
+        for (ShapeState* c : b.colliders) {
+            if (c->childIndex >= 0 || !c->objectInWorld) continue;
+            btTransform start = c->object->getWorldTransform();
+            btTransform now = b.body->getWorldTransform() * c->local;
+            c->object->setWorldTransform(now);
+            btVector3 sweep(0, 0, 0);
+            if (forStep && b.dynamic()) sweep = (b.body->getLinearVelocity() + b.body->getGravity() * dt) * dt;
+            btVector3 lo, hi, lo2, hi2;
+            c->shape->getAabb(start, lo, hi);
+            c->shape->getAabb(now, lo2, hi2);
+            lo.setMin(lo2);
+            hi.setMax(hi2);
+            lo.setMin(lo2 + sweep);
+            hi.setMax(hi2 + sweep);
+            btScalar spin = b.body->getAngularVelocity().length() * dt * (c->local.getOrigin().length() + 0.5f);
+            btVector3 pad(spin, spin, spin);
+            broadphase.setAabb(c->object->getBroadphaseHandle(), lo - pad, hi + pad, &dispatcher);
         }
     }
 
@@ -638,10 +658,12 @@ struct PhysicsSystem::Impl {
         }
         const btTransform& now = b.body->getWorldTransform();
         btVector3 linear = (goal.getOrigin() - now.getOrigin()) / dt;
-        glm::quat turn = glm::normalize(target.rotation * glm::inverse(current.rotation));
+        btVector3 angular(0, 0, 0);
+        glm::quat turn = target.rotation == current.rotation
+                             ? glm::quat(1.0f, 0.0f, 0.0f, 0.0f)
+                             : glm::normalize(target.rotation * glm::inverse(current.rotation));
         if (turn.w < 0.0f) turn = -turn;
         float halfSine = glm::length(glm::vec3(turn.x, turn.y, turn.z));
-        btVector3 angular(0, 0, 0);
         if (halfSine > 1e-7f) {
             float angle = 2.0f * std::atan2(halfSine, turn.w);
             angular = toBt(glm::vec3(turn.x, turn.y, turn.z) / halfSine) * (angle / dt) * b.angularFactor();
@@ -655,6 +677,7 @@ struct PhysicsSystem::Impl {
         b.body->activate(true);
         b.injectedLinear = toGlm(linear * keepLinear);
         b.injectedAngular = toGlm(angular * keepAngular);
+        b.moving = true;
     }
 
     // Takes back the velocity a move added, as far as the step has not already spent it (against
@@ -672,28 +695,32 @@ struct PhysicsSystem::Impl {
             BodyState& b = *up;
             if (!b.inWorld) continue;
             bool moved = b.dynamic() ? b.body->isActive() : b.kinematicMoved;
-            if (b.dynamic()) {
+            if (b.moving) {
                 b.body->setLinearVelocity(withoutInjected(b.body->getLinearVelocity(), b.injectedLinear));
                 b.body->setAngularVelocity(withoutInjected(b.body->getAngularVelocity(), b.injectedAngular));
+                b.injectedLinear = glm::vec3(0.0f);
+                b.injectedAngular = glm::vec3(0.0f);
+                b.moving = false;
             }
-            b.injectedLinear = glm::vec3(0.0f);
-            b.injectedAngular = glm::vec3(0.0f);
             b.kinematicMoved = false;
             if (!moved) continue;
             const btTransform& t = b.body->getWorldTransform();
             glm::quat q = toGlm(t.getRotation());
             glm::vec3 p = toGlm(t.getOrigin()) - q * b.centerOfMass;
-            Transform& tr = b.component->transform();
-            tr.setPositionAndRotation(p, q);
-            b.lastPosition = tr.position();
-            b.lastRotation = tr.rotation();
+            GameObject& owner = b.component->gameObject();
+            owner.transform().setPositionAndRotation(p, q);
+            Pose now = worldPose(owner); // as the transform holds it, so only code moves count later
+            b.lastPosition = now.position;
+            b.lastRotation = now.rotation;
         }
         // Triggers of bodies stand where their bodies ended the step.
-        for (auto& up : colliders) {
-            ShapeState& c = *up;
-            if (!c.objectInWorld || !c.body) continue;
-            c.object->setWorldTransform(c.body->body->getWorldTransform() * c.local);
-            setObjectBounds(c, btVector3(0, 0, 0));
+        for (auto& up : bodies) {
+            if (!up->inWorld || !up->hasFollowers) continue;
+            for (ShapeState* c : up->colliders) {
+                if (c->childIndex >= 0 || !c->objectInWorld) continue;
+                c->object->setWorldTransform(up->body->getWorldTransform() * c->local);
+                setObjectBounds(*c, btVector3(0, 0, 0));
+            }
         }
         aabbsStale = true;
     }
@@ -849,7 +876,9 @@ void PhysicsSystem::physicsStep(float dt) {
     m.world.stepSimulation(dt, 0, dt);
     m.stats.bulletSeconds += secondsSince(tb);
     m.syncToScene();
+    auto tc = std::chrono::steady_clock::now();
     m.findTriggerContacts();
+    m.stats.contactSeconds += secondsSince(tc);
     ++m.stats.steps;
     m.stats.stepSeconds += secondsSince(t0);
 }
@@ -873,6 +902,7 @@ void PhysicsSystem::colliderEnabled(Collider& collider) {
     auto record = std::make_unique<ShapeState>();
     ShapeState& c = *record;
     c.collider = &collider;
+    c.owner = &collider.gameObject();
     c.id = m.nextColliderId++;
     c.params = paramsOf(collider, kindOf(collider));
     c.shape = makeShape(c.params);

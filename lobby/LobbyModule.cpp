@@ -1,0 +1,10 @@
+#include "lobby/LobbyModule.h"
+
+#include "lobby/FrontDoor.h"
+#include "platform/core/ComponentType.h"
+
+namespace tb {
+
+void registerLobbyComponents() { ComponentRegistry::add<FrontDoor>(); }
+
+} // namespace tb

@@ -5,11 +5,14 @@
 
 #include "app/ProfileCommand.h"
 #include "audio/AudioServicesModule.h"
+#include "battle/Autopilot.h"
 #include "battle/DirectorModule.h"
+#include "battle/GameManager.h"
 #include "battle/TankModule.h"
 #include "core/CoreModule.h"
 #include "core/GameSettings.h"
 #include "enemy/EnemyModule.h"
+#include "lobby/LobbyModule.h"
 #include "mission_ui/MissionUiModule.h"
 #include "platform/anim/Animator.h"
 #include "platform/anim/ParticleSystem.h"
@@ -44,6 +47,7 @@ void registerAllComponents() {
     registerEnemyComponents();
     registerMissionUiComponents();
     registerAudioServiceComponents();
+    registerLobbyComponents();
 }
 
 // Quick play: the persistent services as the lobby holds them, the mission selected through the
@@ -76,6 +80,11 @@ GameHooks gameHooks() {
     GameHooks hooks;
     hooks.registerComponents = registerAllComponents;
     hooks.startMission = startMission;
+    // With --autopilot every mission scene gets a bot that plays the player's tank.
+    hooks.sceneLoaded = [](const LaunchOptions& options) {
+        if (!options.autopilot || !Runtime::current().findComponent<GameManager>()) return;
+        Runtime::current().createObject("Autopilot")->addComponent<Autopilot>();
+    };
     hooks.firstMission = 1; // until the lobby is built, the game opens on mission 1
     return hooks;
 }

@@ -252,6 +252,20 @@ TEST_F(RigidbodyTest, CollidersOnChildrenMakeOneBodyThatFollowsTheirChanges) {
     EXPECT_THAT(names(Physics::overlapSphere(tank->transform().position(), 0.1f)), ::testing::ElementsAre("Hull"));
 }
 
+TEST_F(RigidbodyTest, ASleepingBodyFallsWhenItsSupportGoesAway) {
+    GameObject* shelf = object("Shelf", {0, 4.5f, 0}, kEnvironment);
+    BoxCollider* shelfBox = box(shelf, {4, 1, 4});
+    GameObject* crate = object("Crate", {0, 5.5f, 0});
+    body(crate);
+    box(crate, glm::vec3(1));
+    steps(300); // long enough to fall asleep on the shelf
+    float resting = crate->transform().position().y;
+    EXPECT_NEAR(resting, 5.5f, 0.05f);
+    shelfBox->setEnabled(false);
+    steps(10);
+    EXPECT_LT(crate->transform().position().y, resting - 0.1f);
+}
+
 TEST_F(RigidbodyTest, AddingOrDestroyingABodyTurnsCollidersDynamicOrStatic) {
     GameObject* crate = object("Crate", {0, 10, 0});
     box(crate, glm::vec3(1));

@@ -151,6 +151,26 @@ TEST_F(TriggerContactTest, LayersThatDoNotCollideMakeNoContacts) {
     EXPECT_EQ(logs[1]->count(), 1);
 }
 
+TEST_F(TriggerContactTest, AFlyerThatIsOnlyATriggerReachesATargetVolume) {
+    // An animated flyer: a kinematic body whose only collider is a trigger, moved by its transform.
+    GameObject* target = object("Target", {0, 10, 0}, kTriggers);
+    box(target, {4, 4, 4}, true);
+    auto* targetLog = target->addComponent<ContactRecorder>();
+    GameObject* flyer = object("Helicopter", {-20, 10, 0}, kPlayers);
+    body(flyer, false, true);
+    sphere(flyer, 1.0f, true);
+    auto* flyerLog = flyer->addComponent<ContactRecorder>();
+    int stepsToArrive = 0;
+    while (targetLog->count() == 0 && stepsToArrive < 100) {
+        flyer->transform().setPosition(flyer->transform().position() + glm::vec3(0.5f, 0, 0));
+        steps(1);
+        ++stepsToArrive;
+    }
+    EXPECT_EQ(targetLog->count(), 1);
+    EXPECT_EQ(flyerLog->count(), 1);
+    EXPECT_NEAR(flyer->transform().position().x, -3.0f, 0.5f); // sphere of 1 meets the face at x = -2
+}
+
 TEST_F(TriggerContactTest, ChildColliderReportsToItsOwnObject) {
     GameObject* tank = object("Tank", {0, 0, 0}, kPlayers);
     body(tank, false, true);

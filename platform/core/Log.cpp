@@ -21,7 +21,7 @@ LogState& state() {
 void emit(LogLevel level, std::string_view message) {
     std::string line = Log::format(level, message);
     auto& s = state();
-    if (s.echo) std::fprintf(stderr, "%s\n", line.c_str());
+    if (s.echo && level == LogLevel::Error) std::fprintf(stderr, "%s\n", line.c_str());
     // Copy so a sink may remove itself while being called.
     auto sinks = s.sinks;
     for (auto& [id, sink] : sinks) sink(level, line);

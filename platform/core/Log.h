@@ -1,6 +1,6 @@
 #pragma once
 // The debug log and the error log. Every line goes to the registered sinks (the --log file, test
-// captures) and to stderr when verbose. Errors carry the "ERROR: " prefix in the line that sinks see.
+// captures); errors also go to stderr when echo is on. Errors carry the "ERROR: " prefix in the line that sinks see.
 #include <functional>
 #include <string>
 #include <string_view>
@@ -21,7 +21,7 @@ public:
     static int addSink(Sink sink);
     static void removeSink(int id);
 
-    // Echo lines to stderr (the desktop program turns this on; tests leave it off).
+    // Echo error lines to stderr (the desktop program turns this on; tests leave it off).
     static void setEcho(bool echo);
 
     // The text a sink would receive for a message of that level.

@@ -1,0 +1,34 @@
+#include <gtest/gtest.h>
+
+#include "platform/render/QualitySettings.h"
+
+namespace tb {
+namespace {
+
+TEST(QualitySettings, TableAndClamping) {
+    EXPECT_EQ(QualitySettings::level(), QualitySettings::kDefaultLevel);
+    int prevShadow = -1;
+    float prevParticles = 0.0f;
+    for (int level = 1; level <= 5; ++level) {
+        const QualityLevel& q = QualitySettings::forLevel(level);
+        EXPECT_EQ(q.level, level);
+        EXPECT_GE(q.shadowMapSize, prevShadow);
+        EXPECT_GE(q.particleScale, prevParticles);
+        EXPECT_GT(q.renderScale, 0.0f);
+        EXPECT_LE(q.renderScale, 1.0f);
+        prevShadow = q.shadowMapSize;
+        prevParticles = q.particleScale;
+    }
+    EXPECT_EQ(QualitySettings::forLevel(1).shadowMapSize, 0);
+    EXPECT_GT(QualitySettings::forLevel(3).shadowMapSize, 0);
+    QualitySettings::set(3);
+    EXPECT_EQ(QualitySettings::current().level, 3);
+    QualitySettings::set(0);
+    EXPECT_EQ(QualitySettings::level(), 1);
+    QualitySettings::set(99);
+    EXPECT_EQ(QualitySettings::level(), 5);
+    EXPECT_EQ(QualitySettings::forLevel(-4).level, 1);
+}
+
+} // namespace
+} // namespace tb

@@ -1,0 +1,479 @@
+// The window and the renderer on a real GL context: SDL's offscreen video driver on Mesa's software
+// renderer (no X server). Pictures are checked pixel by pixel where the maths says things must be;
+// screenshots go to the build folder (render_*.png) for people to look at.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/render/DemoScene.h"
+#include "platform/render/QualitySettings.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/Window.h"
+
+// Mesa's software driver is unloaded at exit with a few allocations of its own still held, so the
+// leak checker sees them from an "<unknown module>" that no suppression can name. Leak checking is
+// off for this program only (the address checks stay on); the pure modules' tests keep it.
+extern "C" const char* __lsan_default_options() { // NOLINT
+    return "detect_leaks=0";
+}
+
+namespace tb {
+namespace {
+
+std::string outPath(const std::string& name) { return std::string(TB_BINARY_DIR) + "/" + name; }
+
+std::unique_ptr<Window> openWindow(glm::ivec2 size, bool gles = false) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    WindowDesc d;
+    d.title = "render test";
+    d.width = size.x;
+    d.height = size.y;
+    d.gles = gles;
+    d.allowGlesFallback = false;
+    std::string error;
+    auto w = Window::create(d, &error);
+    EXPECT_TRUE(w) << "no GL context on this machine: " << error;
+    return w;
+}
+
+struct Picture {
+    std::vector<std::uint8_t> rgba;
+    int width = 0;
+    int height = 0;
+    glm::ivec3 at(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+        return {p[0], p[1], p[2]};
+    }
+    glm::ivec3 at(glm::vec2 p) const { return at(static_cast<int>(p.x), static_cast<int>(p.y)); }
+};
+
+Picture grab(const Renderer& r) {
+    Picture p;
+    EXPECT_TRUE(r.readPixels(p.rgba, p.width, p.height));
+    return p;
+}
+
+float luminance(glm::ivec3 c) { return 0.2126f * c.r + 0.7152f * c.g + 0.0722f * c.b; }
+
+bool isRed(glm::ivec3 c) { return c.r > 140 && c.g < 70 && c.b < 70; }
+
+// Slab test: does the segment from `from` to `to` pass through the box?
+bool segmentHitsBox(glm::vec3 from, glm::vec3 to, glm::vec3 lo, glm::vec3 hi) {
+    glm::vec3 d = to - from;
+    float t0 = 0.0f, t1 = 1.0f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-8f) {
+            if (from[i] < lo[i] || from[i] > hi[i]) return false;
+            continue;
+        }
+        float a = (lo[i] - from[i]) / d[i], b = (hi[i] - from[i]) / d[i];
+        if (a > b) std::swap(a, b);
+        t0 = std::max(t0, a);
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+    }
+    return true;
+}
+
+class RendererTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        QualitySettings::set(3);
+        window = openWindow({640, 480});
+        if (!window) GTEST_SKIP() << "no GL context";
+        renderer = std::make_unique<Renderer>();
+        ASSERT_TRUE(renderer->ok()) << renderer->error();
+    }
+    void TearDown() override {
+        renderer.reset();
+        window.reset();
+        QualitySettings::set(QualitySettings::kDefaultLevel);
+    }
+    Picture draw(DemoScene& scene, glm::ivec2 size = {640, 480}) {
+        renderer->render(scene.frame, size);
+        window->swap();
+        return grab(*renderer);
+    }
+    glm::vec2 screenOf(const DemoScene& scene, glm::vec3 world, glm::ivec2 size = {640, 480}) {
+        return glm::vec2(CameraMath::worldToScreen(scene.frame.camera, glm::vec2(size), world));
+    }
+
+    std::unique_ptr<Window> window;
+    std::unique_ptr<Renderer> renderer;
+};
+
+TEST_F(RendererTest, WindowReportsItsSizes) {
+    EXPECT_EQ(window->size(), glm::ivec2(640, 480));
+    EXPECT_EQ(window->drawableSize(), glm::ivec2(640, 480));
+    EXPECT_FLOAT_EQ(window->pixelScale(), 1.0f);
+    EXPECT_FALSE(window->isGles());
+    // At least 3.3 core (Mesa hands out its newest core profile, 4.5).
+    int major = 0, minor = 0;
+    ASSERT_EQ(std::sscanf(window->glVersion().c_str(), "%d.%d", &major, &minor), 2) << window->glVersion();
+    EXPECT_GE(major * 10 + minor, 33) << window->glVersion();
+    EXPECT_NE(window->sdlWindow(), nullptr);
+    window->setVsync(false);
+    window->setVsync(true);
+    window->toggleFullscreen(); // the offscreen driver may refuse; it must not break the window
+    window->setFullscreen(false);
+    window->swap();
+}
+
+TEST_F(RendererTest, RedBoxOnGreyGroundUnderTheOrthographicCamera) {
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    Picture pic = draw(scene);
+    ASSERT_EQ(pic.width, 640);
+    ASSERT_EQ(pic.height, 480);
+    EXPECT_TRUE(renderer->saveScreenshot(outPath("render_test_scene.png")));
+
+    // The box: its top face, its front faces and its centre.
+    for (glm::vec3 p : {glm::vec3(0, 1, 0), glm::vec3(0, 0.5f, 0), glm::vec3(0.2f, 1.0f, -0.2f)}) {
+        glm::ivec3 c = pic.at(screenOf(scene, p));
+        EXPECT_TRUE(isRed(c)) << "box at " << p.x << "," << p.y << "," << p.z << ": " << c.r << " " << c.g << " " << c.b;
+    }
+
+    // The background: a corner of the screen whose ray misses the ground.
+    const RenderCamera& cam = scene.frame.camera;
+    glm::ivec3 clear = glm::ivec3(glm::round(glm::vec3(cam.clearColor) * 255.0f));
+    int backgroundCorners = 0;
+    for (glm::ivec2 px : {glm::ivec2(2, 2), glm::ivec2(637, 2), glm::ivec2(2, 477), glm::ivec2(637, 477)}) {
+        Ray ray = CameraMath::screenToWorldRay(cam, {640, 480}, glm::vec2(px) + 0.5f);
+        float t = -ray.origin.y / ray.direction.y;
+        glm::vec3 hit = ray.at(t);
+        if (std::abs(hit.x) <= 5.2f && std::abs(hit.z) <= 5.2f) continue; // lands on the ground
+        ++backgroundCorners;
+        glm::ivec3 c = pic.at(px.x, px.y);
+        EXPECT_LE(glm::length(glm::vec3(c - clear)), 3.0f) << "corner " << px.x << "," << px.y;
+    }
+    EXPECT_GT(backgroundCorners, 0);
+
+    // The ground: grey, lit in the open, darker in the box's shadow.
+    glm::vec3 toward = -glm::normalize(scene.frame.light.direction);
+    glm::vec3 lit(2.5f, 0.0f, -2.5f);
+    glm::ivec3 litColor = pic.at(screenOf(scene, lit));
+    EXPECT_LT(std::abs(litColor.r - litColor.g), 25) << "grey ground";
+    EXPECT_LT(std::abs(litColor.g - litColor.b), 30) << "grey ground";
+    EXPECT_GT(luminance(litColor), 90.0f);
+    // A ground point whose path to the light crosses the box, and that the camera sees.
+    bool found = false;
+    for (float x = -1.2f; x <= 1.2f && !found; x += 0.1f) {
+        for (float z = -1.2f; z <= 1.6f && !found; z += 0.1f) {
+            glm::vec3 g(x, 0.0f, z);
+            if (std::abs(x) < 0.7f && std::abs(z) < 0.7f) continue;
+            glm::vec3 lo(-0.55f, 0.0f, -0.55f), hi(0.55f, 1.05f, 0.55f);
+            if (!segmentHitsBox(g + toward * 0.1f, g + toward * 5.0f, {-0.4f, 0.1f, -0.4f}, {0.4f, 0.9f, 0.4f})) continue;
+            if (segmentHitsBox(g, cam.position, lo, hi)) continue;
+            found = true;
+            glm::ivec3 shadowed = pic.at(screenOf(scene, g));
+            EXPECT_LT(luminance(shadowed), 0.75f * luminance(litColor))
+                << "shadow at " << x << "," << z << ": " << shadowed.r << " vs lit " << litColor.r;
+        }
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(RendererTest, ProjectionIsNotMirrored) {
+    // A green box on the world's +X side, a blue one on its +Z side: under a camera looking down
+    // with +Z up on the screen, green must be to the right of the centre and blue above it.
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    RenderFrame& f = scene.frame;
+    f.camera.rotation = eulerDegreesZXY({90, 0, 0});
+    f.camera.position = {0, 20, 0};
+    f.instances[1].color = {0.5f, 0.5f, 0.5f, 1.0f};
+    MeshInstance green = f.instances[1], blue = f.instances[1];
+    green.model = glm::translate(glm::mat4(1.0f), glm::vec3(2.5f, 0.5f, 0));
+    green.color = {0, 1, 0, 1};
+    blue.model = glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.5f, 2.5f));
+    blue.color = {0, 0, 1, 1};
+    f.instances.push_back(green);
+    f.instances.push_back(blue);
+    Picture pic = draw(scene);
+    glm::ivec3 right = pic.at(320 + static_cast<int>(2.5f / 4.0f * 240.0f), 240);
+    glm::ivec3 up = pic.at(320, 240 - static_cast<int>(2.5f / 4.0f * 240.0f));
+    EXPECT_GT(right.g, right.r + 60) << right.r << " " << right.g << " " << right.b;
+    EXPECT_GT(up.b, up.r + 60) << up.r << " " << up.g << " " << up.b;
+}
+
+TEST_F(RendererTest, EveryQualityLevelDrawsTheBox) {
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    for (int level = 1; level <= 5; ++level) {
+        QualitySettings::set(level);
+        Picture pic = draw(scene);
+        const QualityLevel& q = QualitySettings::current();
+        EXPECT_EQ(pic.width, 640);
+        EXPECT_EQ(renderer->stats().sceneSize.x, static_cast<int>(std::round(640 * q.renderScale))) << level;
+        EXPECT_EQ(renderer->stats().shadowMapSize, q.shadowMapSize) << level;
+        EXPECT_EQ(renderer->stats().msaaSamples, q.msaaSamples) << level;
+        EXPECT_TRUE(isRed(pic.at(screenOf(scene, {0, 1, 0})))) << "level " << level;
+    }
+}
+
+TEST_F(RendererTest, FollowsTheDrawableSize) {
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    for (glm::ivec2 size : {glm::ivec2(320, 240), glm::ivec2(500, 300), glm::ivec2(640, 480)}) {
+        Picture pic = draw(scene, size);
+        EXPECT_EQ(pic.width, size.x);
+        EXPECT_EQ(pic.height, size.y);
+        EXPECT_TRUE(isRed(pic.at(screenOf(scene, {0, 1, 0}, size)))) << size.x;
+    }
+}
+
+TEST_F(RendererTest, ScreenUiRoundedCornersFillsAndTextures) {
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    UiTexture tex;
+    tex.width = 2;
+    tex.height = 1;
+    tex.rgba = {255, 0, 0, 255, 0, 0, 255, 255};
+    UiBatch b;
+    UiQuad round;
+    round.min = {20, 20};
+    round.max = {120, 120};
+    round.color = {0, 0, 1, 1};
+    round.cornerRadius = 40;
+    UiQuad hfill;
+    hfill.min = {200, 20};
+    hfill.max = {300, 60};
+    hfill.color = {0, 1, 0, 1};
+    hfill.fill = UiFill::Horizontal;
+    hfill.fillAmount = 0.5f;
+    UiQuad radial;
+    radial.min = {350, 20};
+    radial.max = {450, 120};
+    radial.color = {1, 1, 0, 1};
+    radial.fill = UiFill::Radial;
+    radial.fillAmount = 0.25f;
+    UiQuad textured;
+    textured.min = {500, 20};
+    textured.max = {600, 60};
+    textured.texture = &tex;
+    UiQuad half;
+    half.min = {20, 300};
+    half.max = {120, 400};
+    half.color = {1, 1, 1, 0.5f};
+    b.quads = {round, hfill, radial, textured, half};
+    scene.ui.batches.push_back(b);
+    scene.frame.ui = nullptr;
+    Picture base = draw(scene); // what is under the UI
+    scene.frame.ui = &scene.ui;
+    Picture pic = draw(scene);
+    renderer->saveScreenshot(outPath("render_ui.png"));
+
+    EXPECT_EQ(pic.at(70, 70), glm::ivec3(0, 0, 255));
+    EXPECT_EQ(pic.at(22, 22), base.at(22, 22)) << "rounded corner cut";
+    EXPECT_EQ(pic.at(70, 21), glm::ivec3(0, 0, 255)) << "straight edge kept";
+    EXPECT_EQ(pic.at(220, 40), glm::ivec3(0, 255, 0));
+    EXPECT_EQ(pic.at(280, 40), base.at(280, 40)) << "beyond the fill";
+    EXPECT_EQ(pic.at(425, 45), glm::ivec3(255, 255, 0)) << "first quarter, clockwise from the top";
+    EXPECT_EQ(pic.at(375, 95), base.at(375, 95)) << "beyond the radial fill";
+    // A 2 x 1 texture, filtered: red on the left, blue on the right.
+    EXPECT_LE(glm::length(glm::vec3(pic.at(515, 40) - glm::ivec3(255, 0, 0))), 12.0f);
+    EXPECT_LE(glm::length(glm::vec3(pic.at(585, 40) - glm::ivec3(0, 0, 255))), 12.0f);
+    glm::ivec3 blended = pic.at(70, 350), behind = base.at(70, 350);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(blended[i], (behind[i] + 255) / 2, 2) << "half-transparent white";
+    EXPECT_EQ(renderer->stats().uiQuads, 5);
+
+    // A new version of the texture is uploaded again.
+    tex.rgba = {0, 255, 0, 255, 0, 255, 0, 255};
+    tex.version++;
+    pic = draw(scene);
+    EXPECT_LE(glm::length(glm::vec3(pic.at(515, 40) - glm::ivec3(0, 255, 0))), 12.0f);
+    renderer->forgetUiTexture(&tex);
+}
+
+TEST_F(RendererTest, UiScreenUnitsScaleToTheDrawable) {
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    UiBatch b;
+    UiQuad q;
+    q.min = {0, 0};
+    q.max = {160, 120}; // a quarter of a 320 x 240 screen
+    q.color = {1, 0, 1, 1};
+    b.quads = {q};
+    scene.ui.batches.push_back(b);
+    scene.frame.ui = &scene.ui;
+    scene.frame.screenSize = {320, 240};
+    Picture pic = draw(scene);
+    EXPECT_EQ(pic.at(310, 230), glm::ivec3(255, 0, 255));
+    EXPECT_NE(pic.at(330, 250), glm::ivec3(255, 0, 255));
+}
+
+TEST_F(RendererTest, WorldUiIsDepthTested) {
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    const RenderCamera& cam = scene.frame.camera;
+    auto canvasAt = [&](glm::vec3 centre) {
+        UiBatch b;
+        b.worldSpace = true;
+        b.model = glm::translate(glm::mat4(1.0f), centre) * glm::mat4_cast(cam.rotation) *
+                  glm::scale(glm::mat4(1.0f), glm::vec3(0.01f, -0.01f, 0.01f)) * glm::translate(glm::mat4(1.0f), {-20, -20, 0});
+        UiQuad q;
+        q.min = {0, 0};
+        q.max = {40, 40};
+        q.color = {1, 1, 0, 1};
+        b.quads = {q};
+        return b;
+    };
+    glm::vec3 boxCentre(0, 0.5f, 0);
+    scene.ui.batches = {canvasAt(boxCentre - cam.forward() * 2.0f)}; // in front of the box
+    scene.frame.ui = &scene.ui;
+    Picture front = draw(scene);
+    glm::vec2 at = screenOf(scene, boxCentre);
+    EXPECT_EQ(front.at(at), glm::ivec3(255, 255, 0));
+    scene.ui.batches = {canvasAt(boxCentre + cam.forward() * 2.0f)}; // behind it
+    Picture behind = draw(scene);
+    EXPECT_TRUE(isRed(behind.at(at)));
+}
+
+TEST_F(RendererTest, ParticlesAndTranslucentMeshesBlend) {
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    Picture base = draw(scene);
+    ParticleBatch smoke;
+    smoke.particles.push_back({{2.0f, 0.5f, -2.0f}, 1.5f, {1.0f, 0.0f, 1.0f, 1.0f}});
+    smoke.softness = 0.0f;
+    ParticleBatch glow;
+    glow.additive = 1.0f;
+    glow.particles.push_back({{-2.0f, 0.5f, -2.0f}, 1.5f, {0.0f, 0.0f, 1.0f, 1.0f}});
+    scene.frame.particles = {smoke, glow};
+    MeshInstance ghost = scene.frame.instances[1];
+    ghost.model = glm::translate(glm::mat4(1.0f), glm::vec3(2.0f, 0.5f, 2.0f));
+    ghost.color = {1, 1, 1, 0.5f};
+    scene.frame.instances.push_back(ghost);
+    Picture pic = draw(scene);
+    renderer->saveScreenshot(outPath("render_particles.png"));
+    EXPECT_EQ(renderer->stats().particles, 2);
+    glm::ivec3 m = pic.at(screenOf(scene, {2.0f, 0.5f, -2.0f}));
+    EXPECT_GT(m.r, 200);
+    EXPECT_GT(m.b, 200);
+    EXPECT_LT(m.g, 40);
+    glm::vec2 g = screenOf(scene, {-2.0f, 0.5f, -2.0f});
+    glm::ivec3 added = pic.at(g), before = base.at(g);
+    EXPECT_GE(added.b, std::min(255, before.b + 100)) << "additive adds";
+    EXPECT_NEAR(added.r, before.r, 3) << "additive keeps the other channels";
+    glm::vec2 gh = screenOf(scene, {2.0f, 1.0f, 2.0f});
+    glm::ivec3 ghostColor = pic.at(gh), ground = base.at(gh);
+    EXPECT_NE(ghostColor, ground);
+    EXPECT_GT(luminance(ghostColor), luminance(ground) * 0.8f);
+}
+
+TEST_F(RendererTest, MissionSceneScreenshot) {
+    // The renderer draws at any size into its own targets: a 1280 x 720 picture from a small window.
+    QualitySettings::set(4);
+    DemoScene scene;
+    scene.screenSize = {1280, 720};
+    buildMissionScene(renderer->meshes(), scene);
+    renderer->render(scene.frame, {1280, 720});
+    Picture pic = grab(*renderer);
+    ASSERT_EQ(pic.width, 1280);
+    EXPECT_TRUE(renderer->saveScreenshot(outPath("render_mission.png")));
+    const RenderStats& s = renderer->stats();
+    EXPECT_GT(s.instancesDrawn, 300);
+    EXPECT_GT(s.shadowCasters, 300);
+    EXPECT_GT(s.particles, 50);
+    EXPECT_LT(s.drawCalls, 80) << "instanced: far fewer draws than instances";
+    // The player's tank (blue hull) at the centre of the spiral is on screen and blue.
+    glm::vec3 hull(0.0f);
+    bool foundBlue = false;
+    for (const MeshInstance& inst : scene.frame.instances) {
+        if (inst.color == glm::vec4(0.23f, 0.42f, 0.80f, 1.0f)) {
+            hull = glm::vec3(inst.model[3]) + glm::vec3(0, 0.3f, 0);
+            foundBlue = true;
+            break;
+        }
+    }
+    ASSERT_TRUE(foundBlue);
+    glm::ivec3 c = pic.at(screenOf(scene, hull, {1280, 720}));
+    EXPECT_GT(c.b, c.r + 40) << c.r << " " << c.g << " " << c.b;
+
+    // The benchmark's level, for comparison.
+    QualitySettings::set(3);
+    renderer->render(scene.frame, {1280, 720});
+    EXPECT_TRUE(renderer->saveScreenshot(outPath("render_mission_q3.png")));
+}
+
+TEST(RendererDirect, DrawsStraightIntoTheWindowWhenNotKeepingTheFrame) {
+    QualitySettings::set(3);
+    auto window = openWindow({320, 240});
+    if (!window) GTEST_SKIP() << "no GL context";
+    RendererOptions options;
+    options.keepLastFrame = false;
+    Renderer renderer(options);
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    DemoScene scene;
+    buildTestScene(renderer.meshes(), scene);
+    UiBatch b;
+    UiQuad q;
+    q.min = {10, 10};
+    q.max = {40, 40};
+    q.color = {0, 1, 0, 1};
+    b.quads = {q};
+    scene.ui.batches.push_back(b);
+    scene.frame.ui = &scene.ui;
+    glm::vec2 at = glm::vec2(CameraMath::worldToScreen(scene.frame.camera, {320, 240}, {0, 1, 0}));
+    for (int level : {3, 5, 1}) { // straight in; through an MSAA target; through a scaled one
+        QualitySettings::set(level);
+        renderer.render(scene.frame, window->drawableSize());
+        Picture pic = grab(renderer); // the back buffer, before the swap
+        ASSERT_EQ(pic.width, 320);
+        EXPECT_TRUE(isRed(pic.at(at))) << "level " << level;
+        EXPECT_EQ(pic.at(25, 25), glm::ivec3(0, 255, 0)) << "level " << level;
+        window->swap();
+    }
+    QualitySettings::set(QualitySettings::kDefaultLevel);
+}
+
+TEST(RendererGles, SameSceneOnAnEs3Context) {
+    QualitySettings::set(3);
+    auto window = openWindow({320, 240}, true);
+    if (!window) GTEST_SKIP() << "no GLES context";
+    EXPECT_TRUE(window->isGles());
+    Renderer renderer;
+    ASSERT_TRUE(renderer.ok()) << renderer.error();
+    EXPECT_TRUE(renderer.usesGles());
+    DemoScene scene;
+    buildTestScene(renderer.meshes(), scene);
+    renderer.render(scene.frame, {320, 240});
+    Picture pic = grab(renderer);
+    glm::vec2 at = glm::vec2(CameraMath::worldToScreen(scene.frame.camera, {320, 240}, {0, 1, 0}));
+    EXPECT_TRUE(isRed(pic.at(at)));
+    QualitySettings::set(5);
+    renderer.render(scene.frame, {320, 240});
+    pic = grab(renderer);
+    EXPECT_TRUE(isRed(pic.at(at)));
+    renderer.saveScreenshot(outPath("render_gles.png"));
+    QualitySettings::set(QualitySettings::kDefaultLevel);
+}
+
+TEST(RendererNoFrame, ReadPixelsBeforeTheFirstFrameFails) {
+    auto window = openWindow({64, 64});
+    if (!window) GTEST_SKIP() << "no GL context";
+    Renderer renderer;
+    std::vector<std::uint8_t> px;
+    int w = 0, h = 0;
+    EXPECT_FALSE(renderer.readPixels(px, w, h));
+    EXPECT_FALSE(renderer.saveScreenshot(outPath("render_none.png")));
+    RenderFrame empty; // nothing at all: just the clear colour
+    renderer.render(empty, {64, 64});
+    ASSERT_TRUE(renderer.readPixels(px, w, h));
+    EXPECT_EQ(w, 64);
+    glm::ivec3 clear = glm::ivec3(glm::round(glm::vec3(empty.camera.clearColor) * 255.0f));
+    EXPECT_NEAR(px[0], clear.r, 1);
+    EXPECT_NEAR(px[1], clear.g, 1);
+    EXPECT_NEAR(px[2], clear.b, 1);
+}
+
+} // namespace
+} // namespace tb

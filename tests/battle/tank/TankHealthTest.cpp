@@ -213,11 +213,14 @@ TEST_F(TankHealthTest, ATankWhosePositionIsAtTheBlastRadiusTakesNoDamage) {
 TEST_F(TankHealthTest, TwoBlastsInOneFrameKillOnce) {
     TankHealth* tank = makeTank("Enemy", {0, 0, 0}, "enemy");
     runtime.frame(kDt);
+    // Both shells touch the tank in the same physics step; each alone would take it below 0.
     ShellExplosion* first = makeShell({0, 0, 0.5f}, "tank_0");
     ShellExplosion* second = makeShell({0, 0, -0.5f}, "tank_0");
-    runtime.frame(kDt);
-    first->checkShellCollider(nullptr);
-    second->checkShellCollider(nullptr);
+    first->m_MaxDamage = second->m_MaxDamage = 150.0f;
+    Ref<GameObject> firstShell(&first->gameObject()), secondShell(&second->gameObject());
+    runtime.frame(GameTime::kFixedDeltaTime);
+    EXPECT_FALSE(firstShell);
+    EXPECT_FALSE(secondShell);
     EXPECT_TRUE(tank->isDead());
     EXPECT_LE(tank->currentHealth(), 0.0f);
     EXPECT_TRUE(tank->explosionInstance()->activeSelf());

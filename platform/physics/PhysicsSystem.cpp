@@ -284,8 +284,6 @@ struct PhysicsSystem::Impl {
 
     // ----- colliders and bodies -----
 
-    ShapeState* recordOf(const Collider& c) const { return c.shape_.value; }
-
     void attach(ShapeState& c, const Rigidbody* excluding) {
         c.waiting = false;
         c.body = nullptr;

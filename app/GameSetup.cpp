@@ -47,6 +47,7 @@ void registerAllComponents() {
     registerEnemyComponents();
     registerMissionUiComponents();
     registerAudioServiceComponents();
+    ComponentRegistry::add<Autopilot>();
     registerLobbyComponents();
 }
 

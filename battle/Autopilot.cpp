@@ -1,0 +1,380 @@
+#include "battle/Autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <fmt/format.h>
+
+#include "battle/GameManager.h"
+#include "battle/Joystick.h"
+#include "battle/TankManager.h"
+#include "battle/TankMovement.h"
+#include "battle/TankShooting.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/Log.h"
+#include "platform/core/Transform.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/PhysicsSettings.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/EventSystem.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/PointerEvents.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Selectable.h"
+
+namespace tb {
+
+namespace {
+
+// Pointer numbers of the bot's two fingers, apart from the mouse and real fingers.
+constexpr int kStickPointer = 901;
+constexpr int kFirePointer = 902;
+// A corner this close counts as reached; the next one is steered for.
+constexpr float kCornerReached = 1.2f;
+// While driving, less progress than this within kProgressWindow seconds means the tank is stuck.
+constexpr float kProgressWindow = 1.5f;
+constexpr float kMinProgress = 1.0f;
+constexpr float kDetourSeconds = 0.8f;
+constexpr float kDetourDegrees = 70.0f;
+// A small push that turns the hull to a heading while barely moving (auto-aim off).
+constexpr float kTurnOnlyDeflection = 0.08f;
+// Released when the charge is within half a frame of the wanted force.
+constexpr float kHalfFrame = 0.5f;
+// Longest wait for a released shot to leave the gun before the bot presses again.
+constexpr float kShotWait = 0.5f;
+
+glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
+
+float gravity() {
+    if (PhysicsSystem* physics = PhysicsSystem::current()) return -physics->settings().gravity.y;
+    return -PhysicsSettings::project().gravity.y;
+}
+
+bool activeObject(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+
+// Whether a finger at this pixel (origin top left) lands on `target` or one of its children.
+bool lands(EventSystem& events, glm::vec2 pixelTopLeft, const GameObject& target) {
+    Graphic* hit = events.raycast(pixelTopLeft);
+    for (Transform* t = hit ? &hit->gameObject().transform() : nullptr; t; t = t->parent())
+        if (&t->gameObject() == &target) return true;
+    return false;
+}
+
+// Screen pixels with the origin bottom left (as pointer events carry them) to top left (as the event
+// system takes them).
+glm::vec2 topLeft(glm::vec2 bottomLeft) { return {bottomLeft.x, Canvas::screenSize().y - bottomLeft.y}; }
+
+glm::vec2 rotate(glm::vec2 v, float degrees) {
+    float r = glm::radians(degrees), c = std::cos(r), s = std::sin(r);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+// Presses and releases a button the way a finger does; when the event system is missing or the
+// button's area does not take the click, its click handlers are called directly.
+void clickButton(Button& button, void (GameManager::*fallback)(PointerEventData&), GameManager& director) {
+    EventSystem* events = EventSystem::current();
+    if (events && events->click(button.gameObject())) return;
+    PointerEventData data;
+    (director.*fallback)(data);
+}
+
+} // namespace
+
+void Autopilot::describe(FieldVisitor& f) {
+    Component::describe(f);
+    f.field("startDelay", startDelay);
+    f.field("engageRange", engageRange);
+    f.field("repathGap", repathGap);
+    f.field("aimToleranceDegrees", aimToleranceDegrees);
+    f.field("landingMargin", landingMargin);
+    f.field("retryOnLoss", retryOnLoss);
+}
+
+float Autopilot::landingDistance(const glm::vec3& muzzle, const glm::vec3& direction, float force, float g) {
+    glm::vec3 d = glm::normalize(direction);
+    float vy = force * d.y, vh = force * glm::length(flat(d));
+    float height = std::max(muzzle.y, 0.0f);
+    float t = (vy + std::sqrt(vy * vy + 2.0f * g * height)) / g;
+    return vh * t;
+}
+
+std::optional<float> Autopilot::forceForDistance(const glm::vec3& muzzle, const glm::vec3& direction,
+                                                 float horizontalDistance, float minForce, float maxForce, float g) {
+    if (landingDistance(muzzle, direction, maxForce, g) < horizontalDistance) return std::nullopt;
+    if (landingDistance(muzzle, direction, minForce, g) >= horizontalDistance) return minForce;
+    float lo = minForce, hi = maxForce;
+    for (int i = 0; i < 30; ++i) {
+        float mid = 0.5f * (lo + hi);
+        if (landingDistance(muzzle, direction, mid, g) < horizontalDistance) lo = mid;
+        else hi = mid;
+    }
+    return hi;
+}
+
+void Autopilot::onDisable() {
+    if (GameManager* director = GameManager::instance.get()) {
+        releaseStick(*director);
+        if (!director->m_Tanks.empty() && director->m_Tanks[0].shooting())
+            releaseFire(*director, *director->m_Tanks[0].shooting());
+    }
+}
+
+void Autopilot::update() {
+    GameManager* director = GameManager::instance.get();
+    if (!director || director->m_Tanks.empty()) return;
+    if (sceneStartTime_ < 0.0f) sceneStartTime_ = Time::unscaledTime();
+    pressButtonsOfTheDialog(*director);
+    drive(*director);
+}
+
+void Autopilot::pressButtonsOfTheDialog(GameManager& director) {
+    float now = Time::unscaledTime();
+    if (!startPressed_) {
+        if (now - sceneStartTime_ < startDelay || !director.startBtn ||
+            !director.startBtn->gameObject().activeInHierarchy())
+            return;
+        Log::info("autopilot: start");
+        clickButton(*director.startBtn, &GameManager::clickStartBtn, director);
+        startPressed_ = true;
+        return;
+    }
+    // A lost mission shows the retry button without a winner; a player tries again.
+    if (retryOnLoss && director.retryBtn && director.retryBtn->gameObject().activeInHierarchy() &&
+        !director.roundWinner() && now - lastRetryTime_ > 2.0f) {
+        Log::info("autopilot: retry");
+        lastRetryTime_ = now;
+        clickButton(*director.retryBtn, &GameManager::clickRetryBtn, director);
+    }
+}
+
+GameObject* Autopilot::nearestEnemy(GameManager& director, const glm::vec3& from) const {
+    GameObject* best = nullptr;
+    float bestDistance = 0.0f;
+    for (const TankManager& slot : director.m_EnemyTanks) {
+        if (!activeObject(slot.m_Instance)) continue;
+        float d = glm::distance(flat(from), flat(slot.m_Instance->transform().position()));
+        if (!best || d < bestDistance) {
+            best = slot.m_Instance.get();
+            bestDistance = d;
+        }
+    }
+    return best;
+}
+
+bool Autopilot::inSight(const glm::vec3& from, const glm::vec3& to) const {
+    NavigationSystem* nav = NavigationSystem::current();
+    const NavMesh* mesh = nav ? nav->mesh() : nullptr;
+    if (!mesh) return true;
+    NavRaycastHit hit = mesh->raycast(from, to);
+    // The ray may stop a little short of a target standing at the mesh's edge.
+    return !hit.hit || glm::distance(flat(hit.point), flat(to)) < 2.0f;
+}
+
+glm::vec3 Autopilot::nextCorner(const glm::vec3& from, const glm::vec3& to) {
+    float now = Time::time();
+    if (now - lastPathTime_ >= repathGap || glm::distance(pathGoal_, to) > 3.0f) {
+        lastPathTime_ = now;
+        pathGoal_ = to;
+        corners_.clear();
+        NavigationSystem* nav = NavigationSystem::current();
+        if (const NavMesh* mesh = nav ? nav->mesh() : nullptr) {
+            NavPath path = mesh->findPath(from, to);
+            if (path.found()) corners_ = path.corners;
+        }
+    }
+    while (!corners_.empty() && glm::distance(flat(corners_.front()), flat(from)) < kCornerReached) corners_.erase(corners_.begin());
+    return corners_.empty() ? to : corners_.front();
+}
+
+void Autopilot::drive(GameManager& director) {
+    TankManager& slot = director.m_Tanks[0];
+    TankMovement* movement = slot.movement();
+    TankShooting* gun = slot.shooting();
+    GameObject* tank = slot.m_Instance.get();
+    // Controls off (briefing, start phase, debriefing) or the tank is gone: hands off.
+    if (!tank || !tank->activeInHierarchy() || !movement || !movement->isActiveAndEnabled() || !gun ||
+        !gun->isActiveAndEnabled()) {
+        releaseStick(director);
+        if (gun) releaseFire(director, *gun);
+        return;
+    }
+    glm::vec3 position = tank->transform().position();
+    GameObject* target = nearestEnemy(director, position);
+    if (!target) {
+        releaseStick(director);
+        releaseFire(director, *gun);
+        return;
+    }
+    glm::vec3 targetPosition = target->transform().position();
+    float distance = glm::distance(flat(position), flat(targetPosition));
+    bool sight = inSight(position, targetPosition);
+    float now = Time::time();
+
+    if (distance > engageRange || !sight) {
+        glm::vec2 heading = flat(nextCorner(position, targetPosition) - position);
+        if (glm::length(heading) < 1e-3f) heading = flat(targetPosition - position);
+        heading = glm::normalize(heading);
+        // No progress for a while: swing off to one side for a moment, alternating sides.
+        if (now - progressMarkTime_ > kProgressWindow) {
+            if (glm::distance(flat(position), flat(progressMark_)) < kMinProgress && now > detourUntil_) {
+                detourUntil_ = now + kDetourSeconds;
+                detourSign_ = -detourSign_;
+                Log::info("autopilot: stuck, detour");
+            }
+            progressMark_ = position;
+            progressMarkTime_ = now;
+        }
+        if (now < detourUntil_) heading = rotate(heading, detourSign_ * kDetourDegrees);
+        holdStick(director, heading);
+    } else if (!gun->m_AutoAim || !gun->m_Tower) {
+        // The turret follows the hull: turn the hull to the target with a light push.
+        progressMarkTime_ = now;
+        progressMark_ = position;
+        holdStick(director, glm::normalize(flat(targetPosition - position)) * kTurnOnlyDeflection);
+    } else {
+        progressMarkTime_ = now;
+        progressMark_ = position;
+        releaseStick(director);
+    }
+    aimAndFire(director, *gun);
+}
+
+void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
+    Rigidbody* body = gun.getComponent<Rigidbody>();
+    float speed = body ? glm::length(body->velocity()) : 0.0f;
+    float g = gravity();
+    if (fireDown_) {
+        // Watching the charge: let go once it carries the shell to the wanted distance.
+        if (!activeObject(fireTarget_)) {
+            releaseFire(director, gun);
+            return;
+        }
+        glm::vec3 muzzle = gun.m_FireTransform->transform().position();
+        glm::vec3 direction = gun.m_FireTransform->transform().forward();
+        float along = glm::length(flat(fireTarget_->transform().position() - muzzle));
+        std::optional<float> wanted =
+            forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f), gun.m_MinLaunchForce,
+                             gun.m_MaxLaunchForce, g);
+        float need = (wanted ? *wanted : gun.m_MaxLaunchForce) - 0.5f * speed;
+        float step = gun.chargeSpeed() * Time::deltaTime() * kHalfFrame;
+        if (gun.fired() && gun.lastShotTime() > firePressedAt_) {
+            releaseFire(director, gun); // the gun fired on its own at full charge
+        } else if (gun.currentLaunchForce() + step >= need) {
+            releaseFire(director, gun);
+        }
+        return;
+    }
+    if (!gun.m_FireTransform || Time::time() - gun.lastShotTime() < gun.fireGap) return;
+    // A released shot leaves the gun in the frames after the release; pressing again before that
+    // would start a new charge instead.
+    if (gun.lastShotTime() < firePressedAt_ && Time::time() - firePressedAt_ < kShotWait) return;
+    // Fire at the enemy the turret points at, if it is in reach and in sight.
+    glm::vec3 muzzle = gun.m_FireTransform->transform().position();
+    glm::vec3 direction = gun.m_FireTransform->transform().forward();
+    glm::vec2 aim = flat(direction);
+    if (glm::length(aim) < 1e-3f) return;
+    aim = glm::normalize(aim);
+    glm::vec3 tankPosition = gun.transform().position();
+    for (const TankManager& slot : director.m_EnemyTanks) {
+        if (!activeObject(slot.m_Instance)) continue;
+        glm::vec3 p = slot.m_Instance->transform().position();
+        glm::vec2 to = flat(p - muzzle);
+        float d = glm::length(flat(p - tankPosition));
+        if (glm::length(to) < 1e-3f) continue;
+        float angle = glm::degrees(std::acos(std::clamp(glm::dot(aim, glm::normalize(to)), -1.0f, 1.0f)));
+        if (angle > aimToleranceDegrees || !inSight(tankPosition, p)) continue;
+        float along = glm::length(to);
+        if (!forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f), gun.m_MinLaunchForce,
+                              gun.m_MaxLaunchForce + 0.5f * speed, g))
+            continue;
+        Log::info(fmt::format("autopilot: fire at {} distance {:.1f}", slot.m_Instance->name(), d));
+        fireTarget_ = slot.m_Instance;
+        pressFire(director, gun);
+        // A target within the shortest shot is tapped: press and release at once.
+        if (landingDistance(muzzle, direction, gun.m_MinLaunchForce + 0.5f * speed, g) >= along - landingMargin)
+            releaseFire(director, gun);
+        return;
+    }
+}
+
+void Autopilot::holdStick(GameManager& director, glm::vec2 deflection) {
+    Joystick* stick = director.joystick.get();
+    if (!stick || !stick->background) return;
+    RectTransform& ring = *stick->background;
+    glm::vec2 centre = ring.screenPosition();
+    float radius = ring.width() * ring.scaleFactor() * 0.5f;
+    // World forward is stick up, world right is stick right; a full push goes a little past the ring.
+    float length = glm::length(deflection);
+    glm::vec2 offset = length >= 0.999f ? deflection / length * radius * 1.05f : deflection * radius;
+    PointerEventData data;
+    data.pointerId = kStickPointer;
+    data.position = centre + offset;
+    data.pressPosition = centre;
+    EventSystem* events = EventSystem::current();
+    if (!stickDown_) {
+        stickDown_ = true;
+        stickDirect_ = !events || !lands(*events, topLeft(centre), stick->gameObject());
+        if (stickDirect_) stick->OnPointerDown(data);
+        else events->pointerDown(kStickPointer, topLeft(centre));
+    }
+    if (stickDirect_) {
+        data.dragging = true;
+        stick->OnDrag(data);
+    } else {
+        events->pointerMove(kStickPointer, topLeft(centre + offset));
+    }
+}
+
+void Autopilot::releaseStick(GameManager& director) {
+    if (!stickDown_) return;
+    stickDown_ = false;
+    Joystick* stick = director.joystick.get();
+    EventSystem* events = EventSystem::current();
+    if (!stickDirect_ && events) {
+        events->pointerUp(kStickPointer);
+    } else if (stick) {
+        PointerEventData data;
+        data.pointerId = kStickPointer;
+        stick->OnPointerUp(data);
+    }
+}
+
+void Autopilot::pressFire(GameManager& director, TankShooting& gun) {
+    if (fireDown_) return;
+    fireDown_ = true;
+    firePressedAt_ = Time::time();
+    fireDirect_ = true;
+    EventSystem* events = EventSystem::current();
+    Button* button = director.fireBtn.get();
+    if (events && button && button->gameObject().activeInHierarchy()) {
+        if (auto* rect = button->getComponent<RectTransform>()) {
+            glm::vec2 pixel = topLeft(rect->screenPosition());
+            fireDirect_ = !lands(*events, pixel, button->gameObject());
+            if (!fireDirect_) events->pointerDown(kFirePointer, pixel);
+        }
+    }
+    if (fireDirect_) {
+        PointerEventData data;
+        data.pointerId = kFirePointer;
+        gun.OnFireBtnDown(data);
+    }
+}
+
+void Autopilot::releaseFire(GameManager& director, TankShooting& gun) {
+    if (!fireDown_) return;
+    fireDown_ = false;
+    EventSystem* events = EventSystem::current();
+    if (!fireDirect_ && events) {
+        events->pointerUp(kFirePointer);
+    } else {
+        PointerEventData data;
+        data.pointerId = kFirePointer;
+        gun.OnFireBtnUp(data);
+    }
+}
+
+} // namespace tb

@@ -1,0 +1,76 @@
+#pragma once
+// A bot that plays the player's tank through the same controls a player uses: it presses the
+// briefing's start button, pushes the on-screen stick towards the nearest live enemy along the
+// navigation mesh, stops at a range its gun can reach, and holds the fire button long enough for
+// the shell to land on the target once the turret points at it. After a lost mission it presses
+// retry; after a win it leaves the debriefing alone.
+#include <optional>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+
+namespace tb {
+
+class GameManager;
+class GameObject;
+class TankShooting;
+struct PointerEventData;
+
+class Autopilot : public Component {
+public:
+    float startDelay = 0.6f;     // seconds of the briefing before start is pressed, as a player reads
+    float engageRange = 16.0f;   // stop driving when the target is this close and in sight
+    float repathGap = 0.25f;     // seconds between two path queries
+    float aimToleranceDegrees = 5.0f;
+    float landingMargin = 0.6f;  // aim this much short of the target's pivot: the shell hits its front
+    bool retryOnLoss = true;
+
+    void describe(FieldVisitor& f) override;
+    void update() override;
+    void onDisable() override;
+
+    // Launch force (before the gun's own-speed bonus) that lands a shell from `muzzle` flying along
+    // `direction` at `horizontalDistance` on flat ground at height 0; none when out of reach.
+    static std::optional<float> forceForDistance(const glm::vec3& muzzle, const glm::vec3& direction,
+                                                 float horizontalDistance, float minForce, float maxForce,
+                                                 float gravity);
+    // Horizontal distance at which such a shell comes down to height 0.
+    static float landingDistance(const glm::vec3& muzzle, const glm::vec3& direction, float force, float gravity);
+
+private:
+    void pressButtonsOfTheDialog(GameManager& director);
+    void drive(GameManager& director);
+    GameObject* nearestEnemy(GameManager& director, const glm::vec3& from) const;
+    glm::vec3 nextCorner(const glm::vec3& from, const glm::vec3& to);
+    bool inSight(const glm::vec3& from, const glm::vec3& to) const;
+    void aimAndFire(GameManager& director, TankShooting& gun);
+
+    // The stick: deflection -1..1 on each axis (stick up is world forward), or released.
+    void holdStick(GameManager& director, glm::vec2 deflection);
+    void releaseStick(GameManager& director);
+    void pressFire(GameManager& director, TankShooting& gun);
+    void releaseFire(GameManager& director, TankShooting& gun);
+
+    float sceneStartTime_ = -1.0f;
+    bool startPressed_ = false;
+    float lastRetryTime_ = -100.0f;
+    bool stickDown_ = false;
+    bool stickDirect_ = false; // the stick did not take the pointer: its handlers are called directly
+    bool fireDown_ = false;
+    Ref<GameObject> fireTarget_; // the enemy the held shot is for
+    bool fireDirect_ = false;
+    float firePressedAt_ = 0.0f;
+    float lastPathTime_ = -100.0f;
+    std::vector<glm::vec3> corners_;
+    glm::vec3 pathGoal_{0.0f};
+    // Getting unstuck: progress check and a sideways detour.
+    glm::vec3 progressMark_{0.0f};
+    float progressMarkTime_ = 0.0f;
+    float detourUntil_ = 0.0f;
+    float detourSign_ = 1.0f;
+};
+
+} // namespace tb

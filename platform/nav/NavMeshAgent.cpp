@@ -92,6 +92,8 @@ void NavMeshAgent::syncToTransform() {
 }
 
 bool NavMeshAgent::setDestination(const glm::vec3& target) {
+    // A disabled agent keeps the destination for when it is enabled.
+    if (!agent_.value) agent_.value = std::make_shared<AgentState>();
     AgentState& s = *agent_.value;
     if (s.agent) {
         if (!s.agent->setDestination(target)) return false;

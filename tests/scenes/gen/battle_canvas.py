@@ -66,7 +66,7 @@ def hud():
                 [obj("BarLeft", [rect((0.5, 0.5), (-13, 0), (16, 46)), image(WHITE, corner=5, raycast=False)]),
                  obj("BarRight", [rect((0.5, 0.5), (13, 0), (16, 46)), image(WHITE, corner=5, raycast=False)])])
     message = obj("MessageText", [rect((0.5, 1), (0, -130), (1000, 140)),
-                                  text("", 84, "#FFFFFF", MIDDLE_CENTER, True)])
+                                  text("", 84, "#161B26", MIDDLE_CENTER, True)])
     # The stick: the ring catches the finger; an untouched stick keeps the tank's spawn heading.
     joystick = obj("Joystick", [rect((0, 0), (200, 200), (280, 280), pivot=(0.5, 0.5)),
                                 image("#FFFFFFFF", "JoystickRing"),
@@ -93,18 +93,18 @@ def hud():
 # ---------------------------------------------------------------------------------------------
 # The mission dialog
 
-def objective_row(i, y):
+def objective_row(i, y, height=84):
     p = f"{ROOT}/Dialog/Card/Objective{i}"
-    return obj(f"Objective{i}", [rect((0.5, 1), (0, y), (740, 84), pivot=(0.5, 1)), image(ROW, corner=16, raycast=False)], [
+    return obj(f"Objective{i}", [rect((0.5, 1), (0, y), (840, height), pivot=(0.5, 1)), image(ROW, corner=16, raycast=False)], [
         # The burst behind the medal is the reveal's particle effect.
-        obj("Burst", [rect((0, 0.5), (52, 0), (112, 112), pivot=(0.5, 0.5)), image("#FFD24ACC", "Star", raycast=False)],
+        obj("Burst", [rect((0, 0.5), (52, 0), (100, 100), pivot=(0.5, 0.5)), image("#FFD24A8C", "Star", raycast=False)],
             active=False),
         obj("Medal", [rect((0, 0.5), (52, 0), (66, 66), pivot=(0.5, 0.5)), image("#5A6375B0", "Medal", raycast=False),
                       comp("Toggle", isOn=False, interactable=False, graphic=f"{p}/Medal/Earned#Image")],
             [obj("Earned", [rect((0.5, 0.5), (0, 0), (66, 66)), image("#FFFFFF", "Medal", raycast=False)])]),
-        obj("Text", [rect((0, 0.5), (100, 0), (470, 80), pivot=(0, 0.5)), text("", 26, WHITE, MIDDLE_LEFT)]),
-        obj("CoinIcon", [rect((1, 0.5), (-112, 0), (42, 42), pivot=(0.5, 0.5)), image("#FFFFFF", "Coin", raycast=False)]),
-        obj("Reward", [rect((1, 0.5), (-20, 0), (70, 60), pivot=(1, 0.5)), text("", 30, GOLD, MIDDLE_RIGHT, True)]),
+        obj("Text", [rect((0, 0.5), (100, 0), (580, height - 4), pivot=(0, 0.5)), text("", 25, WHITE, MIDDLE_LEFT)]),
+        obj("CoinIcon", [rect((1, 0.5), (-122, 0), (42, 42), pivot=(0.5, 0.5)), image("#FFFFFF", "Coin", raycast=False)]),
+        obj("Reward", [rect((1, 0.5), (-20, 0), (76, 60), pivot=(1, 0.5)), text("", 30, GOLD, MIDDLE_RIGHT, True)]),
     ])
 
 
@@ -150,7 +150,7 @@ def dialog():
     d = f"{ROOT}/Dialog"
     c = f"{d}/Card"
     coin_box = obj("CoinBox", [rect((0, 1), (24, -22), (190, 56)), image("#0B0F17", corner=28, raycast=False)], [
-        obj("CoinParticle", [rect((0, 0.5), (30, 0), (92, 92), pivot=(0.5, 0.5)), image("#FFD24ACC", "Star", raycast=False)],
+        obj("CoinParticle", [rect((0, 0.5), (30, 0), (74, 74), pivot=(0.5, 0.5)), image("#FFD24A99", "Star", raycast=False)],
             active=False),
         obj("CoinIcon", [rect((0, 0.5), (30, 0), (44, 44), pivot=(0.5, 0.5)), image("#FFFFFF", "Coin", raycast=False)]),
         obj("CoinText", [rect((0, 0.5), (62, 0), (120, 50), pivot=(0, 0.5)), text("0", 30, GOLD, MIDDLE_LEFT, True)]),
@@ -163,15 +163,15 @@ def dialog():
         button("ContinueBtn", f"{c}/FinishGroup", "Continue", GREEN, (0.5, 0), (250, 34), (220, 84)),
         button("SettingBtn", f"{c}/FinishGroup", KEY_TEXT["settings"], SLATE, (1, 1), (-24, -22), (170, 56), 24),
     ], active=False)
-    card = obj("Card", [rect((0.5, 0.5), (0, 0), (820, 640)), image(CARD, corner=30)], [
-        obj("Header", [rect((0.5, 1), (0, 0), (820, 100), pivot=(0.5, 1)), image(HEADER, corner=30, raycast=False)]),
+    card = obj("Card", [rect((0.5, 0.5), (0, 0), (920, 664)), image(CARD, corner=30)], [
+        obj("Header", [rect((0.5, 1), (0, 0), (920, 100), pivot=(0.5, 1)), image(HEADER, corner=30, raycast=False)]),
         obj("Title", [rect((0.5, 1), (0, -14), (380, 72), pivot=(0.5, 1)), text("", 46, WHITE, MIDDLE_CENTER, True)]),
         coin_box,
         obj("PrimaryText", [rect((0, 1), (42, -112), (600, 40)), text("", 26, GOLD, MIDDLE_LEFT, True)]),
-        objective_row(0, -154),
-        obj("SecondaryText", [rect((0, 1), (42, -250), (600, 40)), text("", 26, GOLD, MIDDLE_LEFT, True)]),
-        objective_row(1, -292),
-        objective_row(2, -388),
+        objective_row(0, -152, 104),
+        obj("SecondaryText", [rect((0, 1), (42, -266), (600, 40)), text("", 26, GOLD, MIDDLE_LEFT, True)]),
+        objective_row(1, -308),
+        objective_row(2, -402),
         button("QuitBtn", c, "Quit", SLATE, (0.5, 0), (-250, 34), (220, 84)),
         start_group,
         finish_group,

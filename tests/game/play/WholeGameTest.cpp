@@ -1,0 +1,133 @@
+// The whole game as a player meets it: the real program runs mission 1 headless with the autopilot
+// at the controls, from a fresh data directory, and the save file it leaves is read back through the
+// program's own profile command.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(TB_BINARY_DIR) + "/tankbattle";
+// Game seconds for one mission: its time limit plus the debriefing's reveals, with room to spare.
+constexpr int kMissionSeconds = 200;
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;
+};
+
+// Runs a command line with a silent audio device; stdout and stderr together.
+ProgramRun run(const std::string& arguments) {
+    std::string command = "SDL_AUDIODRIVER=dummy " + kProgram + " " + arguments + " 2>&1";
+    ProgramRun result;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return result;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) result.output.append(buffer, n);
+    int raw = pclose(pipe.release());
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+std::vector<std::string> lines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+bool contains(const std::vector<std::string>& log, const std::string& text) {
+    for (const std::string& line : log)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+class WholeGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = fs::temp_directory_path() / ("tankbattle-game-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dataDir);
+    }
+    nlohmann::json profile() {
+        ProgramRun shown = run("profile show " + (dataDir / "Data" / "data.bin").string());
+        EXPECT_EQ(shown.status, 0) << shown.output;
+        return nlohmann::json::parse(shown.output, nullptr, false);
+    }
+    nlohmann::json missionCatalog() {
+        std::ifstream in(fs::path(TB_SOURCE_ASSET_DIR) / "Data" / "MapList.json");
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    fs::path dataDir;
+};
+
+TEST_F(WholeGameTest, AutopilotWinsTheFirstMissionAndTheProfileRecordsIt) {
+    fs::path log = dataDir / "game.log";
+    ProgramRun game = run("--headless --mission 1 --autopilot --data-dir " + dataDir.string() + " --seconds " +
+                   std::to_string(kMissionSeconds) + " --log " + log.string());
+    ASSERT_EQ(game.status, 0) << game.output;
+    std::vector<std::string> played = lines(log);
+    EXPECT_TRUE(contains(played, "autopilot: start"));
+    EXPECT_TRUE(contains(played, "WINS THE ROUND!"));
+    EXPECT_FALSE(contains(played, "DRAW!"));
+    EXPECT_TRUE(contains(played, "shooting while")); // the player's gun fired through its button
+    EXPECT_FALSE(contains(played, "ERROR: ")) << "the run logged an error";
+
+    nlohmann::json info = profile();
+    ASSERT_TRUE(info.is_object());
+    // Mission index 0's medals: the win itself always; the other two as this attempt met them.
+    ASSERT_TRUE(info["mapMedalCountMap"].is_object()) << info.dump();
+    const nlohmann::json& medals = info["mapMedalCountMap"]["0"];
+    ASSERT_TRUE(medals.is_object()) << info.dump();
+    EXPECT_EQ(medals["0"], true);
+    // Every met objective paid its reward once, nothing else did.
+    nlohmann::json catalog = missionCatalog();
+    const nlohmann::json& rewards = catalog["m_Details"][0]["m_Rewards"];
+    int expected = 0;
+    for (int j = 0; j < 3; ++j) {
+        std::string key = std::to_string(j);
+        ASSERT_TRUE(medals.contains(key)) << info.dump();
+        if (medals[key].get<bool>()) expected += rewards[j].get<int>();
+    }
+    EXPECT_EQ(info["coin"], expected) << info.dump();
+    // The win unlocked mission 2 and made it the current mission.
+    EXPECT_EQ(info["currentMissionIndex"], 1);
+    ASSERT_TRUE(info["unlockedMapList"].is_array()) << info.dump();
+    EXPECT_EQ(info["unlockedMapList"], nlohmann::json::array({1}));
+    EXPECT_EQ(info["tankIndex"], 0);
+}
+
+// Without anyone at the controls the briefing stays up: nothing is fought, nothing is written
+// beyond the fresh profile.
+TEST_F(WholeGameTest, WithoutAPlayerTheBriefingWaitsAndTheProfileStaysFresh) {
+    fs::path log = dataDir / "game.log";
+    ProgramRun game = run("--headless --mission 1 --data-dir " + dataDir.string() + " --seconds 20 --log " + log.string());
+    ASSERT_EQ(game.status, 0) << game.output;
+    std::vector<std::string> played = lines(log);
+    EXPECT_FALSE(contains(played, "Reset tank:"));
+    EXPECT_FALSE(contains(played, "WINS THE ROUND!"));
+    nlohmann::json info = profile();
+    ASSERT_TRUE(info.is_object());
+    EXPECT_EQ(info["coin"], 0);
+    EXPECT_EQ(info["currentMissionIndex"], 0);
+    EXPECT_TRUE(info["mapMedalCountMap"].is_null() || info["mapMedalCountMap"].empty()) << info.dump();
+}
+
+} // namespace

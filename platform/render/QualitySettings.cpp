@@ -9,8 +9,8 @@ namespace {
 constexpr std::array<QualityLevel, 5> kLevels{{
     {1, 0, 1, 0, 0.75f, 0.25f},
     {2, 512, 1, 0, 1.0f, 0.5f},
-    {3, 1024, 4, 0, 1.0f, 0.75f},
-    {4, 2048, 9, 2, 1.0f, 1.0f},
+    {3, 1024, 1, 0, 1.0f, 0.75f},
+    {4, 2048, 4, 2, 1.0f, 1.0f},
     {5, 2048, 9, 4, 1.0f, 1.0f},
 }};
 int g_level = QualitySettings::kDefaultLevel;

@@ -41,7 +41,7 @@ def field(mission_id, hard):
     if hard:
         scenery += [wall("TrenchWest", (-20, -24), (-10, -24), STONE, 1.2), wall("TrenchEast", (10, -26), (20, -24), STONE, 1.2),
                     rock("RockF", -2, 8, (3.4, 2.2, 2.8), 60), rock("RockG", 26, -24, (3.0, 2.0, 3.0), 15),
-                    crates("CratesC", 0, 30, 0), grove("GroveSouth", -30, -28, [(0, 0), (3, 1)])]
+                    crates("CratesC", 9, 33, 0), grove("GroveSouth", -30, -28, [(0, 0), (3, 1)])]
         enemies += [Enemy((0, 32), 180, [(0, 18), (-8, 26), (6, 26)]),
                     Enemy((-30, 6), 90, [(-24, -4), (-30, -8), (-32, 8)]),
                     Enemy((30, 6), 270, [(24, -6), (31, -10), (32, 10)])]
@@ -69,7 +69,7 @@ def town(mission_id, hard):
     # Garden walls and rubble that narrow the alleys into ambush corners.
     scenery += [wall("GardenA", (-22, -18), (-18, -18), "#A89A84", 1.4), wall("GardenB", (18, -17), (23, -17), "#A89A84", 1.4),
                 wall("YardA", (-20, 8), (-20, 3), "#A89A84", 1.4), wall("YardB", (20, 7), (20, -1), "#A89A84", 1.4),
-                crates("Market", -4, 20, 0), crates("Depot", 5, -7, 90), rock("Rubble", 22, 20, (3.0, 1.6, 2.4), 30, "#9C948A"),
+                crates("Market", -4, 20, 0), crates("Depot", 5, -7, 90), rock("Rubble", 16, 19, (3.0, 1.6, 2.4), 30, "#9C948A"),
                 tree("SquareTree", -5, 8, 0.9, "#4C8A44"), tree("ParkTree", 36, -36, 1.1), tree("ParkTree2", -36, -36, 1.0)]
     enemies = [Enemy((-22, 36), 180, [(-22, 22), (-36, 14), (-36, 36)]),
                Enemy((22, 36), 180, [(22, 22), (36, 16), (36, 36)]),
@@ -77,7 +77,7 @@ def town(mission_id, hard):
                Enemy((36, -6), 270, [(21, -12), (36, -18), (37, 10)])]
     if hard:
         scenery += [block("Barricade", 0, 14, (5, 1.4, 1.2), "#8A6A4A"), sandbags("SandbagsWest", (-8, -12), (-4, -12)),
-                    sandbags("SandbagsEast", (4, 14), (8, 14)), crates("Checkpoint", -3, -34, 0)]
+                    sandbags("SandbagsEast", (4, 14), (8, 14)), crates("Checkpoint", -11, -36, 0)]
         enemies += [Enemy((0, 38), 180, [(0, 24), (-6, 34), (6, 34)])]
     return build(mission_id, (0, -36), 0, enemies, scenery, size, camera_size=12.5)
 

@@ -1,0 +1,341 @@
+// The authored mission scenes and the lobby's front door: what the battle director, the enemies and
+// the mission dialog need from each scene, checked on the loaded scene and its navigation mesh, then
+// a short headless run of the real program per mission.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include "audio/AudioServicesModule.h"
+#include "battle/DirectorModule.h"
+#include "battle/FixedJoystick.h"
+#include "battle/GameManager.h"
+#include "battle/TankModule.h"
+#include "core/CoreModule.h"
+#include "enemy/EnemyModule.h"
+#include "enemy/EnemyTargetReachedScript.h"
+#include "lobby/LobbyModule.h"
+#include "mission_ui/LevelDailogManager.h"
+#include "mission_ui/MissionUiModule.h"
+#include "platform/anim/Animator.h"
+#include "platform/anim/ParticleSystem.h"
+#include "platform/audio/AudioSourceComponent.h"
+#include "platform/core/ComponentType.h"
+#include "platform/core/Runtime.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSource.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/render/CameraComponent.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/ui/Selectable.h"
+#include "platform/ui/UiSystem.h"
+#include "profile/ProfileModule.h"
+
+namespace tb {
+namespace {
+
+namespace fs = std::filesystem;
+constexpr int kMissionCount = 6;
+
+void registerEverything() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    registerPhysicsComponents();
+    registerUiComponents();
+    ComponentRegistry::add<MeshRenderer>();
+    ComponentRegistry::add<Camera>();
+    ComponentRegistry::add<Light>();
+    ComponentRegistry::add<ParticleSystem>();
+    ComponentRegistry::add<Animator>();
+    ComponentRegistry::add<AudioSourceComponent>("AudioSource");
+    ComponentRegistry::add<NavMeshAgent>();
+    ComponentRegistry::add<NavMeshSource>();
+    registerCoreComponents();
+    registerProfileComponents();
+    registerDirectorComponents();
+    registerTankComponents();
+    registerEnemyComponents();
+    registerMissionUiComponents();
+    registerAudioServiceComponents();
+    registerLobbyComponents();
+}
+
+std::string sceneOf(int mission) { return "Scenes/Mission" + std::to_string(mission); }
+
+glm::vec3 at(const Ref<GameObject>& o) { return o->transform().position(); }
+
+// A point within an axis-aligned box collider that is not rotated (the defended volumes are not).
+bool insideBox(const BoxCollider& box, glm::vec3 p) {
+    glm::vec3 c = box.transform().position() + box.center;
+    glm::vec3 half = box.size * box.transform().lossyScale() * 0.5f;
+    return std::abs(p.x - c.x) <= half.x && std::abs(p.z - c.z) <= half.z;
+}
+
+class MissionScene : public ::testing::TestWithParam<int> {
+protected:
+    void SetUp() override {
+        registerEverything();
+        cache = fs::temp_directory_path() / ("tb_scenes_nav_" + std::to_string(::getpid()));
+        nav.setCacheFolder(cache);
+        runtime.addSystem(&nav);
+        ASSERT_TRUE(runtime.loadSceneNow(sceneOf(GetParam())));
+        director = runtime.findComponent<GameManager>(true);
+        ASSERT_NE(director, nullptr);
+    }
+    void TearDown() override {
+        runtime.removeSystem(&nav);
+        fs::remove_all(cache);
+    }
+
+    fs::path cache;
+    Runtime runtime;
+    NavigationSystem nav;
+    GameManager* director = nullptr;
+};
+
+TEST_P(MissionScene, DirectorKnowsItsMissionAndCatalogs) {
+    EXPECT_EQ(director->mapId, GetParam());
+    ASSERT_TRUE(director->mapList);
+    ASSERT_TRUE(director->tankList);
+    EXPECT_EQ("Scenes/" + (*director->mapList)[GetParam() - 1].sceneName(), sceneOf(GetParam()));
+    EXPECT_EQ(director->secondObjectiveTargetIndex, 0); // the player's tank is the only target
+}
+
+TEST_P(MissionScene, EverySlotHasSpawnPointTemplateAndPatrol) {
+    ASSERT_EQ(director->m_Tanks.size(), 1u);
+    const TankManager& player = director->m_Tanks[0];
+    EXPECT_TRUE(player.m_SpawnPoint);
+    EXPECT_TRUE(player.m_TankPrefab);
+    ASSERT_FALSE(director->m_EnemyTanks.empty());
+    for (size_t i = 0; i < director->m_EnemyTanks.size(); ++i) {
+        SCOPED_TRACE("enemy slot " + std::to_string(i));
+        const TankManager& slot = director->m_EnemyTanks[i];
+        EXPECT_TRUE(slot.m_SpawnPoint);
+        ASSERT_TRUE(slot.m_TankPrefab);
+        ASSERT_TRUE(slot.m_EnemyPatrol);
+        int points = slot.m_EnemyPatrol->transform().childCount();
+        EXPECT_GE(points, 2);
+        EXPECT_GE(slot.startPatrolIndex, 0);
+        EXPECT_LT(slot.startPatrolIndex, points);
+    }
+}
+
+TEST_P(MissionScene, BattleScreenIsWiredToTheDirector) {
+    EXPECT_TRUE(director->m_CameraControl);
+    EXPECT_TRUE(director->m_MessageText);
+    EXPECT_TRUE(director->fireBtn);
+    EXPECT_TRUE(director->pauseBtn);
+    for (const Ref<Button>* b : {&director->startBtn, &director->quitBtn, &director->back2GameBtn,
+                                 &director->retryBtn, &director->continueBtn})
+        EXPECT_TRUE(*b);
+    EXPECT_TRUE(director->dialogPanel);
+    ASSERT_TRUE(director->joystick);
+    // An untouched stick keeps the spawn heading instead of turning the tank north.
+    EXPECT_TRUE(director->joystick->pointerUp);
+    EXPECT_TRUE(director->joystick->background);
+    EXPECT_TRUE(director->joystick->handle);
+    ASSERT_TRUE(director->m_BreakToggle);
+    // A brake that starts on would hold the tank still until the player finds the toggle.
+    EXPECT_FALSE(director->m_BreakToggle->isOn);
+}
+
+TEST_P(MissionScene, MissionDialogHasEveryPart) {
+    LevelDailogManager* dialog = runtime.findComponent<LevelDailogManager>(true);
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(dialog->coinTexts.size(), 3u);
+    ASSERT_GE(dialog->objectiveTexts.size(), 3u);
+    ASSERT_GE(dialog->coinImages.size(), 3u);
+    ASSERT_GE(dialog->objectiveToggles.size(), 3u);
+    ASSERT_GE(dialog->particles.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE("objective " + std::to_string(i));
+        EXPECT_TRUE(dialog->objectiveTexts[i]);
+        EXPECT_TRUE(dialog->coinTexts[i]);
+        EXPECT_TRUE(dialog->coinImages[i]);
+        EXPECT_TRUE(dialog->objectiveToggles[i]);
+        EXPECT_TRUE(dialog->particles[i]);
+    }
+    EXPECT_TRUE(dialog->settingBtn && dialog->closeSettingBtn && dialog->settingPanel && dialog->back2GameBtn);
+    EXPECT_TRUE(dialog->startBtnGroup && dialog->finishBtnGroup && dialog->dialogPanel && dialog->missionTitle);
+    EXPECT_TRUE(dialog->primaryText && dialog->secondaryText && dialog->coinText && dialog->coinParticle);
+    EXPECT_TRUE(dialog->retryBtnText && dialog->continueBtnText && dialog->startBtnText && dialog->quitBtnText);
+    EXPECT_TRUE(dialog->continueBtn);
+    // The director hides the same panel that the dialog shows.
+    EXPECT_EQ(dialog->dialogPanel.get(), director->dialogPanel.get());
+    EXPECT_EQ(dialog->back2GameBtn.get(), director->back2GameBtn.get());
+    EXPECT_EQ(dialog->continueBtn.get(), director->continueBtn.get());
+}
+
+TEST_P(MissionScene, SpawnsAndPatrolsLieOnTheNavigationMeshAndConnect) {
+    const NavMesh* mesh = nav.mesh();
+    ASSERT_NE(mesh, nullptr);
+    glm::vec3 playerSpawn = at(director->m_Tanks[0].m_SpawnPoint);
+    EXPECT_TRUE(mesh->isOnMesh(playerSpawn)) << "player spawn inside scenery";
+    for (size_t i = 0; i < director->m_EnemyTanks.size(); ++i) {
+        SCOPED_TRACE("enemy slot " + std::to_string(i));
+        const TankManager& slot = director->m_EnemyTanks[i];
+        glm::vec3 spawn = at(slot.m_SpawnPoint);
+        EXPECT_TRUE(mesh->isOnMesh(spawn)) << "spawn inside scenery";
+        // The player can drive to every enemy.
+        NavPath toEnemy = mesh->findPath(playerSpawn, spawn);
+        EXPECT_TRUE(toEnemy.found() && !toEnemy.partial());
+        glm::vec3 from = spawn;
+        for (Transform* point : slot.m_EnemyPatrol->transform().children()) {
+            SCOPED_TRACE(point->gameObject().name());
+            EXPECT_TRUE(mesh->isOnMesh(point->position())) << "patrol point inside scenery";
+            NavPath leg = mesh->findPath(from, point->position());
+            EXPECT_TRUE(leg.found() && !leg.partial());
+            from = point->position();
+        }
+    }
+}
+
+// A defence mission: the truck's route ends inside the defended volume, which belongs to this mission.
+TEST_P(MissionScene, TruckRouteEndsInTheDefendedVolume) {
+    std::vector<const TankManager*> trucks;
+    for (const TankManager& slot : director->m_EnemyTanks)
+        if (slot.m_TankPrefab && slot.m_TankPrefab->root().compareTag("EnemyCar")) trucks.push_back(&slot);
+    EnemyTargetReachedScript* volume = runtime.findComponent<EnemyTargetReachedScript>(true);
+    if (trucks.empty()) {
+        EXPECT_EQ(volume, nullptr) << "a defended volume without a truck";
+        return;
+    }
+    ASSERT_NE(volume, nullptr);
+    EXPECT_EQ(volume->mapId, GetParam());
+    EXPECT_TRUE(volume->mapList);
+    auto* box = volume->gameObject().getComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger);
+    for (const TankManager* truck : trucks) {
+        const Transform& ring = truck->m_EnemyPatrol->transform();
+        glm::vec3 last = ring.child(ring.childCount() - 1)->position();
+        EXPECT_TRUE(insideBox(*box, last));
+        EXPECT_FALSE(insideBox(*box, at(truck->m_SpawnPoint)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllMissions, MissionScene, ::testing::Range(1, kMissionCount + 1),
+                         [](const auto& info) { return "Mission" + std::to_string(info.param); });
+
+// ---------------------------------------------------------------------------------------------
+// The real program, headless
+
+struct ProgramResult {
+    int status = -1;
+    std::vector<std::string> log;
+    nlohmann::json dump;
+};
+
+class ProgramRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir = fs::temp_directory_path() / ("tb_scenes_" + std::string(info->name()) + "_" + std::to_string(::getpid()));
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    static std::string program() { return std::string(TB_BINARY_DIR) + "/tankbattle"; }
+
+    ProgramResult run(const std::string& args, const std::string& script) {
+        fs::path scriptFile = dir / "input.txt", logFile = dir / "log.txt", dumpFile = dir / "dump.json";
+        std::ofstream(scriptFile) << script;
+        std::string command = "SDL_AUDIODRIVER=dummy " + program() + " " + args + " --headless --data-dir " +
+                              (dir / "data").string() + " --input " + scriptFile.string() + " --log " +
+                              logFile.string() + " --dump " + dumpFile.string() + " > " + (dir / "out.txt").string() +
+                              " 2>&1";
+        ProgramResult r;
+        r.status = std::system(command.c_str());
+        std::ifstream log(logFile);
+        for (std::string line; std::getline(log, line);) r.log.push_back(line);
+        std::ifstream dumpIn(dumpFile);
+        if (dumpIn) r.dump = nlohmann::json::parse(dumpIn, nullptr, false);
+        return r;
+    }
+
+    static const nlohmann::json* object(const ProgramResult& r, const std::string& path) {
+        if (!r.dump.contains("objects")) return nullptr;
+        for (const auto& o : r.dump["objects"])
+            if (o.value("path", "") == path) return &o;
+        return nullptr;
+    }
+    static bool logged(const ProgramResult& r, const std::string& text) {
+        for (const auto& line : r.log)
+            if (line.find(text) != std::string::npos) return true;
+        return false;
+    }
+
+    fs::path dir;
+};
+
+// Start, then drive north with the stick and tap the fire button (pixels origin top left, 1280 x 720).
+const char* kStartDriveFire = "0.5 click BattleCanvas/Dialog/Card/StartGroup/StartBtn\n"
+                              "4.0 down 0 200 520\n"
+                              "4.1 drag 0 200 420\n"
+                              "5.0 down 1 1090 530\n"
+                              "5.1 up 1\n"
+                              "5.8 up 0\n";
+
+TEST_F(ProgramRun, EveryMissionPlaysWithoutErrors) {
+    for (int mission = 1; mission <= kMissionCount; ++mission) {
+        SCOPED_TRACE("mission " + std::to_string(mission));
+        ProgramResult r = run("--mission " + std::to_string(mission) + " --seconds 7", kStartDriveFire);
+        EXPECT_EQ(r.status, 0);
+        ASSERT_FALSE(r.log.empty());
+        for (const auto& line : r.log) EXPECT_EQ(line.rfind("ERROR:", 0), std::string::npos) << line;
+        ASSERT_TRUE(r.dump.is_object());
+        EXPECT_EQ(r.dump.value("scene", ""), sceneOf(mission));
+        const nlohmann::json* dialog = object(r, "BattleCanvas/Dialog");
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_FALSE(dialog->value("active", true)) << "the briefing was not dismissed by start";
+        EXPECT_TRUE(logged(r, "on Fire btn Down")) << "the fire button does not reach the gun";
+    }
+}
+
+TEST_F(ProgramRun, StickDrivesThePlayersTankNorth) {
+    ProgramResult before = run("--mission 1 --seconds 3.9", kStartDriveFire);
+    ProgramResult after = run("--mission 1 --seconds 5.8", kStartDriveFire);
+    const nlohmann::json* a = object(before, "PlayerTank1");
+    const nlohmann::json* b = object(after, "PlayerTank1");
+    ASSERT_TRUE(a && b);
+    EXPECT_GT((*b)["position"][2].get<float>() - (*a)["position"][2].get<float>(), 5.0f);
+}
+
+TEST_F(ProgramRun, FrontDoorStartsTheProfilesCurrentMission) {
+    fs::create_directories(dir / "data" / "Data");
+    std::string profile = R"({"coin": 1234, "medal": 0, "tankIndex": 0, "currentMissionIndex": 2,
+        "unlockedTankList": [0], "unlockedMapList": [0, 1, 2], "mapMedalCountMap": null})";
+    std::ofstream(dir / "profile.json") << profile;
+    std::string import = program() + " profile import " + (dir / "profile.json").string() + " " +
+                         (dir / "data" / "Data" / "data.bin").string() + " > /dev/null 2>&1";
+    ASSERT_EQ(std::system(import.c_str()), 0);
+
+    ProgramResult shown = run("--scene Scenes/Lobby --seconds 0.5", "");
+    const nlohmann::json* coins = object(shown, "LobbyCanvas/CoinBox/CoinText");
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->value("text", ""), "1234");
+    const nlohmann::json* mission = object(shown, "LobbyCanvas/MissionText");
+    ASSERT_NE(mission, nullptr);
+    EXPECT_EQ(mission->value("text", ""), "Mission 3");
+
+    ProgramResult played = run("--scene Scenes/Lobby --seconds 2", "1.0 click LobbyCanvas/PlayBtn\n");
+    EXPECT_EQ(played.status, 0);
+    EXPECT_EQ(played.dump.value("scene", ""), "Scenes/Mission3");
+    for (const auto& line : played.log) EXPECT_EQ(line.rfind("ERROR:", 0), std::string::npos) << line;
+}
+
+} // namespace
+} // namespace tb

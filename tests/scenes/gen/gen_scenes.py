@@ -58,9 +58,9 @@ TOWN_ROOF = ["#9A4B35", "#7E5A3C", "#8C3F30", "#6F6A62", "#A0553A"]
 def town(mission_id, hard):
     size = (84, 84)
     scenery = ground(size, "#B7AD92", "#A59C82") + [edge_walls(size, "#8C8272")]
-    scenery.append(road("Streets", [(0, -42), (0, 42)], 9, "#6F6C66"))
-    scenery.append(road("CrossSouth", [(-42, -12), (42, -12)], 7, "#76736C"))
-    scenery.append(road("CrossNorth", [(-42, 14), (42, 14)], 7, "#76736C"))
+    scenery.append(road("Streets", [(0, -41.4), (0, 41.4)], 9, "#6F6C66"))
+    scenery.append(road("CrossSouth", [(-41.4, -12), (41.4, -12)], 7, "#76736C"))
+    scenery.append(road("CrossNorth", [(-41.4, 14), (41.4, 14)], 7, "#76736C"))
     houses = [(-12, -24, 10, 8, 4.0), (12, -25, 9, 9, 4.5), (-27, -26, 8, 7, 3.5), (28, -24, 8, 10, 3.5),
               (-12, 1, 11, 10, 5.0), (12, 2, 10, 11, 4.0), (-29, 0, 9, 12, 4.0), (29, 3, 9, 9, 4.5),
               (-13, 28, 10, 9, 4.0), (13, 27, 11, 10, 5.0), (-30, 30, 9, 8, 3.5), (29, 30, 9, 9, 4.0)]
@@ -114,7 +114,7 @@ def defence(mission_id, hard):
     else:
         enemies = [truck, Enemy((-22, 38), 180, [(-24, 22), (-36, 26), (-34, 38)]),
                    Enemy((30, 22), 180, [(30, 8), (36, 16), (36, 30)])]
-    return build(mission_id, (10, -28), 0, enemies, scenery, size, camera_size=13.0,
+    return build(mission_id, (0, -29), 0, enemies, scenery, size, camera_size=13.0,
                  defended=(0, -31, 10, 6))
 
 

@@ -114,10 +114,17 @@ def sandbags(name, a, b, color="#B5A47A"):
 def road(name, points, width, color):
     """A drawn strip along a polyline (no collider: tanks drive on the ground under it)."""
     parts = []
+    last = len(points) - 2
     for i in range(len(points) - 1):
         (x1, z1), (x2, z2) = points[i], points[i + 1]
-        length = math.hypot(x2 - x1, z2 - z1) + width
+        segment = math.hypot(x2 - x1, z2 - z1)
+        dx, dz = (x2 - x1) / segment, (z2 - z1) / segment
+        # Segments overlap by half the width at their joints; the road's two ends stop at its points.
+        back = 0 if i == 0 else width / 2
+        ahead = 0 if i == last else width / 2
+        cx = (x1 + x2) / 2 + dx * (ahead - back) / 2
+        cz = (z1 + z2) / 2 + dz * (ahead - back) / 2
         yaw = math.degrees(math.atan2(x2 - x1, z2 - z1))
-        parts.append(obj(f"Part{i}", [mesh(BOX, color, (width, 0.04, length), shadows=False)],
-                         position=((x1 + x2) / 2, 0.02 + 0.001 * i, (z1 + z2) / 2), rotation=(0, yaw, 0)))
+        parts.append(obj(f"Part{i}", [mesh(BOX, color, (width, 0.04, segment + back + ahead), shadows=False)],
+                         position=(cx, 0.02 + 0.001 * i, cz), rotation=(0, yaw, 0)))
     return obj(name, children=parts)

@@ -110,9 +110,10 @@ def objective_row(i, y, height=84):
 
 def settings_panel():
     p = f"{ROOT}/Dialog/SettingPanel"
+    b = f"{p}/Box"
 
     def slider_row(name, caption, y, value, maximum=1.0, whole=False):
-        s = f"{p}/{name}"
+        s = f"{b}/{name}"
         return obj(name, [rect((0.5, 1), (0, y), (520, 64), pivot=(0.5, 1))], [
             obj("Caption", [rect((0, 0.5), (0, 0), (220, 60), pivot=(0, 0.5)), text(caption, 26, WHITE, MIDDLE_LEFT)]),
             obj("Slider", [rect((1, 0.5), (0, 0), (280, 18), pivot=(1, 0.5)), image("#2A3344", corner=9),
@@ -131,19 +132,21 @@ def settings_panel():
     toggle = obj("AutoAim", [rect((0.5, 1), (0, -268), (520, 64), pivot=(0.5, 1))], [
         obj("Caption", [rect((0, 0.5), (0, 0), (300, 60), pivot=(0, 0.5)), text(KEY_TEXT["show_break"], 26, WHITE, MIDDLE_LEFT)]),
         obj("Toggle", [rect((1, 0.5), (0, 0), (52, 52), pivot=(1, 0.5)), image("#2A3344", corner=12),
-                       comp("Toggle", isOn=True, targetGraphic=f"{p}/AutoAim/Toggle#Image",
-                            graphic=f"{p}/AutoAim/Toggle/Check#Image"), comp("UIButtonAudio")],
+                       comp("Toggle", isOn=True, targetGraphic=f"{b}/AutoAim/Toggle#Image",
+                            graphic=f"{b}/AutoAim/Toggle/Check#Image"), comp("UIButtonAudio")],
             [obj("Check", [rect((0.5, 0.5), (0, 0), (40, 40)), image(GOLD, "Check", raycast=False)])]),
     ])
-    return obj("SettingPanel", [rect((0.5, 0.5), (0, 0), (640, 520)), image(CARD, corner=28)], [
+    box = obj("Box", [rect((0.5, 0.5), (0, 0), (640, 520)), image("#141A25", corner=28)], [
         obj("Header", [rect((0.5, 1), (0, 0), (640, 84), pivot=(0.5, 1)), image(HEADER, corner=28, raycast=False)]),
         obj("Title", [rect((0.5, 1), (0, -14), (560, 56), pivot=(0.5, 1)), text(KEY_TEXT["settings"], 36, WHITE, MIDDLE_CENTER, True)]),
         slider_row("Music", KEY_TEXT["music_volume"], -112, 1.0),
         slider_row("Effects", KEY_TEXT["effect_volume"], -190, 1.0),
         toggle,
         slider_row("Quality", KEY_TEXT["graphic_quality"], -346, 4, 4, True),
-        button("CloseBtn", p, KEY_TEXT["close"], SLATE, (0.5, 0), (0, 30), (240, 72)),
-    ], active=False)
+        button("CloseBtn", f"{p}/Box", KEY_TEXT["close"], SLATE, (0.5, 0), (0, 30), (240, 72)),
+    ])
+    # The panel dims the whole dialog under it and catches every touch outside its box.
+    return obj("SettingPanel", [stretch(), image("#05070CC0")], [box], active=False)
 
 
 def dialog():
@@ -191,7 +194,7 @@ def dialog_manager():
                 objectiveToggles=[f"{r}/Medal#Toggle" for r in rows],
                 particles=[f"{r}/Burst" for r in rows],
                 settingBtn=f"{c}/FinishGroup/SettingBtn#Button",
-                closeSettingBtn=f"{d}/SettingPanel/CloseBtn#Button",
+                closeSettingBtn=f"{d}/SettingPanel/Box/CloseBtn#Button",
                 settingPanel=f"{d}/SettingPanel#Image",
                 back2GameBtn=f"{c}/Back2GameBtn#Button",
                 startBtnGroup=f"{c}/StartGroup",

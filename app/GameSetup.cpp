@@ -24,6 +24,8 @@
 #include "platform/core/Runtime.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshSource.h"
+#include "platform/physics/PhysicsModule.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/DataDirectory.h"
@@ -32,6 +34,8 @@
 namespace tb {
 
 void registerAllComponents() {
+    registerPhysicsComponents();
+    registerUiComponents();
     ComponentRegistry::add<MeshRenderer>();
     ComponentRegistry::add<Camera>();
     ComponentRegistry::add<Light>();

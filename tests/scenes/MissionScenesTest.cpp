@@ -38,6 +38,7 @@
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/MeshRenderer.h"
+#include "app/GameSetup.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
 #include "profile/ProfileModule.h"
@@ -52,24 +53,7 @@ void registerEverything() {
     static bool done = false;
     if (done) return;
     done = true;
-    registerPhysicsComponents();
-    registerUiComponents();
-    ComponentRegistry::add<MeshRenderer>();
-    ComponentRegistry::add<Camera>();
-    ComponentRegistry::add<Light>();
-    ComponentRegistry::add<ParticleSystem>();
-    ComponentRegistry::add<Animator>();
-    ComponentRegistry::add<AudioSourceComponent>("AudioSource");
-    ComponentRegistry::add<NavMeshAgent>();
-    ComponentRegistry::add<NavMeshSource>();
-    registerCoreComponents();
-    registerProfileComponents();
-    registerDirectorComponents();
-    registerTankComponents();
-    registerEnemyComponents();
-    registerMissionUiComponents();
-    registerAudioServiceComponents();
-    registerLobbyComponents();
+    registerAllComponents();
 }
 
 std::string sceneOf(int mission) { return "Scenes/Mission" + std::to_string(mission); }

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <stdexcept>
 
+#include "app/GameSetup.h"
 #include "core/CoreModule.h"
 #include "core/GameSettings.h"
 #include "core/MapList.h"
@@ -133,6 +134,7 @@ TEST_F(FoundationTest, BrokenCatalogFilesFailWithTheirNameAndField) {
 class ShippedCatalogTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        registerAllComponents(); // the shipped catalogs name real tank templates
         savedRoot_ = assetRoot();
         setAssetRoot(TB_SOURCE_ASSET_DIR);
         AssetCache::clear();

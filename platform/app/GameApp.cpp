@@ -158,7 +158,10 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
             std::cerr << "tankbattle: cannot open a window: " << error << "\n";
             return 1;
         }
-        fe.renderer = std::make_unique<Renderer>();
+        RendererOptions renderOptions;
+        // Keeping a copy of each frame only pays when a screenshot of the last one is wanted.
+        renderOptions.keepLastFrame = !options.screenshotFile.empty();
+        fe.renderer = std::make_unique<Renderer>(renderOptions);
         if (!fe.renderer->ok()) {
             std::cerr << "tankbattle: " << fe.renderer->error() << "\n";
             return 1;

@@ -165,6 +165,8 @@ void ParticleEmitter::update(float dt) {
         float segEnd = std::min(duration, time_ + remaining);
         if (duration - segEnd < 1e-5f) segEnd = duration; // sixty steps of 1/60 s end a 1 s run
         float seg = segEnd - segStart;
+        // What is left is below the clock's float resolution: it cannot move the effect on.
+        if (seg <= 0.0f && time_ < duration) break;
         float after = std::max(0.0f, remaining - seg); // frame time left after this segment
 
         // Bursts whose time falls in [segStart, segEnd) (a burst at or after `duration` never fires).

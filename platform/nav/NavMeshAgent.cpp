@@ -5,6 +5,7 @@
 #include "platform/nav/NavAgent.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavigationSystem.h"
+#include "platform/physics/Rigidbody.h"
 
 namespace tb {
 
@@ -87,6 +88,10 @@ void NavMeshAgent::syncToTransform() {
     glm::vec3 p = s.agent->position();
     transform().setPosition(p);
     s.lastWritten = p;
+    // A body the agent steers moves at the agent's velocity: gravity and old pushes do not pile up
+    // between frames, and what reads the body's speed (a gun adding it to its shells) reads the truth.
+    if (auto* body = gameObject().getComponent<Rigidbody>(); body && !body->kinematic())
+        body->setVelocity(s.agent->velocity());
     if (updateRotation && glm::length(s.agent->velocity()) > 0.05f)
         transform().setRotation(eulerToQuat({0.0f, s.agent->heading(), 0.0f}));
 }

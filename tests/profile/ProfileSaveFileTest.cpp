@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include "platform/core/Log.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/storage/StorageError.h"
+#include "profile/ProfileSaveFile.h"
+#include "tests/platform/storage/TempDir.h"
+#include "tests/profile/Fixtures.h"
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <fstream>
+#include <random>
+#include <thread>
+
+namespace tb {
+namespace {
+
+using testing::TempDir;
+
+PlayerInfo freshProfile() {
+    PlayerInfo p;
+    p.init();
+    return p;
+}
+
+TEST(ProfileSaveFile, PathsAreDataSlashDataBin) {
+    ProfileSaveFile file("/some/dir");
+    EXPECT_EQ(file.folderPath(), "/some/dir/Data");
+    EXPECT_EQ(file.dataPath(), "/some/dir/Data/data.bin");
+    EXPECT_EQ(file.badPath(), "/some/dir/Data/data.bin.bad");
+    DataDirectory::set("/elsewhere");
+    EXPECT_EQ(ProfileSaveFile().dataPath(), "/elsewhere/Data/data.bin");
+    DataDirectory::reset();
+}
+
+TEST(ProfileSaveFile, FirstRunCreatesTheFolderAndAFreshFile) {
+    TempDir dir;
+    LogCapture log;
+    ProfileSaveFile file(dir / "nested");
+    PlayerInfo p = file.openOrCreate();
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"folder path:" + (dir / "nested" / "Data").string(),
+                                                     "create playerInfo data file"}));
+    EXPECT_EQ(p, freshProfile());
+    ASSERT_TRUE(std::filesystem::is_regular_file(dir / "nested" / "Data" / "data.bin"));
+    EXPECT_EQ(ProfileSaveFile::loadFile(file.dataPath()), freshProfile());
+    // The same bytes as Mono's for a fresh profile.
+    EXPECT_EQ(AtomicFile::read(file.dataPath()), testing::fixtureBytes("fresh"));
+}
+
+TEST(ProfileSaveFile, SecondRunLoadsEveryMemberExactly) {
+    TempDir dir;
+    PlayerInfo saved;
+    {
+        ProfileSaveFile file(dir.path());
+        saved = file.openOrCreate();
+        saved.coin = 1620;
+        saved.tankIndex = 1;
+        saved.currentMissionIndex = 3;
+        saved.unlockedTankList->push_back(1);
+        for (int m : {3, 1, 2}) saved.unlockedMapList->push_back(m);
+        (*saved.mapMedalCountMap)[2] = MedalMap{{0, true}, {1, false}, {2, true}};
+        (*saved.mapMedalCountMap)[0] = MedalMap{{2, false}, {0, true}};
+        file.save(saved);
+    }
+    LogCapture log;
+    ProfileSaveFile file(dir.path());
+    PlayerInfo loaded = file.openOrCreate();
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{"folder path:" + (dir / "Data").string(),
+                                                     "load playerInfo from data file"}));
+    EXPECT_EQ(loaded, saved); // list order and dictionary order included
+}
+
+TEST(ProfileSaveFile, AnUnreadableFileIsMovedAsideAndAFreshProfileSaved) {
+    const std::vector<std::vector<uint8_t>> bad = {
+        {},                                              // empty
+        {'h', 'e', 'l', 'l', 'o'},                       // not NRBF
+        [] { auto b = testing::fixtureBytes("typical"); b.resize(b.size() / 2); return b; }(), // truncated
+        [] { auto b = testing::fixtureBytes("typical"); b[1] = 0x03; return b; }(),           // root is a list
+    };
+    for (const auto& content : bad) {
+        TempDir dir;
+        ProfileSaveFile file(dir.path());
+        std::filesystem::create_directories(file.folderPath());
+        AtomicFile::write(file.dataPath(), content);
+        AtomicFile::write(file.badPath(), std::string_view("an older bad file"));
+        LogCapture log;
+        PlayerInfo p = file.openOrCreate();
+        EXPECT_EQ(p, freshProfile());
+        ASSERT_EQ(log.lines().size(), 4u);
+        EXPECT_EQ(log.lines()[1], "load playerInfo from data file");
+        const std::string& error = log.lines()[2];
+        EXPECT_EQ(error.rfind("ERROR: save file " + file.dataPath().string() + " is unreadable (", 0), 0u) << error;
+        EXPECT_NE(error.find("moved aside to " + file.badPath().string()), std::string::npos) << error;
+        EXPECT_EQ(log.lines()[3], "create playerInfo data file");
+        EXPECT_EQ(AtomicFile::read(file.badPath()), content);
+        EXPECT_EQ(ProfileSaveFile::loadFile(file.dataPath()), freshProfile());
+        EXPECT_EQ(log.count("ERROR: " + error.substr(7)), 1);
+    }
+}
+
+TEST(ProfileSaveFile, LoadFailuresPropagateAndChangeNothing) {
+    TempDir dir;
+    ProfileSaveFile file(dir.path());
+    EXPECT_THROW(file.load(), StorageError);
+    std::filesystem::create_directories(file.folderPath());
+    AtomicFile::write(file.dataPath(), std::string_view("junk"));
+    EXPECT_THROW(file.load(), NrbfError);
+    EXPECT_EQ(AtomicFile::readText(file.dataPath()), "junk");
+}
+
+TEST(ProfileSaveFile, SavingAnUnchangedLoadedProfileWritesTheSameBytes) {
+    for (const std::string& name : testing::fixtureNames()) {
+        TempDir dir;
+        ProfileSaveFile file(dir.path());
+        std::filesystem::create_directories(file.folderPath());
+        AtomicFile::write(file.dataPath(), testing::fixtureBytes(name));
+        PlayerInfo p = file.load();
+        file.save(p);
+        EXPECT_EQ(AtomicFile::read(file.dataPath()), testing::fixtureBytes(name)) << name;
+    }
+}
+
+TEST(ProfileSaveFile, SavesFollowDotNetStateAcrossChanges) {
+    // A profile whose layout is not the canonical one (versions ahead of the counts, as Mono
+    // writes after medals were overwritten) keeps its state, moved on by each change.
+    TempDir dir;
+    ProfileSaveFile file(dir.path());
+    std::filesystem::create_directories(file.folderPath());
+    PlayerInfo p = freshProfile();
+    p.unlockedMapList = {1, 2, 3, 4, 5};
+    (*p.mapMedalCountMap)[0] = MedalMap{{0, true}, {1, false}, {2, false}};
+    PlayerInfoLayout layout = PlayerInfoCodec::canonicalLayout(p);
+    layout.unlockedMapList = NetListState{16, 9};
+    layout.medalMaps[0].second.version = 5;
+    ProfileSaveFile::saveFile(file.dataPath(), p, &layout);
+    p = file.load();
+    p.unlockedMapList->push_back(6);
+    (*p.mapMedalCountMap)[0]->set(1, true);
+    file.save(p);
+    PlayerInfoLayout after;
+    EXPECT_EQ(ProfileSaveFile::loadFile(file.dataPath(), &after), p);
+    EXPECT_EQ(after.unlockedMapList, (NetListState{16, 10}));
+    EXPECT_EQ(after.medalMaps[0].second, (NetDictionaryState{6, 3}));
+}
+
+TEST(ProfileSaveFile, ASaveThatFailsLeavesTheOldFile) {
+    TempDir dir;
+    ProfileSaveFile file(dir.path());
+    PlayerInfo p = file.openOrCreate();
+    std::filesystem::remove(file.dataPath());
+    std::filesystem::create_directories(file.dataPath() / "blocker"); // a folder in the way
+    p.coin = 5;
+    EXPECT_THROW(file.save(p), StorageError);
+    std::filesystem::remove_all(file.dataPath());
+    file.save(p);
+    EXPECT_EQ(ProfileSaveFile::loadFile(file.dataPath()).coin, 5);
+}
+
+TEST(ProfileSaveFile, StaleTemporaryFilesAreClearedAtStart) {
+    TempDir dir;
+    ProfileSaveFile file(dir.path());
+    file.openOrCreate();
+    std::ofstream(file.folderPath() / "data.bin.tmp.12345.0") << "half";
+    file.openOrCreate();
+    EXPECT_FALSE(std::filesystem::exists(file.folderPath() / "data.bin.tmp.12345.0"));
+}
+
+// A child saves in a loop; it is killed at random moments; the file must always load, and hold one
+// of the profiles the child wrote.
+TEST(ProfileSaveFile, AKilledSaverNeverLeavesABrokenFile) {
+    TempDir dir;
+    ProfileSaveFile(dir.path()).openOrCreate();
+    std::mt19937 rng(1234);
+    int loads = 0;
+    for (int round = 0; round < 40; ++round) {
+        pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            ProfileSaveFile file(dir.path());
+            PlayerInfo p = file.load();
+            for (;;) {
+                ++p.coin;
+                p.unlockedMapList->push_back(p.coin % 60);
+                if (p.unlockedMapList->size() > 300) p.unlockedMapList->clear();
+                (*p.mapMedalCountMap)[p.coin % 70] = MedalMap{{0, true}, {1, p.coin % 2 == 0}, {2, false}};
+                file.save(p);
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(std::uniform_int_distribution<int>(200, 20000)(rng)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        ProfileSaveFile file(dir.path());
+        PlayerInfo p;
+        ASSERT_NO_THROW(p = file.load()) << "round " << round;
+        EXPECT_EQ(static_cast<size_t>(p.coin % 301), p.unlockedMapList->size() % 301) << "round " << round;
+        ++loads;
+    }
+    EXPECT_EQ(loads, 40);
+    EXPECT_GT(ProfileSaveFile::loadFile(ProfileSaveFile(dir.path()).dataPath()).coin, 0);
+}
+
+} // namespace
+} // namespace tb

@@ -22,8 +22,14 @@ bool toDouble(const std::string& s, double& out) {
 
 bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out, std::string& error) {
     out = LaunchOptions{};
-    if (!args.empty() && args[0] == "profile") {
-        out.profileCommand = std::vector<std::string>(args.begin() + 1, args.end());
+    // `profile ...` may follow a --data-dir, which picks the save file it shows by default.
+    size_t first = 0;
+    if (args.size() >= 3 && args[0] == "--data-dir" && args[2] == "profile") {
+        out.dataDir = args[1];
+        first = 2;
+    }
+    if (first < args.size() && args[first] == "profile") {
+        out.profileCommand = std::vector<std::string>(args.begin() + static_cast<long>(first) + 1, args.end());
         return true;
     }
     for (size_t i = 0; i < args.size(); ++i) {

@@ -22,6 +22,9 @@ TEST(LaunchOptions, GoodCommandLines) {
     ASSERT_TRUE(parseLaunchOptions({"profile", "show", "f.bin"}, o, error));
     ASSERT_TRUE(o.profileCommand);
     EXPECT_EQ(*o.profileCommand, (std::vector<std::string>{"show", "f.bin"}));
+    ASSERT_TRUE(parseLaunchOptions({"--data-dir", "/tmp/d", "profile", "show"}, o, error));
+    EXPECT_EQ(o.dataDir, "/tmp/d");
+    EXPECT_EQ(*o.profileCommand, (std::vector<std::string>{"show"}));
 }
 
 TEST(LaunchOptions, BadArgumentsGiveOneLineMessages) {

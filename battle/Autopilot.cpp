@@ -282,21 +282,25 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
     for (const TankManager& slot : director.m_EnemyTanks) {
         if (!activeObject(slot.m_Instance)) continue;
         glm::vec3 p = slot.m_Instance->transform().position();
-        glm::vec2 to = flat(p - muzzle);
-        float d = glm::length(flat(p - tankPosition));
-        if (glm::length(to) < 1e-3f) continue;
-        float angle = glm::degrees(std::acos(std::clamp(glm::dot(aim, glm::normalize(to)), -1.0f, 1.0f)));
+        // Aim is judged from the tank's centre: at close quarters the muzzle may already be past the
+        // target, and the direction from it would point backwards.
+        glm::vec2 fromTank = flat(p - tankPosition);
+        float d = glm::length(fromTank);
+        if (d < 1e-3f) continue;
+        float angle = glm::degrees(std::acos(std::clamp(glm::dot(aim, glm::normalize(fromTank)), -1.0f, 1.0f)));
         if (angle > aimToleranceDegrees || !inSight(tankPosition, p)) continue;
-        float along = glm::length(to);
-        if (!forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f), gun.m_MinLaunchForce,
+        float along = glm::dot(flat(p - muzzle), aim);
+        bool withinShortestShot =
+            landingDistance(muzzle, direction, gun.m_MinLaunchForce + 0.5f * speed, g) >= along - landingMargin;
+        if (!withinShortestShot &&
+            !forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f), gun.m_MinLaunchForce,
                               gun.m_MaxLaunchForce + 0.5f * speed, g))
             continue;
         Log::info(fmt::format("autopilot: fire at {} distance {:.1f}", slot.m_Instance->name(), d));
         fireTarget_ = slot.m_Instance;
         pressFire(director, gun);
         // A target within the shortest shot is tapped: press and release at once.
-        if (landingDistance(muzzle, direction, gun.m_MinLaunchForce + 0.5f * speed, g) >= along - landingMargin)
-            releaseFire(director, gun);
+        if (withinShortestShot) releaseFire(director, gun);
         return;
     }
 }

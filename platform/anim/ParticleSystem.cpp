@@ -4,6 +4,7 @@
 
 #include "platform/anim/ParticleEmitter.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/LiveList.h"
 #include "platform/core/GameTime.h"
 
 namespace tb {
@@ -14,13 +15,9 @@ struct ParticleSystem::Simulation {
 
 namespace {
 float g_countScale = 1.0f;
-std::vector<ParticleSystem*>& registry() {
-    static std::vector<ParticleSystem*> r;
-    return r;
-}
 } // namespace
 
-const std::vector<ParticleSystem*>& ParticleSystem::all() { return registry(); }
+const std::vector<ParticleSystem*>& ParticleSystem::all() { return LiveList<ParticleSystem>::all(); }
 void ParticleSystem::setCountScale(float scale) { g_countScale = scale; }
 
 void ParticleSystem::describe(FieldVisitor& f) {
@@ -77,11 +74,10 @@ void ParticleSystem::awake() {
     if (playOnAwake) play();
 }
 
-void ParticleSystem::onEnable() { registry().push_back(this); }
+void ParticleSystem::onEnable() { LiveList<ParticleSystem>::add(this); }
 
 void ParticleSystem::onDisable() {
-    auto& r = registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
+    LiveList<ParticleSystem>::remove(this);
     // An effect on an object that is switched off stops with it, like the object's other parts.
     if (sim_.value) sim_.value->emitter.stop(StopMode::Clear);
 }

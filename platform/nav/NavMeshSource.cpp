@@ -1,6 +1,6 @@
 #include "platform/nav/NavMeshSource.h"
 
-#include <algorithm>
+#include "platform/core/LiveList.h"
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -8,14 +8,7 @@
 
 namespace tb {
 
-namespace {
-std::vector<NavMeshSource*>& registry() {
-    static std::vector<NavMeshSource*> r;
-    return r;
-}
-} // namespace
-
-const std::vector<NavMeshSource*>& NavMeshSource::all() { return registry(); }
+const std::vector<NavMeshSource*>& NavMeshSource::all() { return LiveList<NavMeshSource>::all(); }
 
 void NavMeshSource::describe(FieldVisitor& f) {
     f.field("center", center);
@@ -23,12 +16,8 @@ void NavMeshSource::describe(FieldVisitor& f) {
     f.field("walkable", walkable);
 }
 
-void NavMeshSource::onEnable() { registry().push_back(this); }
-
-void NavMeshSource::onDisable() {
-    auto& r = registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void NavMeshSource::onEnable() { LiveList<NavMeshSource>::add(this); }
+void NavMeshSource::onDisable() { LiveList<NavMeshSource>::remove(this); }
 
 glm::mat4 NavMeshSource::worldBox() const {
     glm::mat4 m = transform().localToWorldMatrix();

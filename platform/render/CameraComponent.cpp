@@ -1,7 +1,6 @@
 #include "platform/render/CameraComponent.h"
 
-#include <algorithm>
-#include <vector>
+#include "platform/core/LiveList.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/render/Camera.h"
@@ -9,14 +8,6 @@
 namespace tb {
 
 namespace {
-std::vector<Camera*>& cameras() {
-    static std::vector<Camera*> c;
-    return c;
-}
-std::vector<Light*>& lights() {
-    static std::vector<Light*> l;
-    return l;
-}
 glm::vec2 g_screenSize{1280.0f, 720.0f};
 } // namespace
 
@@ -30,15 +21,12 @@ void Camera::describe(FieldVisitor& f) {
     f.field("depth", depth);
 }
 
-void Camera::onEnable() { cameras().push_back(this); }
-void Camera::onDisable() {
-    auto& c = cameras();
-    c.erase(std::remove(c.begin(), c.end(), this), c.end());
-}
+void Camera::onEnable() { LiveList<Camera>::add(this); }
+void Camera::onDisable() { LiveList<Camera>::remove(this); }
 
 Camera* Camera::main() {
     Camera* best = nullptr;
-    for (Camera* c : cameras())
+    for (Camera* c : LiveList<Camera>::all())
         if (!best || c->depth > best->depth) best = c;
     return best;
 }
@@ -74,11 +62,11 @@ void Light::describe(FieldVisitor& f) {
     f.field("fogEnd", fogEnd);
 }
 
-void Light::onEnable() { lights().push_back(this); }
-void Light::onDisable() {
-    auto& l = lights();
-    l.erase(std::remove(l.begin(), l.end(), this), l.end());
+void Light::onEnable() { LiveList<Light>::add(this); }
+void Light::onDisable() { LiveList<Light>::remove(this); }
+Light* Light::main() {
+    auto& lights = LiveList<Light>::all();
+    return lights.empty() ? nullptr : lights.front();
 }
-Light* Light::main() { return lights().empty() ? nullptr : lights().front(); }
 
 } // namespace tb

@@ -1,17 +1,10 @@
 #include "platform/render/MeshRenderer.h"
 
-#include <algorithm>
+#include "platform/core/LiveList.h"
 
 namespace tb {
 
-namespace {
-std::vector<MeshRenderer*>& registry() {
-    static std::vector<MeshRenderer*> r;
-    return r;
-}
-} // namespace
-
-const std::vector<MeshRenderer*>& MeshRenderer::all() { return registry(); }
+const std::vector<MeshRenderer*>& MeshRenderer::all() { return LiveList<MeshRenderer>::all(); }
 
 void MeshRenderer::describe(FieldVisitor& f) {
     f.field("mesh", mesh);
@@ -22,11 +15,7 @@ void MeshRenderer::describe(FieldVisitor& f) {
     f.field("castShadows", castShadows);
 }
 
-void MeshRenderer::onEnable() { registry().push_back(this); }
-
-void MeshRenderer::onDisable() {
-    auto& r = registry();
-    r.erase(std::remove(r.begin(), r.end(), this), r.end());
-}
+void MeshRenderer::onEnable() { LiveList<MeshRenderer>::add(this); }
+void MeshRenderer::onDisable() { LiveList<MeshRenderer>::remove(this); }
 
 } // namespace tb

@@ -14,36 +14,19 @@
 #include "enemy/EnemyModule.h"
 #include "lobby/LobbyModule.h"
 #include "mission_ui/MissionUiModule.h"
-#include "platform/anim/Animator.h"
-#include "platform/anim/ParticleSystem.h"
-#include "platform/audio/AudioSourceComponent.h"
+#include "platform/app/PlatformComponents.h"
 #include "platform/core/Asset.h"
 #include "platform/core/ComponentType.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
-#include "platform/nav/NavMeshAgent.h"
-#include "platform/nav/NavMeshSource.h"
-#include "platform/physics/PhysicsModule.h"
-#include "platform/ui/UiSystem.h"
-#include "platform/render/CameraComponent.h"
-#include "platform/render/MeshRenderer.h"
 #include "platform/storage/DataDirectory.h"
 #include "profile/ProfileModule.h"
 
 namespace tb {
 
 void registerAllComponents() {
-    registerPhysicsComponents();
-    registerUiComponents();
-    ComponentRegistry::add<MeshRenderer>();
-    ComponentRegistry::add<Camera>();
-    ComponentRegistry::add<Light>();
-    ComponentRegistry::add<ParticleSystem>();
-    ComponentRegistry::add<Animator>();
-    ComponentRegistry::add<AudioSourceComponent>("AudioSource");
-    ComponentRegistry::add<NavMeshAgent>();
-    ComponentRegistry::add<NavMeshSource>();
+    registerPlatformComponents();
     registerCoreComponents();
     registerProfileComponents();
     registerDirectorComponents();

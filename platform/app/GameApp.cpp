@@ -10,13 +10,13 @@
 
 #include "platform/app/Application.h"
 #include "platform/app/InputScript.h"
+#include "platform/app/PlatformComponents.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneDump.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
-#include "platform/physics/PhysicsModule.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/UiSystem.h"
@@ -186,8 +186,7 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
     SceneRenderer sceneRenderer(fe.window.get(), fe.renderer.get());
     sceneRenderer.setUiSource([&ui] { return &ui.drawList(); });
     runtime.addSystem(&sceneRenderer);
-    registerPhysicsComponents();
-    registerUiComponents();
+    registerPlatformComponents();
     if (hooks.registerComponents) hooks.registerComponents();
     Input::reset();
 

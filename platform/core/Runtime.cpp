@@ -304,6 +304,7 @@ void Runtime::keepAcrossLoads(GameObject* object) {
     object->transform().root().gameObject().keepAcrossLoads_ = true;
 }
 
+// Destructions that onDestroy() requests run in the same pass; `all` also takes delayed ones.
 void Runtime::runDestructions(bool all) {
     for (;;) {
         auto& delayed = impl_->delayed;
@@ -323,10 +324,6 @@ void Runtime::runDestructions(bool all) {
         auto components = std::move(impl_->componentDestroyQueue);
         impl_->componentDestroyQueue.clear();
         for (Component* c : components) destroyComponentNow(*c);
-        if (!all) {
-            // Destructions requested by onDestroy() run in this same pass.
-            if (impl_->destroyQueue.empty() && impl_->componentDestroyQueue.empty()) break;
-        }
     }
 }
 

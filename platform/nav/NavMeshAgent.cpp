@@ -76,9 +76,13 @@ void NavMeshAgent::syncFromTransform() {
         wanted.acceleration != have.acceleration || wanted.stoppingDistance != have.stoppingDistance ||
         wanted.radius != have.radius || wanted.updateRotation != have.updateRotation)
         s.agent->setParams(wanted);
-    // The body was pushed (an explosion) or the object was placed by code since the last update.
+    // Since the last update the body was pushed (an explosion) or the object was placed by code.
+    // A body moved by physics follows the mesh surface, never through a wall; a far jump without
+    // one is a placement.
     float moved = glm::length(p - s.lastWritten);
-    if (moved > kWarpDistance) s.agent->warp(p);
+    auto* body = gameObject().getComponent<Rigidbody>();
+    bool physical = body && !body->kinematic();
+    if (moved > kWarpDistance && !physical) s.agent->warp(p);
     else if (moved > 1e-4f) s.agent->setPositionFromBody(p);
 }
 
@@ -88,9 +92,10 @@ void NavMeshAgent::syncToTransform() {
     glm::vec3 p = s.agent->position();
     transform().setPosition(p);
     s.lastWritten = p;
-    // A body the agent steers moves at the agent's velocity: gravity and old pushes do not pile up
-    // between frames, and what reads the body's speed (a gun adding it to its shells) reads the truth.
-    if (auto* body = gameObject().getComponent<Rigidbody>(); body && !body->kinematic())
+    // While the agent steers, its body moves at the agent's velocity, so gravity does not pile up
+    // between frames and what reads the body's speed (a gun adding it to its shells) reads the truth.
+    // A body at rest is left to physics, so a blast still shoves it.
+    if (auto* body = gameObject().getComponent<Rigidbody>(); body && !body->kinematic() && s.agent->hasPath())
         body->setVelocity(s.agent->velocity());
     if (updateRotation && glm::length(s.agent->velocity()) > 0.05f)
         transform().setRotation(eulerToQuat({0.0f, s.agent->heading(), 0.0f}));

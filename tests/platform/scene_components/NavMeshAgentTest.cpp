@@ -1,0 +1,108 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/core/Runtime.h"
+#include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshSource.h"
+#include "platform/nav/NavigationSystem.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace tb {
+namespace {
+
+// A 40 x 40 floor with a wall across the middle that leaves a gap at one end.
+class NavMeshAgentTest : public ::testing::Test {
+protected:
+    Runtime runtime;
+    PhysicsSystem physics;
+    NavigationSystem navigation;
+
+    void SetUp() override {
+        runtime.addSystem(&physics);
+        runtime.addSystem(&navigation);
+        box("Ground", {0, -0.5f, 0}, {40, 1, 40}, true);
+        box("Wall", {-4, 1, 0}, {32, 2, 1}, false);
+    }
+
+    void box(const char* name, glm::vec3 at, glm::vec3 size, bool walkable) {
+        GameObject* o = runtime.createObject(name);
+        o->transform().setPosition(at);
+        auto* s = o->addComponent<NavMeshSource>();
+        s->size = size;
+        s->walkable = walkable;
+        auto* c = o->addComponent<BoxCollider>();
+        c->size = size;
+    }
+
+    GameObject* agentAt(glm::vec3 p, bool withBody) {
+        GameObject* o = runtime.createObject("Agent");
+        o->transform().setPosition(p);
+        if (withBody) {
+            auto* body = o->addComponent<Rigidbody>();
+            body->freezeRotationX = body->freezeRotationZ = true;
+            o->addComponent<BoxCollider>()->center = {0, 0.6f, 0};
+        }
+        auto* a = o->addComponent<NavMeshAgent>();
+        a->speed = 8.0f;
+        return o;
+    }
+
+    void run(float seconds) {
+        for (float t = 0; t < seconds; t += 1.0f / 60) runtime.frame(1.0f / 60);
+    }
+};
+
+TEST_F(NavMeshAgentTest, RemainingDistanceGoesAroundTheWallAndTheAgentArrives) {
+    GameObject* o = agentAt({-10, 0, -8}, false);
+    auto* agent = o->getComponent<NavMeshAgent>();
+    EXPECT_TRUE(std::isinf(agent->remainingDistance())) << "no path yet";
+    glm::vec3 goal{-10, 0, 8};
+    agent->setDestination(goal);
+    EXPECT_TRUE(agent->pathPending());
+    runtime.frame(1.0f / 60);
+    runtime.frame(1.0f / 60);
+    EXPECT_FALSE(agent->pathPending());
+    float straight = glm::distance(o->transform().position(), goal);
+    EXPECT_GT(agent->remainingDistance(), straight * 1.5f) << "the path goes round the wall's open end";
+    run(12.0f);
+    EXPECT_LT(glm::distance(o->transform().position(), goal), 1.0f);
+}
+
+TEST_F(NavMeshAgentTest, ADisabledAgentStaysWhereItIs) {
+    GameObject* o = agentAt({10, 0, -8}, false);
+    auto* agent = o->getComponent<NavMeshAgent>();
+    agent->setDestination({10, 0, -16});
+    run(0.2f);
+    agent->setEnabled(false);
+    glm::vec3 before = o->transform().position();
+    run(2.0f);
+    EXPECT_LT(glm::distance(o->transform().position(), before), 1e-3f);
+}
+
+TEST_F(NavMeshAgentTest, APushedBodyStaysOnTheMeshAndMovesTheAgent) {
+    GameObject* o = agentAt({10, 0, -6}, true);
+    auto* agent = o->getComponent<NavMeshAgent>();
+    auto* body = o->getComponent<Rigidbody>();
+    run(0.5f);
+    // A small blast from the south shoves the tank a little north.
+    body->addExplosionForce(10.0f, o->transform().position() + glm::vec3(0, 0.6f, -1), 10.0f, 0.0f, ForceMode::Impulse);
+    run(0.5f);
+    glm::vec3 p = o->transform().position();
+    EXPECT_GT(p.z, -5.9f) << "the push moved the tank";
+    // A huge one throws it at the wall: it ends against the wall, on the mesh, not beyond.
+    body->addExplosionForce(4000.0f, o->transform().position() + glm::vec3(0, 0.6f, -1), 10.0f, 0.0f,
+                            ForceMode::Impulse);
+    run(1.0f);
+    p = o->transform().position();
+    EXPECT_LT(p.z, -1.0f) << "the wall (z -0.5..0.5, widened by the agent radius) holds";
+    EXPECT_GT(p.z, -3.0f) << "it slid up to the wall";
+    EXPECT_TRUE(navigation.mesh()->isOnMesh(p, 1.0f));
+    EXPECT_NEAR(agent->destination().z, p.z, 1e-3f) << "with no destination the agent reads its own place";
+}
+
+} // namespace
+} // namespace tb

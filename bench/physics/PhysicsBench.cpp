@@ -123,5 +123,11 @@ void BM_BattleStep(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleStep)->Unit(benchmark::kMicrosecond);
 
+// Fixed step counts for instruction counting (valgrind --tool=callgrind): the difference of the
+// two runs is the cost of the extra steps, without the scene's set-up.
+void BM_BattleStepCounted(benchmark::State& state) { BM_BattleStep(state); }
+BENCHMARK(BM_BattleStepCounted)->Iterations(100)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_BattleStepCounted)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
 } // namespace
 } // namespace tb

@@ -37,28 +37,29 @@ struct ShapeParams {
 };
 
 struct Collider::ShapeState {
+    // Read for every collider at every step (kept together, ahead of the rest).
     Collider* collider = nullptr;
-    GameObject* owner = nullptr; // the collider's object (read every step: one hop fewer)
-    uint32_t id = 0; // the order colliders were added: queries report in this order
+    GameObject* owner = nullptr; // the collider's object (one hop fewer)
     ShapeParams params;
-    std::unique_ptr<btConvexShape> shape;
     int layer = 0;
+    bool waiting = false;
+    bool objectInWorld = false;
+    Rigidbody::BodyState* body = nullptr;
+    glm::vec3 lastPosition{0.0f}; // object pose when a static collider was last placed
+    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+
+    uint32_t id = 0; // the order colliders were added: queries report in this order
+    std::unique_ptr<btConvexShape> shape;
 
     // Part of a body: `body` set; it is child `childIndex` of the body's shape (the solid colliders,
     // or the triggers of a body that has only triggers), or else a trigger with its own `object`
     // that follows the body. Waiting: its body is not simulated (disabled or being set up), so it
     // is out of the world. Static: neither; its own `object` stands still.
-    Rigidbody::BodyState* body = nullptr;
-    bool waiting = false;
     std::unique_ptr<btCollisionObject> object;
-    bool objectInWorld = false;
     int childIndex = -1;
     btTransform local = btTransform::getIdentity(); // in the body's frame (centre of mass)
     glm::vec3 relPosition{0.0f}; // pose relative to the body's object, for change checks
     glm::quat relRotation{1.0f, 0.0f, 0.0f, 0.0f};
-
-    glm::vec3 lastPosition{0.0f}; // object pose when a static collider was last placed
-    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
     bool isTrigger() const { return params.isTrigger; }
 };
@@ -75,34 +76,34 @@ struct Rigidbody::BodyState {
         bool operator==(const Props&) const = default;
     };
 
+    // Read for every body at every step (kept together, ahead of the rest).
     Rigidbody* component = nullptr;
     std::unique_ptr<btRigidBody> body;
+    bool inWorld = false;
+    bool hasParts = false;      // colliders on child objects, which may move
+    bool hasFollowers = false;  // triggers beside solid colliders
+    bool kinematicMoved = false;
+    bool moving = false;        // a dynamic body given velocity for this step's move
+    Props props;
+    float dampedDt = -1.0f; // the step duration the damping was computed for
+    glm::vec3 lastPosition{0.0f}; // transform pose at the last sync
+    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    std::optional<glm::vec3> movePosition;
+    std::optional<glm::quat> moveRotation;
+    glm::vec3 centerOfMass{0.0f};               // in the object's frame (rotation only, world units)
+    btScalar keepLinear = 1, keepAngular = 1;   // velocity kept by this step's damping
+    glm::vec3 injectedLinear{0.0f}; // the velocity a move added for this step
+    glm::vec3 injectedAngular{0.0f};
+
     std::unique_ptr<btCompoundShape> compound;
     std::vector<Collider::ShapeState*> colliders; // attached, solid and trigger
-    glm::vec3 centerOfMass{0.0f};                 // in the object's frame (rotation only, world units)
     btVector3 unitInertia{1, 1, 1};               // diagonal inertia for a mass of 1
     bool directShape = false;                     // one collider at the centre: no compound
     bool triggerOnly = false;                     // all its colliders are triggers: the body is one
-    bool hasParts = false;                        // colliders on child objects, which may move
-    bool hasFollowers = false;                    // triggers beside solid colliders
-    btScalar keepLinear = 1, keepAngular = 1;     // velocity kept by this step's damping
     int group = 0;                                // broadphase layer bits of its solid colliders
     int mask = 0;
     bool live = false;                            // enabled on an active object
-    bool inWorld = false;
     bool dirty = true; // shape, mass or membership must be rebuilt before the next use
-    Props props;
-    float dampedDt = -1.0f; // the step duration the damping was computed for
-
-    glm::vec3 lastPosition{0.0f}; // transform pose at the last sync
-    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
-
-    std::optional<glm::vec3> movePosition;
-    std::optional<glm::quat> moveRotation;
-    bool kinematicMoved = false;
-    bool moving = false;            // a dynamic body given velocity for this step's move
-    glm::vec3 injectedLinear{0.0f}; // the velocity added for it
-    glm::vec3 injectedAngular{0.0f};
 
     bool dynamic() const { return body && !body->isStaticOrKinematicObject(); }
     btVector3 angularFactor() const {

@@ -46,6 +46,13 @@ struct Pose {
     glm::quat rotation;
 };
 
+// Exact comparison: a pose that code set again to the same value is no move.
+bool samePose(const Pose& pose, const glm::vec3& p, const glm::quat& q) {
+    const glm::vec3& a = pose.position;
+    const glm::quat& r = pose.rotation;
+    return a.x == p.x && a.y == p.y && a.z == p.z && r.x == q.x && r.y == q.y && r.z == q.z && r.w == q.w;
+}
+
 Pose worldPose(const GameObject& o) {
     const Transform& t = o.transform();
     if (!t.parent()) return {t.localPosition(), t.localRotation()};
@@ -210,6 +217,15 @@ struct PhysicsSystem::Impl {
         Ref<Collider> a, b;
     };
     std::vector<Contact> contacts; // pairs that began touching in the last step
+    // Buffers kept from step to step so finding contacts allocates nothing once warmed up.
+    struct FoundContact {
+        uint64_t key;
+        ShapeState* a;
+        ShapeState* b;
+    };
+    std::vector<FoundContact> foundScratch;
+    std::vector<Contact> spareContacts;
+    std::vector<uint64_t> touchingScratch;
     Stats stats;
 
     explicit Impl(const PhysicsSettings& s) : settings(s) {
@@ -446,6 +462,16 @@ struct PhysicsSystem::Impl {
         if (b.live) addBody(b);
     }
 
+    // The authored values equal those last given to Bullet (the common case at every step).
+    bool propsCurrent(const BodyState& b) const {
+        const Rigidbody& rb = *b.component;
+        const BodyState::Props& p = b.props;
+        return std::max(rb.mass, 1e-6f) == p.mass && std::max(rb.drag, 0.0f) == p.drag &&
+               std::max(rb.angularDrag, 0.0f) == p.angularDrag && rb.useGravity == p.useGravity &&
+               rb.isKinematic == p.kinematic && rb.freezeRotationX == p.freeze[0] &&
+               rb.freezeRotationY == p.freeze[1] && rb.freezeRotationZ == p.freeze[2] && b.dampedDt == stepDt;
+    }
+
     void applyProps(BodyState& b) {
         const Rigidbody& rb = *b.component;
         BodyState::Props p;
@@ -510,22 +536,32 @@ struct PhysicsSystem::Impl {
     }
 
     // Authored values or a scale that differ from those the shape was built from.
+    static bool differs(const glm::vec3& a, const glm::vec3& b) { return a.x != b.x || a.y != b.y || a.z != b.z; }
     static bool authoredChanged(const ShapeState& c) {
         const Collider& k = *c.collider;
         const ShapeParams& p = c.params;
-        if (k.isTrigger != p.isTrigger || k.center != p.center) return true;
-        const Transform& t = k.gameObject().transform();
-        if (glm::abs(t.parent() ? t.lossyScale() : t.localScale()) != p.scale) return true;
+        if (k.isTrigger != p.isTrigger || differs(k.center, p.center)) return true;
         switch (p.kind) {
-        case ShapeKind::Box: return static_cast<const BoxCollider&>(k).size != p.size;
-        case ShapeKind::Sphere: return static_cast<const SphereCollider&>(k).radius != p.radius;
+        case ShapeKind::Box:
+            if (differs(static_cast<const BoxCollider&>(k).size, p.size)) return true;
+            break;
+        case ShapeKind::Sphere:
+            if (static_cast<const SphereCollider&>(k).radius != p.radius) return true;
+            break;
         case ShapeKind::Capsule: {
             auto& capsule = static_cast<const CapsuleCollider&>(k);
-            return capsule.radius != p.radius || capsule.height != p.height ||
-                   std::clamp(capsule.direction, 0, 2) != p.direction;
+            if (capsule.radius != p.radius || capsule.height != p.height ||
+                std::clamp(capsule.direction, 0, 2) != p.direction)
+                return true;
+            break;
         }
         }
-        return false;
+        const Transform& t = c.owner->transform();
+        if (!t.parent()) {
+            const glm::vec3& s = t.localScale();
+            return std::abs(s.x) != p.scale.x || std::abs(s.y) != p.scale.y || std::abs(s.z) != p.scale.z;
+        }
+        return differs(glm::abs(t.lossyScale()), p.scale);
     }
 
     // A collider whose authored shape, trigger flag, scale or layer changed is built anew.
@@ -568,8 +604,10 @@ struct PhysicsSystem::Impl {
                 continue;
             }
             if (c.body || !c.objectInWorld) continue;
-            auto [p, q] = worldPose(o);
-            if (p == c.lastPosition && q == c.lastRotation) continue;
+            Pose pose = worldPose(o);
+            if (samePose(pose, c.lastPosition, c.lastRotation)) continue;
+            const glm::vec3& p = pose.position;
+            const glm::quat& q = pose.rotation;
             if (!c.isTrigger()) wakeBodiesNear(*c.object);
             c.lastPosition = p;
             c.lastRotation = q;
@@ -582,11 +620,11 @@ struct PhysicsSystem::Impl {
         for (auto& up : bodies) {
             BodyState& b = *up;
             if (!b.inWorld) continue;
-            applyProps(b);
+            if (!propsCurrent(b)) applyProps(b);
             GameObject& owner = b.component->gameObject();
             if (b.hasParts) followParts(b);
             Pose pose = worldPose(owner);
-            if (pose.position != b.lastPosition || pose.rotation != b.lastRotation) teleport(b, pose);
+            if (!samePose(pose, b.lastPosition, b.lastRotation)) teleport(b, pose);
             if (forStep && (b.movePosition || b.moveRotation)) beginMove(b, pose, dt);
             if (b.hasFollowers) placeFollowers(b, forStep);
         }
@@ -701,26 +739,30 @@ struct PhysicsSystem::Impl {
                 b.moving = false;
             }
             b.kinematicMoved = false;
-            if (!moved) continue;
-            const btTransform& t = b.body->getWorldTransform();
-            glm::quat q = toGlm(t.getRotation());
-            glm::vec3 p = toGlm(t.getOrigin()) - q * b.centerOfMass;
-            GameObject& owner = b.component->gameObject();
-            owner.transform().setPositionAndRotation(p, q);
-            Pose now = worldPose(owner); // as the transform holds it, so only code moves count later
-            b.lastPosition = now.position;
-            b.lastRotation = now.rotation;
-        }
-        // Triggers of bodies stand where their bodies ended the step.
-        for (auto& up : bodies) {
-            if (!up->inWorld || !up->hasFollowers) continue;
-            for (ShapeState* c : up->colliders) {
-                if (c->childIndex >= 0 || !c->objectInWorld) continue;
-                c->object->setWorldTransform(up->body->getWorldTransform() * c->local);
-                setObjectBounds(*c, btVector3(0, 0, 0));
-            }
+            if (moved) writePose(b);
+            if (b.hasFollowers) placeFollowersAfterStep(b);
         }
         aabbsStale = true;
+    }
+
+    void writePose(BodyState& b) {
+        const btTransform& t = b.body->getWorldTransform();
+        glm::quat q = toGlm(t.getRotation());
+        glm::vec3 p = toGlm(t.getOrigin()) - q * b.centerOfMass;
+        GameObject& owner = b.component->gameObject();
+        owner.transform().setPositionAndRotation(p, q);
+        Pose now = worldPose(owner); // as the transform holds it, so only code moves count later
+        b.lastPosition = now.position;
+        b.lastRotation = now.rotation;
+    }
+
+    // Triggers of bodies stand where their bodies ended the step.
+    void placeFollowersAfterStep(BodyState& b) {
+        for (ShapeState* c : b.colliders) {
+            if (c->childIndex >= 0 || !c->objectInWorld) continue;
+            c->object->setWorldTransform(b.body->getWorldTransform() * c->local);
+            setObjectBounds(*c, btVector3(0, 0, 0));
+        }
     }
 
     // ----- contacts and queries -----
@@ -740,12 +782,8 @@ struct PhysicsSystem::Impl {
     }
 
     void findTriggerContacts() {
-        struct Found {
-            uint64_t key;
-            ShapeState* a;
-            ShapeState* b;
-        };
-        std::vector<Found> found;
+        std::vector<FoundContact>& found = foundScratch;
+        found.clear();
         btBroadphasePairArray& pairs = world.getPairCache()->getOverlappingPairArray();
         for (int i = 0; i < pairs.size(); ++i) {
             auto* o0 = static_cast<const btCollisionObject*>(pairs[i].m_pProxy0->m_clientObject);
@@ -765,17 +803,19 @@ struct PhysicsSystem::Impl {
                 });
             });
         }
-        std::sort(found.begin(), found.end(), [](const Found& l, const Found& r) { return l.key < r.key; });
-        found.erase(std::unique(found.begin(), found.end(), [](const Found& l, const Found& r) { return l.key == r.key; }),
+        auto byKey = [](const FoundContact& l, const FoundContact& r) { return l.key < r.key; };
+        std::sort(found.begin(), found.end(), byKey);
+        found.erase(std::unique(found.begin(), found.end(),
+                                [](const FoundContact& l, const FoundContact& r) { return l.key == r.key; }),
                     found.end());
-        std::vector<uint64_t> now;
-        now.reserve(found.size());
-        for (const Found& f : found) {
+        std::vector<uint64_t>& now = touchingScratch;
+        now.clear();
+        for (const FoundContact& f : found) {
             now.push_back(f.key);
             if (!std::binary_search(touching.begin(), touching.end(), f.key))
                 contacts.push_back({Ref<Collider>(f.a->collider), Ref<Collider>(f.b->collider)});
         }
-        touching = std::move(now);
+        touching.swap(now);
     }
 
     static void deliver(Collider* self, Collider* other) {
@@ -882,12 +922,17 @@ void PhysicsSystem::physicsStep(float dt) {
 }
 
 void PhysicsSystem::afterPhysicsStep() {
-    auto contacts = std::move(impl_->contacts);
-    impl_->contacts.clear();
-    for (auto& contact : contacts) {
+    // The batch takes the queue's place, so contacts found while delivering wait for the next
+    // step; its storage is handed back for reuse.
+    std::vector<Impl::Contact> batch = std::move(impl_->spareContacts);
+    batch.clear();
+    batch.swap(impl_->contacts);
+    for (auto& contact : batch) {
         Impl::deliver(contact.a.get(), contact.b.get());
         Impl::deliver(contact.b.get(), contact.a.get());
     }
+    batch.clear();
+    impl_->spareContacts = std::move(batch);
 }
 
 std::vector<Collider*> PhysicsSystem::overlapSphere(const glm::vec3& center, float radius, int layerMask) {

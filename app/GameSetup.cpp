@@ -6,6 +6,7 @@
 #include "app/ProfileCommand.h"
 #include "audio/AudioServicesModule.h"
 #include "battle/Autopilot.h"
+#include "battle/BattleUiModule.h"
 #include "battle/DirectorModule.h"
 #include "battle/GameManager.h"
 #include "battle/TankModule.h"
@@ -30,6 +31,7 @@ void registerAllComponents() {
     registerCoreComponents();
     registerProfileComponents();
     registerDirectorComponents();
+    registerBattleUiComponents();
     registerTankComponents();
     registerEnemyComponents();
     registerMissionUiComponents();

@@ -77,6 +77,11 @@ def hud():
                            image("#D8432FE6", "Circle"),
                            comp("Button", targetGraphic=f"{p}/FireBtn#Image"), comp("EventTrigger")],
                [obj("Rim", [rect((0.5, 0.5), (0, 0), (200, 200)), image("#FFFFFF40", "JoystickRing", raycast=False)]),
+                # The charge: a gold ring just outside the button that fills clockwise from the top
+                # while the gun charges (the bar over the tank is far from the thumb).
+                obj("ChargeRing", [rect((0.5, 0.5), (0, 0), (244, 244)),
+                                   image(GOLD, "JoystickRing", raycast=False, fillMethod=2, fillAmount=0.0),
+                                   comp("FireChargeRing")]),
                 obj("Crosshair", [rect((0.5, 0.5), (0, 0), (104, 104)), image(WHITE, "Crosshair", raycast=False)])])
     # The brake: a parking-brake "P" that lights up red while on.
     brake = obj("BrakeToggle", [rect((1, 0), (-390, 110), (104, 104), pivot=(0.5, 0.5)),

@@ -45,7 +45,7 @@ def field(mission_id, hard):
         enemies += [Enemy((0, 32), 180, [(0, 18), (-8, 26), (6, 26)]),
                     Enemy((-30, 6), 90, [(-24, -4), (-30, -8), (-32, 8)]),
                     Enemy((30, 6), 270, [(24, -6), (31, -10), (32, 10)])]
-    return build(mission_id, (0, -30), 0, enemies, scenery, size, camera_size=12.5)
+    return build(mission_id, (0, -30), 0, enemies, scenery, size, camera_size=16.0)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -61,9 +61,11 @@ def town(mission_id, hard):
     scenery.append(road("Streets", [(0, -41.4), (0, 41.4)], 9, "#6F6C66"))
     scenery.append(road("CrossSouth", [(-41.4, -12), (41.4, -12)], 7, "#76736C"))
     scenery.append(road("CrossNorth", [(-41.4, 14), (41.4, 14)], 7, "#76736C"))
-    houses = [(-12, -24, 10, 8, 4.0), (12, -25, 9, 9, 4.5), (-27, -26, 8, 7, 3.5), (28, -24, 8, 10, 3.5),
-              (-12, 1, 11, 10, 5.0), (12, 2, 10, 11, 4.0), (-29, 0, 9, 12, 4.0), (29, 3, 9, 9, 4.5),
-              (-13, 28, 10, 9, 4.0), (13, 27, 11, 10, 5.0), (-30, 30, 9, 8, 3.5), (29, 30, 9, 9, 4.0)]
+    # Houses stay low (one storey, a little over twice a tank's height) so that a tank in the street
+    # north of one is not lost under its roof.
+    houses = [(-12, -24, 10, 8, 3.0), (12, -25, 9, 9, 3.2), (-27, -26, 8, 7, 2.8), (28, -24, 8, 10, 2.8),
+              (-12, 1, 11, 10, 3.4), (12, 2, 10, 11, 3.0), (-29, 0, 9, 12, 3.0), (29, 3, 9, 9, 3.2),
+              (-13, 28, 10, 9, 3.0), (13, 27, 11, 10, 3.4), (-30, 30, 9, 8, 2.8), (29, 30, 9, 9, 3.0)]
     for i, (x, z, w, d, h) in enumerate(houses):
         scenery.append(building(f"House{i}", x, z, w, d, h, TOWN_BODY[i % 5], TOWN_ROOF[i % 5]))
     # Garden walls and rubble that narrow the alleys into ambush corners.
@@ -79,7 +81,7 @@ def town(mission_id, hard):
         scenery += [block("Barricade", 0, 14, (5, 1.4, 1.2), "#8A6A4A"), sandbags("SandbagsWest", (-8, -12), (-4, -12)),
                     sandbags("SandbagsEast", (4, 14), (8, 14)), crates("Checkpoint", -11, -36, 0)]
         enemies += [Enemy((0, 38), 180, [(0, 24), (-6, 34), (6, 34)])]
-    return build(mission_id, (0, -36), 0, enemies, scenery, size, camera_size=12.5)
+    return build(mission_id, (0, -36), 0, enemies, scenery, size, camera_size=16.0)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -114,7 +116,7 @@ def defence(mission_id, hard):
     else:
         enemies = [truck, Enemy((-22, 38), 180, [(-24, 22), (-36, 26), (-34, 38)]),
                    Enemy((30, 22), 180, [(30, 8), (36, 16), (36, 30)])]
-    return build(mission_id, (0, -29), 0, enemies, scenery, size, camera_size=13.0,
+    return build(mission_id, (0, -29), 0, enemies, scenery, size, camera_size=16.5,
                  defended=(0, -31, 10, 6))
 
 

@@ -16,9 +16,13 @@ class Enemy:
         self.start = start
 
 
-def build(mission_id, player_spawn, player_heading, enemies, scenery, map_size, camera_size=12.0,
-          defended=None, light_rotation=(50, -35, 0), background="#8FA7B8"):
-    """`defended`: (x, z, width, depth) of the base volume that an arriving "EnemyCar" loses the mission in."""
+def build(mission_id, player_spawn, player_heading, enemies, scenery, map_size, camera_size=16.0,
+          defended=None, light_rotation=(50, -35, 0), background="#8FA7B8", camera_pitch=58, edge_buffer=6.0):
+    """`defended`: (x, z, width, depth) of the base volume that an arriving "EnemyCar" loses the mission in.
+    `camera_size` is the smallest half height of the view in world units: with the stick and the fire
+    button covering the lower corners, about 16 keeps enemies some 20 units from the player in view
+    on a 16:9 screen of any size. `camera_pitch` is the view's angle below the horizon: steep enough
+    that a house hides little of the street behind it."""
     spawns = [obj("Player", position=(player_spawn[0], 0, player_spawn[1]), rotation=(0, player_heading, 0))]
     patrols = []
     slots = []
@@ -38,12 +42,13 @@ def build(mission_id, player_spawn, player_heading, enemies, scenery, map_size, 
         obj("Scenery", children=scenery),
         obj("SpawnPoints", children=spawns),
         obj("Patrols", children=patrols),
-        # The rig sits on the ground and looks north at 45 degrees (stick up drives north); the
-        # camera hangs back along the rig's view.
-        obj("CameraRig", [comp("CameraControl", m_DampTime=0.2, m_ScreenEdgeBuffer=4.0, m_MinSize=camera_size)],
+        # The rig sits on the ground and looks north, tilted down by the pitch (stick up drives north);
+        # the camera hangs back along the rig's view. The edge buffer keeps a second framed target
+        # (an air strike's flyer) clear of the stick and the fire button.
+        obj("CameraRig", [comp("CameraControl", m_DampTime=0.2, m_ScreenEdgeBuffer=edge_buffer, m_MinSize=camera_size)],
             [obj("Main Camera", [comp("Camera", orthographic=True, orthographicSize=camera_size, nearClip=0.3,
                                       farClip=220, backgroundColor=background)], position=(0, 0, -80))],
-            position=(player_spawn[0], 0, player_spawn[1]), rotation=(45, 0, 0)),
+            position=(player_spawn[0], 0, player_spawn[1]), rotation=(camera_pitch, 0, 0)),
         obj("Sun", [comp("Light", shadows=True, intensity=1.0, fogStart=90, fogEnd=220)], rotation=light_rotation),
         obj("GameManager", [director]),
         {"template": "Prefabs/BattleCanvas", "name": "BattleCanvas"},

@@ -1,0 +1,5 @@
+#pragma once
+namespace tb {
+// Registers the battle screen's own indicators that scene files name (FireChargeRing).
+void registerBattleUiComponents();
+} // namespace tb

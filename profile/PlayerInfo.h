@@ -65,6 +65,14 @@ public:
         return true;
     }
 
+    // Adds a new key at the end with a default value and returns that value to fill in place;
+    // nullptr (and no change) when the key is present.
+    V* tryAdd(int32_t key) {
+        if (contains(key)) return nullptr;
+        append(key, V{});
+        return &entries_.back().second;
+    }
+
     // Removes the key, keeping the order of the others. (.NET would reuse the freed slot for the next
     // key added; the game never removes entries.)
     bool erase(int32_t key) {

@@ -270,7 +270,8 @@ auto entryOf(int32_t key) {
 class Decoder {
 public:
     Decoder(const NrbfDocument& doc, PlayerInfoLayout* layout)
-        : doc_(doc), layout_(layout), checked_(doc.classCount(), kUnchecked) {}
+        : doc_(doc), layout_(layout), checked_(doc.classCount(), kUnchecked),
+          positions_(doc.classCount() * kSlots, kUnknown) {}
 
     PlayerInfo run() {
         const NrbfObject& root = doc_.root();
@@ -308,10 +309,10 @@ private:
     // The member of that name, or nullptr.
     const NrbfValue* findMember(const NrbfObject& object, const char* name, Slot slot) {
         if (slot == kNoSlot) return doc_.member(object, name);
-        if (positions_.empty()) positions_.assign(doc_.classCount() * kSlots, kUnknown);
-        int32_t& position = positions_[object.info * kSlots + slot];
-        if (position == kUnknown) position = doc_.classOf(object).find(name);
-        return position < 0 ? nullptr : &doc_.values(object)[static_cast<size_t>(position)];
+        int32_t position = positions_[object.info * kSlots + slot];
+        if (position == kUnknown) [[unlikely]]
+            position = positions_[object.info * kSlots + slot] = doc_.classOf(object).find(name);
+        return position < 0 ? nullptr : doc_.values(object).data() + position;
     }
 
     template <class Where>
@@ -409,18 +410,20 @@ private:
         NetDictionaryState state = pairs(*o, named("mapMedalCountMap"), kOuterPairSimple, kOuterPairName, count, [&](const NrbfObject& pair) {
             int32_t key = int32Member(pair, "key", named("mapMedalCountMap entry"), Key);
             if (map.size() == 0) map.reserve(count);
-            if (!map.insert(key, inner(member(pair, "value", entryOf(key), Value), key)))
-                throw ProfileFormatError("mapMedalCountMap holds the key " + std::to_string(key) + " twice");
+            std::optional<MedalMap>* medals = map.tryAdd(key);
+            if (!medals) throw ProfileFormatError("mapMedalCountMap holds the key " + std::to_string(key) + " twice");
+            inner(member(pair, "value", entryOf(key), Value), key, *medals);
         });
         if (layout_) layout_->mapMedalCountMap = state;
         return map;
     }
 
-    std::optional<MedalMap> inner(const NrbfValue& v, int32_t missionKey) {
+    // Fills `out` (built in place: the map holds 50 and more of these) from an inner dictionary.
+    void inner(const NrbfValue& v, int32_t missionKey, std::optional<MedalMap>& out) {
         auto where = entryOf(missionKey);
         const NrbfObject* o = classObject(v, kInnerSimple, kInnerName, where);
-        if (!o) return std::nullopt;
-        MedalMap map;
+        if (!o) return;
+        MedalMap& map = out.emplace();
         size_t count = 0;
         NetDictionaryState state = pairs(*o, where, kInnerPairSimple, kInnerPairName, count, [&](const NrbfObject& pair) {
             auto entry = [&where] { return where() + " entry"; };
@@ -433,7 +436,6 @@ private:
                 throw ProfileFormatError(where() + " holds the key " + std::to_string(key) + " twice");
         });
         if (layout_) layout_->medalMaps.emplace_back(missionKey, state);
-        return map;
     }
 
     const NrbfDocument& doc_;

@@ -1,6 +1,7 @@
 #include "platform/storage/NrbfReader.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -20,42 +21,27 @@ int NrbfClass::find(std::string_view memberName) const {
     return -1;
 }
 
-uint32_t NrbfDocument::find(int32_t id) const {
-    if (id > 0) {
-        if (static_cast<size_t>(id) < positiveIds_.size()) return positiveIds_[static_cast<size_t>(id)];
-    } else if (id < 0 && id != INT32_MIN) {
-        if (static_cast<size_t>(-id) < negativeIds_.size()) return negativeIds_[static_cast<size_t>(-id)];
-    }
-    if (sparseIds_.empty()) return 0;
+uint32_t NrbfDocument::findSparse(int32_t id) const {
     auto it = sparseIds_.find(id);
     return it == sparseIds_.end() ? 0 : it->second;
 }
 
 bool NrbfDocument::insertId(int32_t id, uint32_t position, size_t streamSize) {
-    if (find(id) != 0) return false;
+    // Ids whose magnitude is below the dense limit live only in the tables, the others only in the map.
     const size_t denseLimit = 2 * streamSize + 64; // every object takes at least 5 bytes
     size_t magnitude = id > 0 ? static_cast<size_t>(id) : id != INT32_MIN ? static_cast<size_t>(-id) : SIZE_MAX;
     std::vector<uint32_t>& table = id > 0 ? positiveIds_ : negativeIds_;
-    if (magnitude < denseLimit) {
-        if (table.size() <= magnitude) table.resize(std::max(magnitude + 1, std::min(denseLimit, table.size() * 2 + 16)), 0);
+    if (magnitude < table.size()) [[likely]] {
+        if (table[magnitude] != 0) return false;
         table[magnitude] = position + 1;
-    } else {
-        sparseIds_.emplace(id, position + 1);
+        return true;
     }
-    return true;
-}
-
-const NrbfObject* NrbfDocument::object(int32_t id) const {
-    uint32_t p = find(id);
-    return p == 0 ? nullptr : &objects_[p - 1];
-}
-
-const NrbfObject* NrbfDocument::resolve(const NrbfValue& value) const {
-    return value.isObject() ? object(value.objectId()) : nullptr;
-}
-
-std::span<const NrbfValue> NrbfDocument::values(const NrbfObject& object) const {
-    return std::span<const NrbfValue>(values_.data() + object.first, object.count);
+    if (magnitude < denseLimit) {
+        table.resize(std::max(magnitude + 1, std::min(denseLimit, std::max(table.size() * 2 + 16, streamSize / 64))), 0);
+        table[magnitude] = position + 1;
+        return true;
+    }
+    return sparseIds_.emplace(id, position + 1).second;
 }
 
 const NrbfValue* NrbfDocument::member(const NrbfObject& object, std::string_view name) const {
@@ -79,6 +65,7 @@ public:
         if (size_ == 0) fail("empty stream");
         doc_.objects_.reserve(size_ / 24 + 4);
         doc_.values_.reserve(size_ / 6 + 8);
+        references_.reserve(size_ / 64 + 8);
         uint8_t first = u8();
         if (first != 0) failAt(std::string("stream does not start with a SerializationHeader record (found ") +
                                    recordName(first) + ")",
@@ -132,25 +119,26 @@ private:
         need(1);
         return data_[pos_++];
     }
-    uint16_t u16() {
-        need(2);
-        uint16_t v = static_cast<uint16_t>(data_[pos_] | (data_[pos_ + 1] << 8));
-        pos_ += 2;
+    // Little-endian fields, loaded whole (the stream has no alignment).
+    template <class T>
+    T load() {
+        need(sizeof(T));
+        T v;
+        std::memcpy(&v, data_ + pos_, sizeof v);
+        pos_ += sizeof v;
+        if constexpr (std::endian::native == std::endian::big) v = byteSwapped(v);
         return v;
     }
-    uint32_t u32() {
-        need(4);
-        uint32_t v = static_cast<uint32_t>(data_[pos_]) | static_cast<uint32_t>(data_[pos_ + 1]) << 8 |
-                     static_cast<uint32_t>(data_[pos_ + 2]) << 16 | static_cast<uint32_t>(data_[pos_ + 3]) << 24;
-        pos_ += 4;
-        return v;
+    template <class T>
+    static T byteSwapped(T v) {
+        T out = 0;
+        for (size_t i = 0; i < sizeof v; ++i) out = static_cast<T>(out << 8 | ((v >> (8 * i)) & 0xff));
+        return out;
     }
+    uint16_t u16() { return load<uint16_t>(); }
+    uint32_t u32() { return load<uint32_t>(); }
     int32_t i32() { return static_cast<int32_t>(u32()); }
-    uint64_t u64() {
-        uint64_t lo = u32();
-        uint64_t hi = u32();
-        return lo | hi << 32;
-    }
+    uint64_t u64() { return load<uint64_t>(); }
 
     // A count or length field: not negative.
     int32_t count(const char* what) {
@@ -196,6 +184,21 @@ private:
     uint32_t addText(std::string s) {
         doc_.texts_.push_back(std::move(s));
         return static_cast<uint32_t>(doc_.texts_.size() - 1);
+    }
+
+    // The common members (counts, keys, flags) without the general switch.
+    void primitiveInto(NrbfPrimitiveType t, NrbfValue& v) {
+        if (t == NrbfPrimitiveType::Int32) {
+            v.kind = NrbfValue::Kind::Primitive;
+            v.type = t;
+            v.bits = static_cast<uint64_t>(static_cast<int64_t>(i32()));
+        } else if (t == NrbfPrimitiveType::Boolean) {
+            v.kind = NrbfValue::Kind::Primitive;
+            v.type = t;
+            v.bits = u8() != 0;
+        } else {
+            v = primitive(t);
+        }
     }
 
     NrbfValue primitive(NrbfPrimitiveType t) {
@@ -332,6 +335,7 @@ private:
                 v.kind = NrbfValue::Kind::Object;
                 v.bits = u32();
                 if (v.objectId() == 0) failAt("reference to object id 0", at);
+                references_.push_back(v.objectId()); // may point forward: checked at the end
                 return v;
             }
             case 8: // MemberPrimitiveTyped
@@ -393,7 +397,7 @@ private:
             fail("truncated stream: array of " + std::to_string(length) + " " + nrbfPrimitiveTypeName(type) +
                  " needs at least " + std::to_string(minimum) + " bytes, " + std::to_string(remaining()) + " left");
         uint32_t first = allocate(length);
-        for (uint64_t i = 0; i < length; ++i) doc_.values_[first + i] = primitive(type);
+        for (uint64_t i = 0; i < length; ++i) primitiveInto(type, doc_.values_[first + i]);
         doc_.objects_[objectPosition].first = first;
         doc_.objects_[objectPosition].count = static_cast<uint32_t>(length);
     }
@@ -420,12 +424,13 @@ private:
         size_t n = doc_.classes_[classIndex].members.size();
         for (size_t i = 0; i < n; ++i) {
             const NrbfClass& cls = doc_.classes_[classIndex]; // re-fetched: nested records may add classes
-            NrbfValue v;
-            if (cls.hasMemberTypes && cls.members[i].type.binaryType == NrbfBinaryType::Primitive)
-                v = primitive(cls.members[i].type.primitive);
-            else
-                v = valueRecord(false, false, nullptr);
-            doc_.values_[first + i] = v;
+            const NrbfTypeInfo& type = cls.members[i].type;
+            if (cls.hasMemberTypes && type.binaryType == NrbfBinaryType::Primitive) {
+                primitiveInto(type.primitive, doc_.values_[first + i]);
+            } else {
+                NrbfValue v = valueRecord(false, false, nullptr); // may grow values_
+                doc_.values_[first + i] = v;
+            }
         }
     }
 
@@ -507,28 +512,32 @@ private:
         NrbfObject object;
         object.kind = NrbfObjectKind::BinaryArray;
         object.id = i32();
-        NrbfArrayInfo info;
         size_t typeAt = pos_;
-        uint8_t arrayType = u8();
-        if (arrayType > 5) failAt("unknown BinaryArray type " + std::to_string(arrayType), typeAt);
-        info.arrayType = static_cast<NrbfBinaryArrayType>(arrayType);
+        uint8_t arrayTypeByte = u8();
+        if (arrayTypeByte > 5) failAt("unknown BinaryArray type " + std::to_string(arrayTypeByte), typeAt);
+        auto arrayType = static_cast<NrbfBinaryArrayType>(arrayTypeByte);
         size_t rankAt = pos_;
         int32_t rank = i32();
-        bool single = info.arrayType == NrbfBinaryArrayType::Single || info.arrayType == NrbfBinaryArrayType::SingleOffset;
-        if (rank < 1 || rank > 32 || (single && rank != 1))
+        bool single = arrayType == NrbfBinaryArrayType::Single || arrayType == NrbfBinaryArrayType::SingleOffset;
+        constexpr int32_t kMaxRank = 32;
+        if (rank < 1 || rank > kMaxRank || (single && rank != 1))
             failAt("bad BinaryArray rank " + std::to_string(rank), rankAt);
+        // Read into fixed buffers first: most arrays repeat the previous array's description.
+        const auto ranks = static_cast<size_t>(rank);
+        int32_t lengths[kMaxRank];
+        int32_t bounds[kMaxRank];
         uint64_t total = 1;
-        info.lengths.resize(static_cast<size_t>(rank));
-        for (auto& length : info.lengths) {
-            length = count("array length");
-            total *= static_cast<uint64_t>(length);
+        for (size_t i = 0; i < ranks; ++i) {
+            lengths[i] = count("array length");
+            total *= static_cast<uint64_t>(lengths[i]);
             if (total > limits_.maxValues) fail("array of more than " + std::to_string(limits_.maxValues) + " elements");
         }
-        if (info.arrayType == NrbfBinaryArrayType::SingleOffset || info.arrayType == NrbfBinaryArrayType::JaggedOffset ||
-            info.arrayType == NrbfBinaryArrayType::RectangularOffset) {
-            info.lowerBounds.resize(static_cast<size_t>(rank));
-            for (auto& bound : info.lowerBounds) bound = i32();
-        }
+        const bool offsets = arrayType == NrbfBinaryArrayType::SingleOffset ||
+                             arrayType == NrbfBinaryArrayType::JaggedOffset ||
+                             arrayType == NrbfBinaryArrayType::RectangularOffset;
+        const size_t boundCount = offsets ? ranks : 0;
+        for (size_t i = 0; i < boundCount; ++i) bounds[i] = i32();
+        std::span<const int32_t> lengthSpan(lengths, ranks), boundSpan(bounds, boundCount);
         // Arrays of one type and size (a dictionary's pairs, say) share one description.
         NrbfBinaryType elementType = binaryType();
         size_t typeInfoAt = pos_;
@@ -537,18 +546,20 @@ private:
             const NrbfArrayInfo& last = doc_.arrays_.back();
             std::string_view name = lengthPrefixedView("class name");
             int32_t library = elementType == NrbfBinaryType::Class ? i32() : 0;
-            reused = last.arrayType == info.arrayType && last.lengths == info.lengths &&
-                     last.lowerBounds == info.lowerBounds && last.element.binaryType == elementType &&
+            reused = last.arrayType == arrayType && std::ranges::equal(last.lengths, lengthSpan) &&
+                     std::ranges::equal(last.lowerBounds, boundSpan) && last.element.binaryType == elementType &&
                      last.element.className == name && last.element.libraryId == library;
             if (!reused) pos_ = typeInfoAt;
         }
-        if (reused) {
-            object.info = static_cast<uint32_t>(doc_.arrays_.size() - 1);
-        } else {
+        if (!reused) {
+            NrbfArrayInfo info;
+            info.arrayType = arrayType;
+            info.lengths.assign(lengthSpan.begin(), lengthSpan.end());
+            info.lowerBounds.assign(boundSpan.begin(), boundSpan.end());
             info.element = typeInfo(elementType);
             doc_.arrays_.push_back(std::move(info));
-            object.info = static_cast<uint32_t>(doc_.arrays_.size() - 1);
         }
+        object.info = static_cast<uint32_t>(doc_.arrays_.size() - 1);
         uint32_t position = addObject(object, at);
         const NrbfTypeInfo& element = doc_.arrays_[object.info].element;
         if (element.binaryType == NrbfBinaryType::Primitive)
@@ -561,9 +572,9 @@ private:
     void finish() {
         if (!doc_.object(doc_.rootId_))
             fail("root object id " + std::to_string(doc_.rootId_) + " is not in the stream");
-        for (const NrbfValue& v : doc_.values_)
-            if (v.isObject() && !doc_.object(v.objectId()))
-                fail("reference to missing object id " + std::to_string(v.objectId()));
+        // Objects written inline exist by construction; only references may dangle.
+        for (int32_t id : references_)
+            if (!doc_.object(id)) fail("reference to missing object id " + std::to_string(id));
     }
 
     const uint8_t* data_;
@@ -575,6 +586,7 @@ private:
     uint32_t valuesUsed_ = 0;
     uint64_t nullBudget_; // nulls that null runs may still add
     std::vector<std::vector<NrbfValue>> scratch_;
+    std::vector<int32_t> references_; // ids named by MemberReference records
 };
 
 NrbfDocument NrbfReader::read(std::span<const uint8_t> bytes, const NrbfLimits& limits) {

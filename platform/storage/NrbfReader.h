@@ -15,6 +15,7 @@
 // The document is a graph: references may form cycles. Walk it with a depth bound or a visited set.
 #include "platform/storage/Nrbf.h"
 
+#include <climits>
 #include <cstdint>
 #include <span>
 #include <string>
@@ -111,12 +112,19 @@ public:
     const NrbfObject& root() const { return *object(rootId_); }
 
     // The object with that id, or nullptr.
-    const NrbfObject* object(int32_t id) const;
+    const NrbfObject* object(int32_t id) const {
+        uint32_t p = find(id);
+        return p == 0 ? nullptr : &objects_[p - 1];
+    }
     // The object a value refers to; nullptr for a null or primitive value.
-    const NrbfObject* resolve(const NrbfValue& value) const;
+    const NrbfObject* resolve(const NrbfValue& value) const {
+        return value.isObject() ? object(value.objectId()) : nullptr;
+    }
 
     // Members of a class object, elements of an array (empty for a string).
-    std::span<const NrbfValue> values(const NrbfObject& object) const;
+    std::span<const NrbfValue> values(const NrbfObject& object) const {
+        return std::span<const NrbfValue>(values_.data() + object.first, object.count);
+    }
     // The member of a class object with that name, or nullptr (also for non-class objects).
     const NrbfValue* member(const NrbfObject& object, std::string_view name) const;
 
@@ -145,7 +153,15 @@ private:
     size_t size_ = 0;
     // Object id -> position in objects_ + 1 (0: none). Ids of small magnitude (as writers give them)
     // live in two flat tables, bounded by the stream size; others in the map.
-    uint32_t find(int32_t id) const;
+    uint32_t find(int32_t id) const {
+        if (id > 0) {
+            if (static_cast<size_t>(id) < positiveIds_.size()) return positiveIds_[static_cast<size_t>(id)];
+        } else if (id < 0 && id != INT32_MIN) {
+            if (static_cast<size_t>(-id) < negativeIds_.size()) return negativeIds_[static_cast<size_t>(-id)];
+        }
+        return sparseIds_.empty() ? 0 : findSparse(id);
+    }
+    uint32_t findSparse(int32_t id) const;
     bool insertId(int32_t id, uint32_t position, size_t streamSize);
 
     std::vector<NrbfObject> objects_;

@@ -47,7 +47,7 @@ struct Pose {
 };
 
 // Exact comparison: a pose that code set again to the same value is no move.
-bool samePose(const Pose& pose, const glm::vec3& p, const glm::quat& q) {
+[[gnu::always_inline]] inline bool samePose(const Pose& pose, const glm::vec3& p, const glm::quat& q) {
     const glm::vec3& a = pose.position;
     const glm::quat& r = pose.rotation;
     return a.x == p.x && a.y == p.y && a.z == p.z && r.x == q.x && r.y == q.y && r.z == q.z && r.w == q.w;
@@ -537,7 +537,7 @@ struct PhysicsSystem::Impl {
 
     // Authored values or a scale that differ from those the shape was built from.
     static bool differs(const glm::vec3& a, const glm::vec3& b) { return a.x != b.x || a.y != b.y || a.z != b.z; }
-    static bool authoredChanged(const ShapeState& c) {
+    [[gnu::always_inline]] static bool authoredChanged(const ShapeState& c) {
         const Collider& k = *c.collider;
         const ShapeParams& p = c.params;
         if (k.isTrigger != p.isTrigger || differs(k.center, p.center)) return true;
@@ -582,20 +582,34 @@ struct PhysicsSystem::Impl {
         }
     }
 
+    static void prefetchObject(const GameObject& o) {
+        const Transform& t = o.transform();
+        // The layer lies on the object's second line or on the transform's first.
+        __builtin_prefetch(reinterpret_cast<const char*>(&o) + 64);
+        __builtin_prefetch(&t);
+        __builtin_prefetch(&t.localRotation());
+        __builtin_prefetch(&t.localScale());
+    }
+
+    static void prefetchCollider(const ShapeState& c) {
+        __builtin_prefetch(c.collider);
+        __builtin_prefetch(reinterpret_cast<const char*>(c.collider) + 64);
+        prefetchObject(*c.owner);
+    }
+
     // Moves what code has moved since the last step; with `forStep`, also turns pending moves into
     // this step's motion.
     void syncFromScene(bool forStep) {
         const size_t n = colliders.size();
         for (size_t i = 0; i < n; ++i) {
-            // The records, components and objects lie apart in memory: fetch ahead.
-            if (i + 8 < n) __builtin_prefetch(colliders[i + 8].get());
-            if (i + 4 < n) {
-                const ShapeState& ahead = *colliders[i + 4];
-                __builtin_prefetch(ahead.collider);
-                __builtin_prefetch(ahead.owner);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead.owner) + 64);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead.owner) + 128);
+            // The records, components and objects lie apart in memory and the step has just
+            // pushed them out of the caches: fetch the lines each check reads ahead.
+            if (i + 16 < n) {
+                const char* record = reinterpret_cast<const char*>(colliders[i + 16].get());
+                __builtin_prefetch(record);
+                __builtin_prefetch(record + 64);
             }
+            if (i + 8 < n) prefetchCollider(*colliders[i + 8]);
             ShapeState& c = *colliders[i];
             if (c.waiting) continue;
             const GameObject& o = *c.owner;
@@ -617,8 +631,20 @@ struct PhysicsSystem::Impl {
         }
         refresh();
         const float dt = stepDt;
-        for (auto& up : bodies) {
-            BodyState& b = *up;
+        const size_t bodyCount = bodies.size();
+        for (size_t i = 0; i < bodyCount; ++i) {
+            if (i + 4 < bodyCount) {
+                const char* record = reinterpret_cast<const char*>(bodies[i + 4].get());
+                __builtin_prefetch(record);
+                __builtin_prefetch(record + 64);
+            }
+            if (i + 2 < bodyCount) {
+                const BodyState& ahead = *bodies[i + 2];
+                __builtin_prefetch(ahead.component);
+                __builtin_prefetch(reinterpret_cast<const char*>(ahead.component) + 64);
+                prefetchObject(ahead.component->gameObject());
+            }
+            BodyState& b = *bodies[i];
             if (!b.inWorld) continue;
             if (!propsCurrent(b)) applyProps(b);
             GameObject& owner = b.component->gameObject();
@@ -685,15 +711,15 @@ struct PhysicsSystem::Impl {
                     glm::normalize(b.moveRotation.value_or(current.rotation))};
         b.movePosition.reset();
         b.moveRotation.reset();
-        btTransform goal = makeTransform(target.position + target.rotation * b.centerOfMass, target.rotation);
+        const btVector3 goal = toBt(target.position + target.rotation * b.centerOfMass);
         if (!b.dynamic()) {
             // Bullet derives the kinematic body's velocity from where it was to where it is now.
-            b.body->setWorldTransform(goal);
+            b.body->setWorldTransform(btTransform(toBt(target.rotation), goal));
             b.kinematicMoved = true;
             return;
         }
         const btTransform& now = b.body->getWorldTransform();
-        btVector3 linear = (goal.getOrigin() - now.getOrigin()) / dt;
+        btVector3 linear = (goal - now.getOrigin()) / dt;
         btVector3 angular(0, 0, 0);
         glm::quat turn = target.rotation == current.rotation
                              ? glm::quat(1.0f, 0.0f, 0.0f, 0.0f)

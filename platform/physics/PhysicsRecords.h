@@ -1,6 +1,7 @@
 #pragma once
 // Engine-side state of colliders and bodies (private to the physics module).
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,6 +20,31 @@ inline btVector3 toBt(const glm::vec3& v) { return {v.x, v.y, v.z}; }
 inline btQuaternion toBt(const glm::quat& q) { return {q.x, q.y, q.z, q.w}; }
 inline glm::vec3 toGlm(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
 inline glm::quat toGlm(const btQuaternion& q) { return glm::quat(q.w(), q.x(), q.y(), q.z()); }
+
+// Bit-equal floats are equal unless one is NaN: a comparison of bits is exact for values free of NaN.
+template <class T>
+bool sameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+// A pose remembered to notice when code moves an object. Checked for many objects at every step,
+// so it compares bits when it holds no NaN and floats otherwise (the same answer either way).
+struct PoseMemo {
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool bitwise = true;
+
+    void set(const glm::vec3& p, const glm::quat& q) {
+        position = p;
+        rotation = q;
+        bitwise = !glm::any(glm::isnan(p)) && !glm::any(glm::isnan(glm::vec4(q.x, q.y, q.z, q.w)));
+    }
+    bool equals(const glm::vec3& p, const glm::quat& q) const {
+        if (bitwise && sameBits(p, position) && sameBits(q, rotation)) return true;
+        return p.x == position.x && p.y == position.y && p.z == position.z && q.x == rotation.x &&
+               q.y == rotation.y && q.z == rotation.z && q.w == rotation.w;
+    }
+};
 
 // What a Bullet collision object stands for (its user index; the user pointer is the record).
 enum ObjectRole : int { kRoleCollider = 1, kRoleBody = 2 };
@@ -45,8 +71,8 @@ struct Collider::ShapeState {
     bool waiting = false;
     bool objectInWorld = false;
     Rigidbody::BodyState* body = nullptr;
-    glm::vec3 lastPosition{0.0f}; // object pose when a static collider was last placed
-    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    bool paramsBitwise = false;   // `params` hold no NaN: authored values compare by their bits
+    PoseMemo lastPose;            // object pose when a static collider was last placed
 
     uint32_t id = 0; // the order colliders were added: queries report in this order
     std::unique_ptr<btConvexShape> shape;
@@ -86,8 +112,7 @@ struct Rigidbody::BodyState {
     bool moving = false;        // a dynamic body given velocity for this step's move
     Props props;
     float dampedDt = -1.0f; // the step duration the damping was computed for
-    glm::vec3 lastPosition{0.0f}; // transform pose at the last sync
-    glm::quat lastRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    PoseMemo lastPose; // transform pose at the last sync
     std::optional<glm::vec3> movePosition;
     std::optional<glm::quat> moveRotation;
     glm::vec3 centerOfMass{0.0f};               // in the object's frame (rotation only, world units)

@@ -46,12 +46,6 @@ struct Pose {
     glm::quat rotation;
 };
 
-// Exact comparison: a pose that code set again to the same value is no move.
-[[gnu::always_inline]] inline bool samePose(const Pose& pose, const glm::vec3& p, const glm::quat& q) {
-    const glm::vec3& a = pose.position;
-    const glm::quat& r = pose.rotation;
-    return a.x == p.x && a.y == p.y && a.z == p.z && r.x == q.x && r.y == q.y && r.z == q.z && r.w == q.w;
-}
 
 Pose worldPose(const GameObject& o) {
     const Transform& t = o.transform();
@@ -317,8 +311,7 @@ struct PhysicsSystem::Impl {
             return;
         }
         GameObject& o = c.collider->gameObject();
-        c.lastPosition = o.transform().position();
-        c.lastRotation = o.transform().rotation();
+        c.lastPose.set(o.transform().position(), o.transform().rotation());
         addObject(c, staticTransform(c));
     }
 
@@ -362,8 +355,7 @@ struct PhysicsSystem::Impl {
         btTransform t = makeTransform(pose.position, pose.rotation);
         b->body->setWorldTransform(t);
         b->body->setInterpolationWorldTransform(t);
-        b->lastPosition = pose.position;
-        b->lastRotation = pose.rotation;
+        b->lastPose.set(pose.position, pose.rotation);
         rb.state_.value = b.get();
         bodies.push_back(std::move(b));
         return *rb.state_.value;
@@ -454,8 +446,7 @@ struct PhysicsSystem::Impl {
         btTransform t = makeTransform(pose.position + pose.rotation * b.centerOfMass, pose.rotation);
         b.body->setWorldTransform(t);
         b.body->setInterpolationWorldTransform(t);
-        b.lastPosition = pose.position;
-        b.lastRotation = pose.rotation;
+        b.lastPose.set(pose.position, pose.rotation);
         b.props.mass = -1.0f; // mass properties follow the new shape
         applyProps(b);
         b.dirty = false;
@@ -524,8 +515,7 @@ struct PhysicsSystem::Impl {
         if (b.dynamic()) b.body->activate(true);
         if (b.inWorld) world.updateSingleAabb(b.body.get());
         ++stats.teleports;
-        b.lastPosition = pose.position;
-        b.lastRotation = pose.rotation;
+        b.lastPose.set(pose.position, pose.rotation);
     }
 
     // ----- synchronisation with the scene -----
@@ -537,7 +527,34 @@ struct PhysicsSystem::Impl {
 
     // Authored values or a scale that differ from those the shape was built from.
     static bool differs(const glm::vec3& a, const glm::vec3& b) { return a.x != b.x || a.y != b.y || a.z != b.z; }
+    static void setParams(ShapeState& c, const ShapeParams& p) {
+        c.params = p;
+        auto isNan = [](const glm::vec3& v) { return glm::any(glm::isnan(v)); };
+        c.paramsBitwise = !isNan(p.size) && !isNan(p.center) && !isNan(p.scale) && !std::isnan(p.radius) &&
+                          !std::isnan(p.height);
+    }
+
+    // The common case, all values unchanged, told by their bits (see sameBits).
+    [[gnu::always_inline]] static bool authoredSameBits(const ShapeState& c) {
+        const Collider& k = *c.collider;
+        const ShapeParams& p = c.params;
+        if (!c.paramsBitwise || k.isTrigger != p.isTrigger || !sameBits(k.center, p.center)) return false;
+        switch (p.kind) {
+        case ShapeKind::Box:
+            if (!sameBits(static_cast<const BoxCollider&>(k).size, p.size)) return false;
+            break;
+        case ShapeKind::Sphere:
+            if (!sameBits(static_cast<const SphereCollider&>(k).radius, p.radius)) return false;
+            break;
+        case ShapeKind::Capsule: return false;
+        }
+        const Transform& t = c.owner->transform();
+        // The remembered scale has no sign: the same bits mean a positive scale that has not changed.
+        return !t.parent() && sameBits(t.localScale(), p.scale);
+    }
+
     [[gnu::always_inline]] static bool authoredChanged(const ShapeState& c) {
+        if (authoredSameBits(c)) return false;
         const Collider& k = *c.collider;
         const ShapeParams& p = c.params;
         if (k.isTrigger != p.isTrigger || differs(k.center, p.center)) return true;
@@ -568,7 +585,7 @@ struct PhysicsSystem::Impl {
     void rebuildCollider(ShapeState& c) {
         BodyState* b = c.body;
         detach(c);
-        c.params = paramsOf(*c.collider, c.params.kind);
+        setParams(c, paramsOf(*c.collider, c.params.kind));
         c.shape = makeShape(c.params);
         c.layer = c.collider->gameObject().layer();
         if (b) {
@@ -619,12 +636,11 @@ struct PhysicsSystem::Impl {
             }
             if (c.body || !c.objectInWorld) continue;
             Pose pose = worldPose(o);
-            if (samePose(pose, c.lastPosition, c.lastRotation)) continue;
+            if (c.lastPose.equals(pose.position, pose.rotation)) continue;
             const glm::vec3& p = pose.position;
             const glm::quat& q = pose.rotation;
             if (!c.isTrigger()) wakeBodiesNear(*c.object);
-            c.lastPosition = p;
-            c.lastRotation = q;
+            c.lastPose.set(p, q);
             placeObject(c, staticTransform(c));
             world.updateSingleAabb(c.object.get());
             if (!c.isTrigger()) wakeBodiesNear(*c.object);
@@ -650,7 +666,7 @@ struct PhysicsSystem::Impl {
             GameObject& owner = b.component->gameObject();
             if (b.hasParts) followParts(b);
             Pose pose = worldPose(owner);
-            if (!samePose(pose, b.lastPosition, b.lastRotation)) teleport(b, pose);
+            if (!b.lastPose.equals(pose.position, pose.rotation)) teleport(b, pose);
             if (forStep && (b.movePosition || b.moveRotation)) beginMove(b, pose, dt);
             if (b.hasFollowers) placeFollowers(b, forStep);
         }
@@ -778,8 +794,7 @@ struct PhysicsSystem::Impl {
         GameObject& owner = b.component->gameObject();
         owner.transform().setPositionAndRotation(p, q);
         Pose now = worldPose(owner); // as the transform holds it, so only code moves count later
-        b.lastPosition = now.position;
-        b.lastRotation = now.rotation;
+        b.lastPose.set(now.position, now.rotation);
     }
 
     // Triggers of bodies stand where their bodies ended the step.
@@ -973,7 +988,7 @@ void PhysicsSystem::colliderEnabled(Collider& collider) {
     c.collider = &collider;
     c.owner = &collider.gameObject();
     c.id = m.nextColliderId++;
-    c.params = paramsOf(collider, kindOf(collider));
+    m.setParams(c, paramsOf(collider, kindOf(collider)));
     c.shape = makeShape(c.params);
     c.layer = collider.gameObject().layer();
     collider.shape_.value = &c;

@@ -98,16 +98,24 @@ def hud():
 # ---------------------------------------------------------------------------------------------
 # The mission dialog
 
+# The dialog card is wide and its texts large enough to read on a phone-sized 854 x 480 screen
+# (two thirds of the reference size); the main objective's row holds three wrapped lines.
+CARD_WIDTH = 1040
+ROW_WIDTH = 960
+OBJECTIVE_TEXT = 30
+
+
 def objective_row(i, y, height=84):
     p = f"{ROOT}/Dialog/Card/Objective{i}"
-    return obj(f"Objective{i}", [rect((0.5, 1), (0, y), (840, height), pivot=(0.5, 1)), image(ROW, corner=16, raycast=False)], [
+    return obj(f"Objective{i}", [rect((0.5, 1), (0, y), (ROW_WIDTH, height), pivot=(0.5, 1)), image(ROW, corner=16, raycast=False)], [
         # The burst behind the medal is the reveal's particle effect.
         obj("Burst", [rect((0, 0.5), (52, 0), (100, 100), pivot=(0.5, 0.5)), image("#FFD24A8C", "Star", raycast=False)],
             active=False),
         obj("Medal", [rect((0, 0.5), (52, 0), (66, 66), pivot=(0.5, 0.5)), image("#5A6375B0", "Medal", raycast=False),
                       comp("Toggle", isOn=False, interactable=False, graphic=f"{p}/Medal/Earned#Image")],
             [obj("Earned", [rect((0.5, 0.5), (0, 0), (66, 66)), image("#FFFFFF", "Medal", raycast=False)])]),
-        obj("Text", [rect((0, 0.5), (100, 0), (580, height - 4), pivot=(0, 0.5)), text("", 25, WHITE, MIDDLE_LEFT)]),
+        obj("Text", [rect((0, 0.5), (100, 0), (ROW_WIDTH - 250, height - 4), pivot=(0, 0.5)),
+                     text("", OBJECTIVE_TEXT, WHITE, MIDDLE_LEFT)]),
         obj("CoinIcon", [rect((1, 0.5), (-122, 0), (42, 42), pivot=(0.5, 0.5)), image("#FFFFFF", "Coin", raycast=False)]),
         obj("Reward", [rect((1, 0.5), (-20, 0), (76, 60), pivot=(1, 0.5)), text("", 30, GOLD, MIDDLE_RIGHT, True)]),
     ])
@@ -171,15 +179,15 @@ def dialog():
         button("ContinueBtn", f"{c}/FinishGroup", "Continue", GREEN, (0.5, 0), (250, 34), (220, 84)),
         button("SettingBtn", f"{c}/FinishGroup", KEY_TEXT["settings"], SLATE, (1, 1), (-24, -22), (170, 56), 24),
     ], active=False)
-    card = obj("Card", [rect((0.5, 0.5), (0, 0), (920, 664)), image(CARD, corner=30)], [
-        obj("Header", [rect((0.5, 1), (0, 0), (920, 100), pivot=(0.5, 1)), image(HEADER, corner=30, raycast=False)]),
+    card = obj("Card", [rect((0.5, 0.5), (0, 0), (CARD_WIDTH, 664)), image(CARD, corner=30)], [
+        obj("Header", [rect((0.5, 1), (0, 0), (CARD_WIDTH, 100), pivot=(0.5, 1)), image(HEADER, corner=30, raycast=False)]),
         obj("Title", [rect((0.5, 1), (0, -14), (380, 72), pivot=(0.5, 1)), text("", 46, WHITE, MIDDLE_CENTER, True)]),
         coin_box,
-        obj("PrimaryText", [rect((0, 1), (42, -112), (600, 40)), text("", 26, GOLD, MIDDLE_LEFT, True)]),
-        objective_row(0, -152, 104),
-        obj("SecondaryText", [rect((0, 1), (42, -266), (600, 40)), text("", 26, GOLD, MIDDLE_LEFT, True)]),
-        objective_row(1, -308),
-        objective_row(2, -402),
+        obj("PrimaryText", [rect((0, 1), (42, -110), (700, 40)), text("", 28, GOLD, MIDDLE_LEFT, True)]),
+        objective_row(0, -152, 120),
+        obj("SecondaryText", [rect((0, 1), (42, -280), (700, 40)), text("", 28, GOLD, MIDDLE_LEFT, True)]),
+        objective_row(1, -322),
+        objective_row(2, -416),
         button("QuitBtn", c, "Quit", SLATE, (0.5, 0), (-250, 34), (220, 84)),
         start_group,
         finish_group,

@@ -306,8 +306,9 @@ private:
     // Members the decoder looks up in many objects; their positions are found once per class.
     enum Slot : uint8_t { Items, Size, ListVersion, Version, Comparer, HashSize, Pairs, Key, Value, kSlots, kNoSlot };
 
-    // The member of that name, or nullptr.
-    const NrbfValue* findMember(const NrbfObject& object, const char* name, Slot slot) {
+    // The member of that name, or nullptr. Inlined with member() and int32Member(): the decoder
+    // calls them for every member of every entry; their error messages are built out of line.
+    [[gnu::always_inline]] const NrbfValue* findMember(const NrbfObject& object, const char* name, Slot slot) {
         if (slot == kNoSlot) return doc_.member(object, name);
         int32_t position = positions_[object.info * kSlots + slot];
         if (position == kUnknown) [[unlikely]]
@@ -316,16 +317,25 @@ private:
     }
 
     template <class Where>
-    const NrbfValue& member(const NrbfObject& object, const char* name, Where where, Slot slot = kNoSlot) {
+    [[noreturn, gnu::cold, gnu::noinline]] static void fail(Where where, const char* name, const char* problem) {
+        throw ProfileFormatError(where() + problem + name);
+    }
+
+    template <class Where>
+    [[gnu::always_inline]] const NrbfValue& member(const NrbfObject& object, const char* name, Where where,
+                                                   Slot slot = kNoSlot) {
         const NrbfValue* v = findMember(object, name, slot);
-        if (!v) throw ProfileFormatError(where() + " has no member " + name);
+        if (!v) [[unlikely]]
+            fail(where, name, " has no member ");
         return *v;
     }
 
     template <class Where>
-    int32_t int32Member(const NrbfObject& object, const char* name, Where where, Slot slot = kNoSlot) {
+    [[gnu::always_inline]] int32_t int32Member(const NrbfObject& object, const char* name, Where where,
+                                               Slot slot = kNoSlot) {
         const NrbfValue& v = member(object, name, where, slot);
-        if (!v.is(NrbfPrimitiveType::Int32)) throw ProfileFormatError(where() + "." + name + " is not a 32-bit integer");
+        if (!v.is(NrbfPrimitiveType::Int32)) [[unlikely]]
+            fail([&] { return where() + "." + name; }, "", " is not a 32-bit integer");
         return static_cast<int32_t>(v.signedValue());
     }
 
@@ -578,8 +588,17 @@ PlayerInfo PlayerInfoCodec::decode(const NrbfDocument& document, PlayerInfoLayou
 }
 
 PlayerInfo PlayerInfoCodec::decode(std::span<const uint8_t> bytes, PlayerInfoLayout* layout) {
-    NrbfDocument doc = NrbfReader::read(bytes);
-    return decode(doc, layout);
+    // Profiles are small and read now and then: one document per thread keeps its storage from
+    // one to the next, so that a read allocates little. A large file gets a document of its own,
+    // so that its storage is not kept.
+    constexpr size_t kReusedUpTo = 256 * 1024;
+    if (bytes.size() > kReusedUpTo) {
+        NrbfDocument doc = NrbfReader::read(bytes);
+        return decode(doc, layout);
+    }
+    thread_local NrbfDocument reused;
+    NrbfReader::read(bytes, reused);
+    return decode(reused, layout);
 }
 
 PlayerInfoLayout PlayerInfoCodec::canonicalLayout(const PlayerInfo& info) {

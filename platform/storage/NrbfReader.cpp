@@ -420,18 +420,27 @@ private:
         for (size_t i = 0; i < types.size(); ++i) cls.members[i].type = typeInfo(types[i]);
     }
 
-    void memberValues(uint32_t classIndex, uint32_t first) {
-        size_t n = doc_.classes_[classIndex].members.size();
-        for (size_t i = 0; i < n; ++i) {
-            const NrbfClass& cls = doc_.classes_[classIndex]; // re-fetched: nested records may add classes
-            const NrbfTypeInfo& type = cls.members[i].type;
-            if (cls.hasMemberTypes && type.binaryType == NrbfBinaryType::Primitive) {
-                primitiveInto(type.primitive, doc_.values_[first + i]);
+    void memberValues(uint32_t classIndex, uint32_t first, uint32_t n) {
+        const uint32_t begin = memberBegin_[classIndex];
+        for (uint32_t i = 0; i < n; ++i) {
+            NrbfPrimitiveType t = memberPrimitives_[begin + i]; // re-read: nested records may add classes
+            if (t != NrbfPrimitiveType::None) {
+                primitiveInto(t, doc_.values_[first + i]);
             } else {
                 NrbfValue v = valueRecord(false, false, nullptr); // may grow values_
                 doc_.values_[first + i] = v;
             }
         }
+    }
+
+    // A new class: how each member is read, in one flat table (None: as a record).
+    void addClass(NrbfClass&& cls) {
+        memberBegin_.push_back(static_cast<uint32_t>(memberPrimitives_.size()));
+        for (const NrbfMember& m : cls.members)
+            memberPrimitives_.push_back(cls.hasMemberTypes && m.type.binaryType == NrbfBinaryType::Primitive
+                                            ? m.type.primitive
+                                            : NrbfPrimitiveType::None);
+        doc_.classes_.push_back(std::move(cls));
     }
 
     // Reads an object record whose type byte (at offset at) has been consumed. Returns its id.
@@ -460,7 +469,7 @@ private:
                 cls.libraryId = i32();
                 checkLibrary(cls.libraryId, libAt);
             }
-            doc_.classes_.push_back(std::move(cls));
+            addClass(std::move(cls));
             object.info = static_cast<uint32_t>(doc_.classes_.size() - 1);
             id = classObject(object, at, true);
             break;
@@ -499,12 +508,14 @@ private:
 
     int32_t classObject(NrbfObject& object, size_t at, bool definesMetadata) {
         object.kind = NrbfObjectKind::Class;
-        const auto n = doc_.classes_[object.info].members.size();
-        object.count = static_cast<uint32_t>(n);
-        object.first = allocate(n);
+        const uint32_t begin = memberBegin_[object.info];
+        const uint32_t end =
+            object.info + 1 < memberBegin_.size() ? memberBegin_[object.info + 1] : static_cast<uint32_t>(memberPrimitives_.size());
+        object.count = end - begin;
+        object.first = allocate(object.count);
         object.definesClass = definesMetadata;
         addObject(object, at);
-        memberValues(object.info, object.first);
+        memberValues(object.info, object.first, object.count);
         return object.id;
     }
 
@@ -585,14 +596,39 @@ private:
     uint32_t depth_ = 0;
     uint32_t valuesUsed_ = 0;
     uint64_t nullBudget_; // nulls that null runs may still add
-    std::vector<std::vector<NrbfValue>> scratch_;
-    std::vector<int32_t> references_; // ids named by MemberReference records
+    std::vector<std::vector<NrbfValue>>& scratch_ = doc_.scratch_;
+    std::vector<int32_t>& references_ = doc_.references_;
+    std::vector<uint32_t>& memberBegin_ = doc_.memberBegin_;
+    std::vector<NrbfPrimitiveType>& memberPrimitives_ = doc_.memberPrimitives_;
 };
+
+void NrbfDocument::clear() {
+    rootId_ = headerId_ = 0;
+    size_ = 0;
+    objects_.clear();
+    positiveIds_.clear();
+    negativeIds_.clear();
+    sparseIds_.clear();
+    values_.clear();
+    classes_.clear();
+    arrays_.clear();
+    texts_.clear();
+    libraries_.clear();
+    for (auto& level : scratch_) level.clear();
+    references_.clear();
+    memberBegin_.clear();
+    memberPrimitives_.clear();
+}
 
 NrbfDocument NrbfReader::read(std::span<const uint8_t> bytes, const NrbfLimits& limits) {
     NrbfDocument doc;
     NrbfParser(bytes, limits, doc).run();
     return doc;
+}
+
+void NrbfReader::read(std::span<const uint8_t> bytes, NrbfDocument& into, const NrbfLimits& limits) {
+    into.clear();
+    NrbfParser(bytes, limits, into).run();
 }
 
 } // namespace tb

@@ -145,6 +145,9 @@ public:
     // Bytes read up to and including MessageEnd.
     size_t size() const { return size_; }
 
+    // Empty again, keeping the storage.
+    void clear();
+
 private:
     friend class NrbfParser;
 
@@ -173,12 +176,21 @@ private:
     std::vector<NrbfArrayInfo> arrays_;
     std::vector<std::string> texts_;
     std::unordered_map<int32_t, std::string> libraries_;
+
+    // The reader's work lists, kept here so that a reused document keeps their storage too.
+    std::vector<std::vector<NrbfValue>> scratch_; // array elements, one list per nesting level
+    std::vector<int32_t> references_;             // ids named by MemberReference records
+    std::vector<uint32_t> memberBegin_;           // per class: its first entry in memberPrimitives_
+    std::vector<NrbfPrimitiveType> memberPrimitives_; // per class member: its primitive type, or None
 };
 
 class NrbfReader {
 public:
     // Throws NrbfError.
     static NrbfDocument read(std::span<const uint8_t> bytes, const NrbfLimits& limits = {});
+    // The same into an existing document, whose storage is reused: reading many files one after
+    // another then allocates little. The document's previous contents are dropped, also on error.
+    static void read(std::span<const uint8_t> bytes, NrbfDocument& into, const NrbfLimits& limits = {});
 };
 
 } // namespace tb

@@ -45,7 +45,7 @@ def field(mission_id, hard):
         enemies += [Enemy((0, 32), 180, [(0, 18), (-8, 26), (6, 26)]),
                     Enemy((-30, 6), 90, [(-24, -4), (-30, -8), (-32, 8)]),
                     Enemy((30, 6), 270, [(24, -6), (31, -10), (32, 10)])]
-    return build(mission_id, (0, -30), 0, enemies, scenery, size, camera_size=16.0)
+    return build(mission_id, (0, -30), 0, enemies, scenery, size, camera_size=17.5)
 
 
 # ---------------------------------------------------------------------------------------------
@@ -116,7 +116,7 @@ def defence(mission_id, hard):
     else:
         enemies = [truck, Enemy((-22, 38), 180, [(-24, 22), (-36, 26), (-34, 38)]),
                    Enemy((30, 22), 180, [(30, 8), (36, 16), (36, 30)])]
-    return build(mission_id, (0, -29), 0, enemies, scenery, size, camera_size=16.5,
+    return build(mission_id, (0, -29), 0, enemies, scenery, size, camera_size=18.0,
                  defended=(0, -31, 10, 6))
 
 

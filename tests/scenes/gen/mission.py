@@ -20,8 +20,9 @@ def build(mission_id, player_spawn, player_heading, enemies, scenery, map_size, 
           defended=None, light_rotation=(50, -35, 0), background="#8FA7B8", camera_pitch=58, edge_buffer=6.0):
     """`defended`: (x, z, width, depth) of the base volume that an arriving "EnemyCar" loses the mission in.
     `camera_size` is the smallest half height of the view in world units: with the stick and the fire
-    button covering the lower corners, about 16 keeps enemies some 20 units from the player in view
-    on a 16:9 screen of any size. `camera_pitch` is the view's angle below the horizon: steep enough
+    button covering the lower corners, 16 to 18 keeps enemies some 20 units north or south and 30
+    east or west of the player in view on a 16:9 screen of any size, with tanks still large enough
+    to tell apart on a phone (towns need less: their streets end the sight lines). `camera_pitch` is the view's angle below the horizon: steep enough
     that a house hides little of the street behind it."""
     spawns = [obj("Player", position=(player_spawn[0], 0, player_spawn[1]), rotation=(0, player_heading, 0))]
     patrols = []

@@ -614,6 +614,23 @@ struct PhysicsSystem::Impl {
         prefetchObject(*c.owner);
     }
 
+    // While working on body i, fetches the records of those a few places on and their components
+    // and objects.
+    void prefetchBodiesAfter(size_t i) const {
+        const size_t n = bodies.size();
+        if (i + 4 < n) {
+            const char* record = reinterpret_cast<const char*>(bodies[i + 4].get());
+            __builtin_prefetch(record);
+            __builtin_prefetch(record + 64);
+        }
+        if (i + 2 < n) {
+            const BodyState& ahead = *bodies[i + 2];
+            __builtin_prefetch(ahead.component);
+            __builtin_prefetch(reinterpret_cast<const char*>(ahead.component) + 64);
+            prefetchObject(ahead.component->gameObject());
+        }
+    }
+
     // Moves what code has moved since the last step; with `forStep`, also turns pending moves into
     // this step's motion.
     void syncFromScene(bool forStep) {
@@ -647,19 +664,8 @@ struct PhysicsSystem::Impl {
         }
         refresh();
         const float dt = stepDt;
-        const size_t bodyCount = bodies.size();
-        for (size_t i = 0; i < bodyCount; ++i) {
-            if (i + 4 < bodyCount) {
-                const char* record = reinterpret_cast<const char*>(bodies[i + 4].get());
-                __builtin_prefetch(record);
-                __builtin_prefetch(record + 64);
-            }
-            if (i + 2 < bodyCount) {
-                const BodyState& ahead = *bodies[i + 2];
-                __builtin_prefetch(ahead.component);
-                __builtin_prefetch(reinterpret_cast<const char*>(ahead.component) + 64);
-                prefetchObject(ahead.component->gameObject());
-            }
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            prefetchBodiesAfter(i);
             BodyState& b = *bodies[i];
             if (!b.inWorld) continue;
             if (!propsCurrent(b)) applyProps(b);
@@ -769,8 +775,9 @@ struct PhysicsSystem::Impl {
     }
 
     void syncToScene() {
-        for (auto& up : bodies) {
-            BodyState& b = *up;
+        for (size_t i = 0; i < bodies.size(); ++i) {
+            prefetchBodiesAfter(i);
+            BodyState& b = *bodies[i];
             if (!b.inWorld) continue;
             bool moved = b.dynamic() ? b.body->isActive() : b.kinematicMoved;
             if (b.moving) {
@@ -957,9 +964,10 @@ void PhysicsSystem::physicsStep(float dt) {
     m.syncToScene();
     auto tc = std::chrono::steady_clock::now();
     m.findTriggerContacts();
-    m.stats.contactSeconds += secondsSince(tc);
+    auto te = std::chrono::steady_clock::now();
+    m.stats.contactSeconds += std::chrono::duration<double>(te - tc).count();
     ++m.stats.steps;
-    m.stats.stepSeconds += secondsSince(t0);
+    m.stats.stepSeconds += std::chrono::duration<double>(te - t0).count();
 }
 
 void PhysicsSystem::afterPhysicsStep() {

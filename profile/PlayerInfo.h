@@ -90,7 +90,12 @@ public:
         indexed_ = 0;
     }
 
-    void reserve(size_t n) { entries_.reserve(n); }
+    // Room for n entries; a map that will be indexed gets its index at that size at once, so that
+    // filling it rebuilds nothing.
+    void reserve(size_t n) {
+        entries_.reserve(n);
+        if (n >= kIndexFrom && indexed_ == entries_.size() && index_.size() < indexCapacity(n)) rebuild(n);
+    }
 
     bool operator==(const OrderedIntMap& other) const { return entries_ == other.entries_; }
 
@@ -119,10 +124,14 @@ private:
         }
     }
 
-    void rebuild() const {
+    static size_t indexCapacity(size_t entries) {
         size_t capacity = 32;
-        while (capacity < 2 * entries_.size() + 2) capacity *= 2;
-        index_.assign(capacity, 0);
+        while (capacity < 2 * entries + 2) capacity *= 2;
+        return capacity;
+    }
+
+    void rebuild(size_t forEntries = 0) const {
+        index_.assign(indexCapacity(std::max(forEntries, entries_.size())), 0);
         indexed_ = 0;
         while (indexed_ < entries_.size()) place(indexed_++);
     }

@@ -26,7 +26,7 @@ uint32_t NrbfDocument::findSparse(int32_t id) const {
     return it == sparseIds_.end() ? 0 : it->second;
 }
 
-bool NrbfDocument::insertId(int32_t id, uint32_t position, size_t streamSize) {
+inline bool NrbfDocument::insertId(int32_t id, uint32_t position, size_t streamSize) {
     // Ids whose magnitude is below the dense limit live only in the tables, the others only in the map.
     const size_t denseLimit = 2 * streamSize + 64; // every object takes at least 5 bytes
     size_t magnitude = id > 0 ? static_cast<size_t>(id) : id != INT32_MIN ? static_cast<size_t>(-id) : SIZE_MAX;
@@ -261,7 +261,7 @@ private:
         return first;
     }
 
-    uint32_t addObject(const NrbfObject& object, size_t at) {
+    [[gnu::always_inline]] uint32_t addObject(const NrbfObject& object, size_t at) {
         if (object.id == 0) failAt("object id 0", at);
         auto position = static_cast<uint32_t>(doc_.objects_.size());
         if (!doc_.insertId(object.id, position, size_))
@@ -506,7 +506,7 @@ private:
         return id;
     }
 
-    int32_t classObject(NrbfObject& object, size_t at, bool definesMetadata) {
+    [[gnu::always_inline]] int32_t classObject(NrbfObject& object, size_t at, bool definesMetadata) {
         object.kind = NrbfObjectKind::Class;
         const uint32_t begin = memberBegin_[object.info];
         const uint32_t end =

@@ -165,7 +165,7 @@ private:
         return sparseIds_.empty() ? 0 : findSparse(id);
     }
     uint32_t findSparse(int32_t id) const;
-    bool insertId(int32_t id, uint32_t position, size_t streamSize);
+    inline bool insertId(int32_t id, uint32_t position, size_t streamSize); // NrbfReader.cpp only
 
     std::vector<NrbfObject> objects_;
     std::vector<uint32_t> positiveIds_;

@@ -1,6 +1,6 @@
 // Save-file speed: encoding and decoding a profile with 50 won missions (aim: each under 20 us), the
-// NRBF reader alone, and the crash-safe write to disk (temporary file, fsync, rename, folder fsync)
-// reported apart, since it is dominated by the disk.
+// NRBF reader alone (into a fresh and into a reused document), and the crash-safe write to disk
+// (temporary file, fsync, rename, folder fsync) reported apart, since it is dominated by the disk.
 //   bench_storage [--benchmark_filter=...]   TB_BENCH_DIR: folder for the disk benchmark (default:
 //   the current directory, so that it measures a real disk rather than a tmpfs /tmp)
 #include <benchmark/benchmark.h>
@@ -60,6 +60,17 @@ void BM_NrbfRead50(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_NrbfRead50);
+
+// The reader into one document reused across reads (what PlayerInfoCodec::decode does for profiles).
+void BM_NrbfReadReused50(benchmark::State& state) {
+    std::vector<uint8_t> bytes = tb::PlayerInfoCodec::encode(wonMissions(50));
+    tb::NrbfDocument doc;
+    for (auto _ : state) {
+        tb::NrbfReader::read(bytes, doc);
+        benchmark::DoNotOptimize(doc.objects().size());
+    }
+}
+BENCHMARK(BM_NrbfReadReused50);
 
 void BM_EncodeDecodeByMissions(benchmark::State& state) {
     tb::PlayerInfo p = wonMissions(static_cast<int>(state.range(0)));

@@ -6,6 +6,7 @@
 // absent optional is the null reference), the dictionaries are OrderedIntMap, which keeps entries
 // in insertion order as a .NET Dictionary enumerates (and serializes) them when nothing is removed.
 #include <algorithm>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -102,9 +103,11 @@ public:
 private:
     static constexpr size_t kIndexFrom = 16;
 
+    // Fibonacci hashing: the top bits of key * 2^32/phi, which spread runs of keys (mission
+    // indices) evenly. The index never has 2^32 slots.
     static size_t slotOf(int32_t key, size_t mask) {
-        uint32_t h = static_cast<uint32_t>(key) * 0x9E3779B1u; // Fibonacci hashing
-        return (h ^ (h >> 15)) & mask;
+        uint32_t h = static_cast<uint32_t>(key) * 0x9E3779B1u;
+        return (h >> std::countl_zero(static_cast<uint32_t>(mask))) & mask;
     }
 
     // Small maps: a linear search. From kIndexFrom entries: an open-addressing table of entry

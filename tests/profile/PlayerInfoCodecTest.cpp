@@ -345,3 +345,21 @@ TEST(PlayerInfoCodec, AdvanceLayoutFollowsAppendsAndNewEntries) {
 
 } // namespace
 } // namespace tb
+
+namespace tb {
+
+// Decoding reuses its working storage from one file to the next: a failed read in between must
+// leave nothing behind that changes what the next file reads to.
+TEST(PlayerInfoCodecReuse, AFailedDecodeBetweenTwoFilesChangesNothing) {
+    for (const std::string& first : fixtureNames()) {
+        PlayerInfoCodec::decode(fixtureBytes(first));
+        std::vector<uint8_t> broken = fixtureBytes(first);
+        broken.resize(broken.size() / 2);
+        EXPECT_ANY_THROW(PlayerInfoCodec::decode(broken));
+        for (const std::string& next : fixtureNames())
+            EXPECT_EQ(sortedProfile(PlayerInfoCodec::decode(fixtureBytes(next))), fixtureProfile(next))
+                << first << " then " << next;
+    }
+}
+
+} // namespace tb

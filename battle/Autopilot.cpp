@@ -33,6 +33,8 @@ namespace {
 // Pointer numbers of the bot's two fingers, apart from the mouse and real fingers.
 constexpr int kStickPointer = 901;
 constexpr int kFirePointer = 902;
+// Nearer than this an enemy is hit by the blast of a shell fired at once (shell blasts reach 4-5 units).
+constexpr float kPointBlankDistance = 3.0f;
 // A corner this close counts as reached; the next one is steered for.
 constexpr float kCornerReached = 1.2f;
 // While driving, less progress than this within kProgressWindow seconds means the tank is stuck.
@@ -288,9 +290,12 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
         float d = glm::length(fromTank);
         if (d < 1e-3f) continue;
         float angle = glm::degrees(std::acos(std::clamp(glm::dot(aim, glm::normalize(fromTank)), -1.0f, 1.0f)));
-        if (angle > aimToleranceDegrees || !inSight(tankPosition, p)) continue;
+        // An enemy right on top of the tank is inside any blast's reach: tap at once, whatever the aim.
+        bool pointBlank = d < kPointBlankDistance;
+        if (!pointBlank && (angle > aimToleranceDegrees || !inSight(tankPosition, p))) continue;
         float along = glm::dot(flat(p - muzzle), aim);
         bool withinShortestShot =
+            pointBlank ||
             landingDistance(muzzle, direction, gun.m_MinLaunchForce + 0.5f * speed, g) >= along - landingMargin;
         if (!withinShortestShot &&
             !forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f), gun.m_MinLaunchForce,

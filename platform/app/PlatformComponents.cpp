@@ -5,6 +5,7 @@
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/ComponentType.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/CameraComponent.h"
@@ -23,6 +24,7 @@ void registerPlatformComponents() {
     ComponentRegistry::add<Animator>();
     ComponentRegistry::add<AudioSourceComponent>("AudioSource");
     ComponentRegistry::add<NavMeshAgent>();
+    ComponentRegistry::add<NavMeshObstacle>();
     ComponentRegistry::add<NavMeshSource>();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshCache.h"
+#include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSource.h"
 
 namespace tb {
@@ -20,6 +21,7 @@ NavigationSystem::NavigationSystem() { g_current = this; }
 
 NavigationSystem::~NavigationSystem() {
     for (NavMeshAgent* a : agents_) a->detachFromCrowd();
+    for (NavMeshObstacle* o : obstacles_) o->detachFromCrowd();
     if (g_current == this) g_current = nullptr;
 }
 
@@ -59,10 +61,19 @@ void NavigationSystem::removeAgent(NavMeshAgent* agent) {
     agents_.erase(std::remove(agents_.begin(), agents_.end(), agent), agents_.end());
 }
 
+void NavigationSystem::addObstacle(NavMeshObstacle* obstacle) {
+    if (std::find(obstacles_.begin(), obstacles_.end(), obstacle) == obstacles_.end()) obstacles_.push_back(obstacle);
+}
+
+void NavigationSystem::removeObstacle(NavMeshObstacle* obstacle) {
+    obstacles_.erase(std::remove(obstacles_.begin(), obstacles_.end(), obstacle), obstacles_.end());
+}
+
 void NavigationSystem::afterUpdate(float dt) {
     if (stale_) {
         // A new scene: its own geometry makes the mesh. The old scene's agents are gone by now.
         for (NavMeshAgent* a : agents_) a->detachFromCrowd();
+        for (NavMeshObstacle* o : obstacles_) o->detachFromCrowd();
         crowd_.reset();
         mesh_.reset();
         built_ = false;
@@ -70,6 +81,7 @@ void NavigationSystem::afterUpdate(float dt) {
     }
     if (agents_.empty() || !crowd()) return;
     auto agents = agents_;
+    for (NavMeshObstacle* o : obstacles_) o->syncToCrowd();
     for (NavMeshAgent* a : agents) a->syncFromTransform();
     crowd_->update(dt);
     for (NavMeshAgent* a : agents) a->syncToTransform();

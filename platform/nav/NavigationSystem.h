@@ -16,6 +16,7 @@ namespace tb {
 class NavCrowd;
 class NavMesh;
 class NavMeshAgent;
+class NavMeshObstacle;
 
 class NavigationSystem : public RuntimeSystem {
 public:
@@ -36,6 +37,8 @@ public:
 
     void addAgent(NavMeshAgent* agent);
     void removeAgent(NavMeshAgent* agent);
+    void addObstacle(NavMeshObstacle* obstacle);
+    void removeObstacle(NavMeshObstacle* obstacle);
 
 private:
     std::filesystem::path cacheFolder_;
@@ -45,6 +48,7 @@ private:
     bool built_ = false;
     bool stale_ = false; // a scene was unloaded; rebuild once its agents are gone
     std::vector<NavMeshAgent*> agents_;
+    std::vector<NavMeshObstacle*> obstacles_;
 };
 
 } // namespace tb

@@ -5,6 +5,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/Collider.h"
@@ -102,6 +103,22 @@ TEST_F(NavMeshAgentTest, APushedBodyStaysOnTheMeshAndMovesTheAgent) {
     EXPECT_GT(p.z, -3.0f) << "it slid up to the wall";
     EXPECT_TRUE(navigation.mesh()->isOnMesh(p, 1.0f));
     EXPECT_NEAR(agent->destination().z, p.z, 1e-3f) << "with no destination the agent reads its own place";
+}
+
+TEST_F(NavMeshAgentTest, AnAgentChasingAnObstacleStopsAgainstItInsteadOfDrivingIntoIt) {
+    GameObject* player = runtime.createObject("Player");
+    player->transform().setPosition({10, 0, -10});
+    player->addComponent<NavMeshObstacle>()->radius = 1.4f;
+    GameObject* enemy = agentAt({10, 0, -18}, false);
+    auto* agent = enemy->getComponent<NavMeshAgent>();
+    agent->stoppingDistance = 0.8f;
+    for (int i = 0; i < 300; ++i) {
+        agent->setDestination(player->transform().position()); // a chase aims at the player's centre
+        runtime.frame(1.0f / 60);
+    }
+    float gap = glm::distance(enemy->transform().position(), player->transform().position());
+    EXPECT_GT(gap, 2.0f) << "the two tanks' circles (1.2 + 1.4) stay apart";
+    EXPECT_LT(gap, 4.0f) << "the chase still closes in";
 }
 
 } // namespace

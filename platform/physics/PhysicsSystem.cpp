@@ -294,17 +294,22 @@ struct PhysicsSystem::Impl {
 
     // ----- colliders and bodies -----
 
+    // A body keeps its colliders in the order they were added, so its compound shape is stable.
+    void joinBody(ShapeState& c, BodyState& b) {
+        c.body = &b;
+        auto at = std::lower_bound(b.colliders.begin(), b.colliders.end(), &c,
+                                   [](ShapeState* x, ShapeState* y) { return x->id < y->id; });
+        b.colliders.insert(at, &c);
+        b.dirty = true;
+    }
+
     void attach(ShapeState& c, const Rigidbody* excluding) {
         c.waiting = false;
         c.body = nullptr;
         if (Rigidbody* rb = findBody(c.collider->gameObject(), excluding)) {
             BodyState* b = rb->state_.value;
             if (b && b->live) {
-                c.body = b;
-                auto at = std::lower_bound(b->colliders.begin(), b->colliders.end(), &c,
-                                           [](ShapeState* x, ShapeState* y) { return x->id < y->id; });
-                b->colliders.insert(at, &c);
-                b->dirty = true;
+                joinBody(c, *b);
             } else {
                 c.waiting = true;
             }
@@ -589,11 +594,7 @@ struct PhysicsSystem::Impl {
         c.shape = makeShape(c.params);
         c.layer = c.collider->gameObject().layer();
         if (b) {
-            c.body = b;
-            auto at = std::lower_bound(b->colliders.begin(), b->colliders.end(), &c,
-                                       [](ShapeState* x, ShapeState* y) { return x->id < y->id; });
-            b->colliders.insert(at, &c);
-            b->dirty = true;
+            joinBody(c, *b);
         } else {
             attach(c, nullptr);
         }

@@ -16,6 +16,7 @@ struct NavMeshAgent::AgentState {
     bool hasDestination = false;
     glm::vec3 destination{0.0f};
     bool stopped = false;
+    Ref<Rigidbody> body; // the body the agent steers, taken when the agent is enabled
 };
 
 static constexpr float kWarpDistance = 3.0f; // a jump this far is a teleport, not a push
@@ -32,6 +33,7 @@ void NavMeshAgent::describe(FieldVisitor& f) {
 
 void NavMeshAgent::onEnable() {
     if (!agent_.value) agent_.value = std::make_shared<AgentState>();
+    agent_.value->body = gameObject().getComponent<Rigidbody>();
     if (auto* nav = NavigationSystem::current()) nav->addAgent(this);
 }
 
@@ -80,7 +82,7 @@ void NavMeshAgent::syncFromTransform() {
     // A body moved by physics follows the mesh surface, never through a wall; a far jump without
     // one is a placement.
     float moved = glm::length(p - s.lastWritten);
-    auto* body = gameObject().getComponent<Rigidbody>();
+    Rigidbody* body = s.body.get();
     bool physical = body && !body->kinematic();
     if (moved > kWarpDistance && !physical) s.agent->warp(p);
     else if (moved > 1e-4f) s.agent->setPositionFromBody(p);
@@ -95,7 +97,7 @@ void NavMeshAgent::syncToTransform() {
     // While the agent steers, its body moves at the agent's velocity, so gravity does not pile up
     // between frames and what reads the body's speed (a gun adding it to its shells) reads the truth.
     // A body at rest is left to physics, so a blast still shoves it.
-    if (auto* body = gameObject().getComponent<Rigidbody>(); body && !body->kinematic() && s.agent->hasPath())
+    if (Rigidbody* body = s.body.get(); body && !body->kinematic() && s.agent->hasPath())
         body->setVelocity(s.agent->velocity());
     if (updateRotation && glm::length(s.agent->velocity()) > 0.05f)
         transform().setRotation(eulerToQuat({0.0f, s.agent->heading(), 0.0f}));

@@ -49,12 +49,6 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kMissionCount = 6;
 
-void registerEverything() {
-    static bool done = false;
-    if (done) return;
-    done = true;
-    registerAllComponents();
-}
 
 std::string sceneOf(int mission) { return "Scenes/Mission" + std::to_string(mission); }
 
@@ -70,7 +64,7 @@ bool insideBox(const BoxCollider& box, glm::vec3 p) {
 class MissionScene : public ::testing::TestWithParam<int> {
 protected:
     void SetUp() override {
-        registerEverything();
+        registerAllComponents();
         cache = fs::temp_directory_path() / ("tb_scenes_nav_" + std::to_string(::getpid()));
         nav.setCacheFolder(cache);
         runtime.addSystem(&nav);

@@ -30,6 +30,17 @@ Component* GameObject::findComponent(const std::string& typeName) const {
     return nullptr;
 }
 
+GameObject* findByPath(const std::vector<GameObject*>& roots, const std::string& path) {
+    auto slash = path.find('/');
+    std::string first = path.substr(0, slash);
+    for (GameObject* root : roots) {
+        if (root->name() != first) continue;
+        if (slash == std::string::npos) return root;
+        if (Transform* t = root->transform().find(path.substr(slash + 1))) return &t->gameObject();
+    }
+    return nullptr;
+}
+
 Component* GameObject::addComponent(const ComponentType& type) {
     if (!type.create) return nullptr;
     auto component = type.create();

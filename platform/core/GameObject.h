@@ -100,6 +100,9 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+// The object at a path of names whose first name is one of `roots` ("Canvas/Dialog/StartBtn").
+GameObject* findByPath(const std::vector<GameObject*>& roots, const std::string& path);
+
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
     if (!includeInactive && !activeInHierarchy_ && !prototype_) return nullptr;

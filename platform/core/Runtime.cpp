@@ -168,16 +168,7 @@ std::vector<GameObject*> Runtime::rootObjects() const {
     return out;
 }
 
-GameObject* Runtime::find(const std::string& path) const {
-    auto slash = path.find('/');
-    std::string first = path.substr(0, slash);
-    for (GameObject* root : rootObjects()) {
-        if (root->name() != first) continue;
-        if (slash == std::string::npos) return root;
-        if (Transform* t = root->transform().find(path.substr(slash + 1))) return &t->gameObject();
-    }
-    return nullptr;
-}
+GameObject* Runtime::find(const std::string& path) const { return findByPath(rootObjects(), path); }
 
 // ---------------------------------------------------------------------------------------------
 // Life steps

@@ -122,16 +122,7 @@ struct SceneFileBuilder {
         return object;
     }
 
-    GameObject* resolvePath(const std::string& path) {
-        auto slash = path.find('/');
-        std::string first = path.substr(0, slash);
-        for (GameObject* root : out.roots) {
-            if (root->name() != first) continue;
-            if (slash == std::string::npos) return root;
-            if (Transform* t = root->transform().find(path.substr(slash + 1))) return &t->gameObject();
-        }
-        return nullptr;
-    }
+    GameObject* resolvePath(const std::string& path) { return findByPath(out.roots, path); }
 
     void resolveReferences() {
         for (auto& ref : refs) {

@@ -58,7 +58,7 @@ static bool startMission(int mission, std::string& error) {
         error = "there is no mission " + std::to_string(mission);
         return false;
     }
-    std::string scene = "Scenes/" + settings->map()->sceneName();
+    std::string scene = settings->map()->scenePath();
     if (!runtime.loadSceneNow(scene)) {
         error = "cannot load " + scene;
         return false;

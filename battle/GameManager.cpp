@@ -351,7 +351,7 @@ void GameManager::clickContinueBtn(PointerEventData&) {
     service.SavePlayerInfo();
     const MapDetails& next = (*mapList)[info.currentMissionIndex];
     if (GameSettings* settings = GameSettings::s_Instance()) settings->SetMapIndex(info.currentMissionIndex);
-    Runtime::current().loadScene("Scenes/" + next.sceneName());
+    Runtime::current().loadScene(next.scenePath());
 }
 
 void GameManager::clickQuitBtn(PointerEventData&) {

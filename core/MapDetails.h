@@ -17,6 +17,7 @@ public:
     bool isLocked() const { return m_IsLocked; }
     const std::string& description() const { return m_Description; } // localisation key
     const std::string& sceneName() const { return m_SceneName; }      // scene "Scenes/" + this
+    std::string scenePath() const { return "Scenes/" + m_SceneName; }
     const std::string& id() const { return m_Id; }
     const Asset<Sprite>& image() const { return m_Image; }
     int unlockCost() const { return m_UnlockCost; }

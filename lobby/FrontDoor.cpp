@@ -62,7 +62,7 @@ void FrontDoor::clickPlayBtn(PointerEventData&) {
     int index = PlayeDataManager::s_Instance()->getPlayerInfo()->currentMissionIndex;
     const MapDetails& map = (*mapList)[index];
     settings->SetMapIndex(index);
-    Runtime::current().loadScene("Scenes/" + map.sceneName());
+    Runtime::current().loadScene(map.scenePath());
 }
 
 } // namespace tb

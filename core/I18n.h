@@ -64,6 +64,14 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"tank_desc_1", false}, {"tank_desc_2", false}, {"tank_desc_3", false}, {"tank_desc_4", false},
     // The helicopter strike controller's textField (Part 5.1).
     {"helicopter_count_down", false},
+    // Settings values and the house advert.
+    {"volume_percent", true}, // {0}: the volume in percent
+    {"quality_level_1", false}, {"quality_level_2", false}, {"quality_level_3", false},
+    {"quality_level_4", false}, {"quality_level_5", false},
+    {"ad_new_tank", false},
+    {"ad_new_mission", false},
+    {"ad_countdown", true},   // {0}: whole seconds left of the advert
+    {"ad_reward", true},      // {0}: the coins a watched advert pays
 };
 
 class I18n {

@@ -1,7 +1,10 @@
 #include "lobby/LobbyModule.h"
 
+#include "lobby/BuyGoldCoinBtnManager.h"
 #include "lobby/FrontDoor.h"
 #include "lobby/SettingManager.h"
+#include "lobby/VideoAdManager.h"
+#include "lobby/VungleInit.h"
 #include "platform/core/ComponentType.h"
 
 namespace tb {
@@ -9,6 +12,9 @@ namespace tb {
 void registerLobbyComponents() {
     ComponentRegistry::add<FrontDoor>();
     ComponentRegistry::add<SettingManager>();
+    ComponentRegistry::add<VideoAdManager>();
+    ComponentRegistry::add<VungleInit>();
+    ComponentRegistry::add<BuyGoldCoinBtnManager>();
 }
 
 } // namespace tb

@@ -21,7 +21,8 @@ public:
 
     PlayeDataManager();
 
-    // Coins for one completed rewarded video (authored, 500 by default).
+    // Coins for one completed rewarded video (authored, 500 by default; the advertising settings'
+    // "rewardCoins" replaces it on creation).
     int WATCH_VIDEO_REWARD_COIN = 500;
 
     void describe(FieldVisitor& f) override;

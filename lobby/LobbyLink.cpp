@@ -1,0 +1,34 @@
+#include "lobby/LobbyLink.h"
+
+#include "platform/core/Log.h"
+
+namespace tb {
+
+namespace {
+
+struct Hooks {
+    std::function<void()> coinLabel;
+    std::function<void(const std::string&)> hint;
+};
+
+Hooks& hooks() {
+    static Hooks h;
+    return h;
+}
+
+} // namespace
+
+void refreshLobbyCoinLabel() {
+    if (hooks().coinLabel) hooks().coinLabel();
+}
+
+void showLobbyHint(const std::string& msg) {
+    if (hooks().hint) hooks().hint(msg);
+    else Log::info("hint: " + msg);
+}
+
+void setLobbyLinkForTests(std::function<void()> coinLabel, std::function<void(const std::string&)> hint) {
+    hooks() = {std::move(coinLabel), std::move(hint)};
+}
+
+} // namespace tb

@@ -72,6 +72,7 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"ad_new_mission", false},
     {"ad_countdown", true},   // {0}: whole seconds left of the advert
     {"ad_reward", true},      // {0}: the coins a watched advert pays
+    {"stat_speed", false}, {"stat_firepower", false}, {"stat_armour", false},
 };
 
 class I18n {

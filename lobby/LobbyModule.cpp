@@ -2,6 +2,8 @@
 
 #include "lobby/BuyGoldCoinBtnManager.h"
 #include "lobby/FrontDoor.h"
+#include "lobby/HouseAdClip.h"
+#include "lobby/HouseAdPlayer.h"
 #include "lobby/SettingManager.h"
 #include "lobby/VideoAdManager.h"
 #include "lobby/VungleInit.h"
@@ -15,6 +17,8 @@ void registerLobbyComponents() {
     ComponentRegistry::add<VideoAdManager>();
     ComponentRegistry::add<VungleInit>();
     ComponentRegistry::add<BuyGoldCoinBtnManager>();
+    ComponentRegistry::add<HouseAdPlayer>();
+    ComponentRegistry::add<HouseAdClip>();
 }
 
 } // namespace tb

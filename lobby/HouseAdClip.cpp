@@ -10,6 +10,7 @@
 #include "core/I18n.h"
 #include "platform/core/Runtime.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 
@@ -91,6 +92,7 @@ bool HouseAdClip::begin(const HouseAdCreative& creative, double seconds, int rew
     for (size_t i = 0; i < starLabels.size() && i < std::size(statKeys); ++i) setText(starLabels[i], I18n::textOrKey(statKeys[i]));
     if (closeBtn) appendClickEntry(closeBtn->gameObject(), [this](PointerEventData&) { clickClose(); });
     if (priceBtn) appendClickEntry(priceBtn->gameObject(), [this](PointerEventData&) { clickCallToAction(); });
+    hideOtherCanvases(true);
     countdown_ = AdCountdown(seconds);
     length_ = seconds;
     done_ = std::move(done);
@@ -137,7 +139,23 @@ void HouseAdClip::clickClose() {
 
 void HouseAdClip::clickCallToAction() { callToAction_ = true; }
 
+void HouseAdClip::hideOtherCanvases(bool hide) {
+    if (!hide) {
+        for (const Ref<Canvas>& canvas : hidden_)
+            if (canvas) canvas->setEnabled(true);
+        hidden_.clear();
+        return;
+    }
+    Canvas* own = gameObject().getComponentInChildren<Canvas>();
+    for (Canvas* canvas : Canvas::activeRootCanvases())
+        if (canvas != own) {
+            canvas->setEnabled(false);
+            hidden_.emplace_back(canvas);
+        }
+}
+
 void HouseAdClip::finish(bool completed) {
+    hideOtherCanvases(false);
     auto done = std::move(done_);
     done_ = nullptr;
     Runtime::current().destroy(&gameObject());
@@ -146,6 +164,7 @@ void HouseAdClip::finish(bool completed) {
 
 void HouseAdClip::onDestroy() {
     // The scene went away under the advert: it was not watched to the end.
+    hideOtherCanvases(false);
     if (done_) {
         auto done = std::move(done_);
         done_ = nullptr;

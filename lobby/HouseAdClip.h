@@ -3,7 +3,7 @@
 // turntable with its star ratings and price, or a locked mission's card, under a countdown, a
 // close button and a bar that fills. It runs on real time (a paused battle does not hold it) and
 // holds while the app is paused. Its end is reported once: watched to the end, closed early, or
-// closed when the scene it plays in goes away.
+// closed when the scene it plays in goes away. The scene's own screens are hidden meanwhile.
 #include <functional>
 #include <string>
 #include <vector>
@@ -20,6 +20,7 @@
 namespace tb {
 
 class Button;
+class Canvas;
 class Image;
 class Text;
 
@@ -64,6 +65,9 @@ private:
     void showCountdown();
     void finish(bool completed);
 
+    void hideOtherCanvases(bool hide);
+
+    std::vector<Ref<Canvas>> hidden_;
     AdCountdown countdown_;
     double length_ = 0.0;
     bool callToAction_ = false;

@@ -8,6 +8,7 @@
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefab.h"
+#include "platform/ui/Canvas.h"
 #include "profile/ProfileSaveFile.h"
 #include "tests/lobby/ServicesFixture.h"
 
@@ -56,9 +57,14 @@ protected:
 
 TEST_F(HouseAdTest, AWatchedAdvertShowsALockedTankCountsDownDucksTheMusicAndPays) {
     const int before = profile->getPlayerInfo()->coin;
+    GameObject* lobbyScreen = runtime.createObject("LobbyCanvas");
+    lobbyScreen->addComponent<RectTransform>();
+    auto* lobbyCanvas = lobbyScreen->addComponent<Canvas>();
+    frame();
     LogCapture log;
     video->ShowRewardedAd();
     ASSERT_TRUE(player->playing());
+    EXPECT_FALSE(lobbyCanvas->enabled()) << "the lobby's screen does not show through the advert";
     ASSERT_TRUE(label("TopBar/Title"));
     EXPECT_EQ(label("TopBar/Title")->text, "New tank in the garage");
     EXPECT_EQ(label("Info/Name")->text, "Ranger");
@@ -75,6 +81,7 @@ TEST_F(HouseAdTest, AWatchedAdvertShowsALockedTankCountsDownDucksTheMusicAndPays
     EXPECT_FALSE(player->playing());
     frame();
     EXPECT_FALSE(runtime.find("HouseAd"));
+    EXPECT_TRUE(lobbyCanvas->enabled());
     EXPECT_FLOAT_EQ(AudioMixer::main().groupDuck(AudioGroup::Music), 0.0f);
     EXPECT_TRUE(log.contains(Log::format(LogLevel::Info, "The ad was successfully shown.")));
     EXPECT_EQ(profile->getPlayerInfo()->coin, before + 500);

@@ -32,13 +32,13 @@ def overlay():
     top["components"][0]["anchorMin"] = [0, 1]
     top["components"][0]["anchorMax"] = [1, 1]
     top["components"][0]["sizeDelta"] = [0, 88]
-    info = obj("Info", [rect((1, 0.5), (-40, 10), (480, 420), pivot=(1, 0.5)), image(CARD, corner=28, raycast=False)], [
+    info = obj("Info", [rect((1, 0.5), (-40, 0), (480, 470), pivot=(1, 0.5)), image(CARD, corner=28, raycast=False)], [
         obj("Header", [rect((0.5, 1), (0, 0), (480, 72), pivot=(0.5, 1)), image(HEADER, corner=28, raycast=False)]),
         obj("Name", [rect((0.5, 1), (0, -8), (440, 56), pivot=(0.5, 1)), text("", 32, WHITE, MIDDLE_CENTER, True)]),
         obj("Description", [rect((0.5, 1), (0, -86), (430, 120), pivot=(0.5, 1)), text("", 26, WHITE, MIDDLE_LEFT)]),
-        star_row("Speed", -214),
-        star_row("Firepower", -262),
-        star_row("Armour", -310),
+        star_row("Speed", -200),
+        star_row("Firepower", -246),
+        star_row("Armour", -292),
         # The price: the advert's call to action.
         obj("PriceBtn", [rect((0.5, 0), (0, 22), (300, 64), pivot=(0.5, 0)), image("#2FA35A", corner=32),
                          comp("Button", targetGraphic=f"{c}/Info/PriceBtn#Image"), comp("EventTrigger")], [
@@ -61,16 +61,17 @@ def overlay():
         obj("Progress", [rect((0, 0), (0, 0), (0, 8), pivot=(0.5, 0), anchor_max=(1, 0)), image("#2A3344", raycast=False)], [
             obj("Fill", [stretch(), image(GOLD, raycast=False, fillMethod=1, fillAmount=0.0)])]),
     ])
-    # The backdrop is clear: the stage shows through, every touch stops here.
+    # The backdrop is clear: the stage shows through, every touch stops here (the clip hides the
+    # scene's other canvases while it plays).
     return obj("Canvas", [comp("RectTransform"), comp("Canvas", renderMode=0, sortingOrder=100),
                           image("#00000000")], [top, info, mission, bottom])
 
 
 def house_ad():
     stage = obj("Stage", children=[
-        obj("Camera", [comp("Camera", orthographic=False, fieldOfView=36, nearClip=0.3, farClip=80, depth=50,
+        obj("Camera", [comp("Camera", orthographic=False, fieldOfView=36, nearClip=0.3, farClip=200, depth=50,
                             backgroundColor="#1B2536")], position=(0, 3.6, -11.5), rotation=(15, 0, 0)),
-        obj("Floor", [mesh(BOX, "#243044", (60, 1, 60), shadows=False)], position=(0, -0.72, 0)),
+        obj("Floor", [mesh(BOX, "#243044", (400, 1, 400), shadows=False)], position=(0, -0.72, 0)),
         obj("Turntable", children=[
             obj("Plinth", [mesh(CYLINDER, "#3C4656", (5.2, 0.2, 5.2))], position=(0, -0.1, 0)),
             obj("Rim", [mesh(CYLINDER, GOLD, (5.5, 0.12, 5.5))], position=(0, -0.16, 0)),

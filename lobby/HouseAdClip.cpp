@@ -76,7 +76,7 @@ bool HouseAdClip::begin(const HouseAdCreative& creative, double seconds, int rew
     for (const Ref<GameObject>& row : starRows)
         if (row) row->setActive(tank);
     if (!tank) {
-        setText(missionTitleText, creative.name);
+        setText(missionTitleText, creative.cardTitle);
         if (missionPreview) {
             missionPreview->sprite = creative.preview;
             missionPreview->gameObject().setActive(static_cast<bool>(creative.preview));

@@ -28,7 +28,8 @@ class Text;
 struct HouseAdCreative {
     enum class Kind { Tank, Mission } kind = Kind::Tank;
     int index = 0;         // catalog index
-    std::string name;      // localised
+    std::string name;      // as the catalog names it
+    std::string cardTitle; // a mission's card: its localised title
     std::string description; // localised
     int price = 0;
     Asset<Prefab> tankPrefab;  // a tank's model

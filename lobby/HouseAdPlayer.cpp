@@ -63,7 +63,8 @@ std::vector<HouseAdCreative> HouseAdPlayer::candidates() const {
             HouseAdCreative c;
             c.kind = HouseAdCreative::Kind::Mission;
             c.index = i;
-            c.name = I18n::format("mission", m.missionId());
+            c.name = m.name();
+            c.cardTitle = I18n::format("mission", m.missionId());
             c.description = I18n::textOrKey(m.description());
             c.price = m.unlockCost();
             c.preview = m.image();
@@ -85,10 +86,12 @@ void HouseAdPlayer::play(const AdClipRequest& request, std::function<void(const 
     GameObject* shown = creative && adTemplate ? Runtime::current().instantiate(*adTemplate) : nullptr;
     HouseAdClip* clip = shown ? shown->getComponent<HouseAdClip>() : nullptr;
     const int reward = PlayeDataManager::s_InstanceExists() ? PlayeDataManager::s_Instance()->WATCH_VIDEO_REWARD_COIN : 0;
-    if (!clip || !clip->begin(*creative, request.seconds, reward, [this, done](const AdClipOutcome& outcome) {
-            clip_ = nullptr;
-            done(outcome);
-        })) {
+    // The clip may end after this service is gone (both go when the run ends).
+    auto ended = [self = Ref<HouseAdPlayer>(this), done](const AdClipOutcome& outcome) {
+        if (self) self->clip_ = nullptr;
+        done(outcome);
+    };
+    if (!clip || !clip->begin(*creative, request.seconds, reward, ended)) {
         Log::error("HouseAdPlayer: nothing to advertise could be shown for " + request.placementId);
         if (shown) Runtime::current().destroy(shown);
         done(AdClipOutcome{});

@@ -116,7 +116,7 @@ TEST_F(HouseAdTest, WithEverythingUnlockedThereIsNothingToAdvertiseAndTheHintSho
     info.unlockedMapList = std::vector<int32_t>{1, 2, 3, 4};
     ASSERT_TRUE(player->nextCreative());
     EXPECT_EQ(player->nextCreative()->kind, HouseAdCreative::Kind::Mission);
-    EXPECT_EQ(player->nextCreative()->name, "Mission 6");
+    EXPECT_EQ(player->nextCreative()->cardTitle, "Mission 6");
     info.unlockedMapList->push_back(5);
     EXPECT_FALSE(player->nextCreative());
     LogCapture log;

@@ -122,20 +122,19 @@ def objective_row(i, y, height=84):
     ])
 
 
-def settings_panel():
-    """The battle's settings panel; its SettingManager binds the controls to the preferences and sets
-    every caption and value label from the language files."""
-    p = f"{ROOT}/Dialog/SettingPanel"
-    b = f"{p}/Box"
+def setting_rows(b, width=660, top=-112, step=78):
+    """The four settings rows (music, effects, auto-aim, quality) for a box at path `b`: caption,
+    control and readable value; their texts come from SettingManager."""
 
-    def caption(width=230):
-        return obj("Caption", [rect((0, 0.5), (0, 0), (width, 60), pivot=(0, 0.5)), text("", 26, WHITE, MIDDLE_LEFT)])
+    def caption(w=230):
+        return obj("Caption", [rect((0, 0.5), (0, 0), (w, 60), pivot=(0, 0.5)), text("", 26, WHITE, MIDDLE_LEFT)])
 
     def slider_row(name, y, value, maximum=1.0, whole=False):
         s = f"{b}/{name}"
-        return obj(name, [rect((0.5, 1), (0, y), (ROW, 64), pivot=(0.5, 1))], [
+        track = width - 410
+        return obj(name, [rect((0.5, 1), (0, y), (width, 64), pivot=(0.5, 1))], [
             caption(),
-            obj("Slider", [rect((0, 0.5), (240, 0), (250, 18), pivot=(0, 0.5)), image("#2A3344", corner=9),
+            obj("Slider", [rect((0, 0.5), (240, 0), (track, 18), pivot=(0, 0.5)), image("#2A3344", corner=9),
                            comp("Slider", minValue=0, maxValue=maximum, wholeNumbers=whole, value=value,
                                 fillRect=f"{s}/Slider/FillArea/Fill#RectTransform",
                                 handleRect=f"{s}/Slider/HandleArea/Handle#RectTransform",
@@ -149,31 +148,40 @@ def settings_panel():
             obj("Value", [rect((1, 0.5), (0, 0), (170, 60), pivot=(1, 0.5)), text("", 26, GOLD, MIDDLE_RIGHT, True)]),
         ])
 
-    ROW = 660
-    toggle = obj("AutoAim", [rect((0.5, 1), (0, -268), (ROW, 64), pivot=(0.5, 1))], [
+    toggle = obj("AutoAim", [rect((0.5, 1), (0, top - 2 * step), (width, 64), pivot=(0.5, 1))], [
         caption(400),
         obj("Toggle", [rect((1, 0.5), (0, 0), (52, 52), pivot=(1, 0.5)), image("#2A3344", corner=12),
                        comp("Toggle", isOn=True, targetGraphic=f"{b}/AutoAim/Toggle#Image",
                             graphic=f"{b}/AutoAim/Toggle/Check#Image"), comp("UIButtonAudio")],
             [obj("Check", [rect((0.5, 0.5), (0, 0), (40, 40)), image(GOLD, "Check", raycast=False)])]),
     ])
+    return [slider_row("Music", top, 1.0), slider_row("Effects", top - step, 1.0), toggle,
+            slider_row("Quality", top - 3 * step, 4, 4, True)]
+
+
+def setting_manager(b, **texts):
+    """The SettingManager of the rows under `b`; `texts` names the title and close captions if any."""
+    return comp("SettingManager",
+                musicSlider=f"{b}/Music/Slider#Slider", effectSlider=f"{b}/Effects/Slider#Slider",
+                breakToggle=f"{b}/AutoAim/Toggle#Toggle", qualitySlider=f"{b}/Quality/Slider#Slider",
+                musicText=f"{b}/Music/Caption#Text", effectText=f"{b}/Effects/Caption#Text",
+                breakText=f"{b}/AutoAim/Caption#Text", qualityText=f"{b}/Quality/Caption#Text",
+                musicValueText=f"{b}/Music/Value#Text", effectValueText=f"{b}/Effects/Value#Text",
+                qualityValueText=f"{b}/Quality/Value#Text", **texts)
+
+
+def settings_panel():
+    """The battle's settings panel; its SettingManager binds the controls to the preferences and sets
+    every caption and value label from the language files."""
+    p = f"{ROOT}/Dialog/SettingPanel"
+    b = f"{p}/Box"
     box = obj("Box", [rect((0.5, 0.5), (0, 0), (740, 540)), image("#141A25", corner=28)], [
         obj("Header", [rect((0.5, 1), (0, 0), (740, 84), pivot=(0.5, 1)), image(HEADER, corner=28, raycast=False)]),
         obj("Title", [rect((0.5, 1), (0, -14), (660, 56), pivot=(0.5, 1)), text("", 36, WHITE, MIDDLE_CENTER, True)]),
-        slider_row("Music", -112, 1.0),
-        slider_row("Effects", -190, 1.0),
-        toggle,
-        slider_row("Quality", -346, 4, 4, True),
+    ] + setting_rows(b) + [
         button("CloseBtn", f"{p}/Box", "", SLATE, (0.5, 0), (0, 30), (240, 72)),
     ])
-    manager = comp("SettingManager",
-                   musicSlider=f"{b}/Music/Slider#Slider", effectSlider=f"{b}/Effects/Slider#Slider",
-                   breakToggle=f"{b}/AutoAim/Toggle#Toggle", qualitySlider=f"{b}/Quality/Slider#Slider",
-                   musicText=f"{b}/Music/Caption#Text", effectText=f"{b}/Effects/Caption#Text",
-                   breakText=f"{b}/AutoAim/Caption#Text", qualityText=f"{b}/Quality/Caption#Text",
-                   titleText=f"{b}/Title#Text", closeText=f"{b}/CloseBtn/Text#Text",
-                   musicValueText=f"{b}/Music/Value#Text", effectValueText=f"{b}/Effects/Value#Text",
-                   qualityValueText=f"{b}/Quality/Value#Text")
+    manager = setting_manager(b, titleText=f"{b}/Title#Text", closeText=f"{b}/CloseBtn/Text#Text")
     # The panel dims the whole dialog under it and catches every touch outside its box.
     return obj("SettingPanel", [stretch(), image("#05070CC0"), manager], [box], active=False)
 

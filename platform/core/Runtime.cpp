@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <unordered_set>
 
 #include "platform/core/Log.h"
 #include "platform/core/Prefab.h"
@@ -367,8 +368,12 @@ void Runtime::destroyNow(GameObject& object) {
         g->endLife();
     }
     object.transform_.detachFromParent();
+    // An object made at the root and parented later is still on the root list: it goes with its
+    // new parent's subtree.
     auto& roots = impl_->roots;
-    roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
+    const std::unordered_set<const GameObject*> gone(subtree.begin(), subtree.end());
+    roots.erase(std::remove_if(roots.begin(), roots.end(), [&gone](GameObject* r) { return gone.count(r) > 0; }),
+                roots.end());
     // The whole subtree goes: free children before parents; nothing outside points into it.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* g = *it;

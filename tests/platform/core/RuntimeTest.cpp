@@ -174,6 +174,23 @@ TEST_F(RuntimeTest, DestructionDuringUpdateAndReferencesGoingNone) {
     EXPECT_EQ(take(), (Calls{"r.start", "r.fixed", "r.update", "r.late", "r.disable", "r.destroy"}));
 }
 
+// A model made at the root and then put on a turntable goes with the turntable, and the root list
+// forgets it (before, it kept a pointer to the freed object).
+TEST_F(RuntimeTest, AnObjectParentedAfterCreationGoesWithItsNewParent) {
+    GameObject* turntable = runtime.createObject("Turntable");
+    GameObject* model = runtime.createObject("Model");
+    runtime.createObject("Other");
+    model->transform().setParent(&turntable->transform());
+    Ref<GameObject> modelRef(model);
+    runtime.destroy(turntable);
+    runtime.frame(0.02f);
+    EXPECT_FALSE(modelRef);
+    const std::vector<GameObject*> roots = runtime.rootObjects();
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_EQ(roots[0]->name(), "Other");
+    EXPECT_EQ(runtime.find("Model"), nullptr);
+}
+
 TEST_F(RuntimeTest, DelayedDestructionWaitsInGameTime) {
     GameObject* o = runtime.createObject("Later");
     Ref<GameObject> ref(o);

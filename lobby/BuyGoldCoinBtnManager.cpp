@@ -1,11 +1,14 @@
 #include "lobby/BuyGoldCoinBtnManager.h"
 
+#include <string>
+
 #include "core/ClickBinding.h"
 #include "core/I18n.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
+#include "profile/PlayeDataManager.h"
 
 namespace tb {
 
@@ -16,6 +19,7 @@ void BuyGoldCoinBtnManager::describe(FieldVisitor& f) {
     f.field("dialogCloseBtnText", dialogCloseBtnText);
     f.field("closeDialogBtn", closeDialogBtn);
     f.field("goldBg", goldBg);
+    f.field("rewardText", rewardText);
     f.field("openDialogBtns", openDialogBtns);
 }
 
@@ -29,6 +33,8 @@ void BuyGoldCoinBtnManager::start() {
         if (auto* rect = goldBg->getComponent<RectTransform>()) rect->sizeDelta = {200.0f, 64.0f};
     if (dialogTitleText) dialogTitleText->text = I18n::textOrKey("buy_gold_coin");
     if (dialogCloseBtnText) dialogCloseBtnText->text = I18n::textOrKey("close");
+    if (rewardText && PlayeDataManager::s_InstanceExists())
+        rewardText->text = std::to_string(PlayeDataManager::s_Instance()->WATCH_VIDEO_REWARD_COIN);
     if (closeDialogBtn)
         appendClickEntry(closeDialogBtn->gameObject(), [this](PointerEventData& e) { OnClickCloseBtn(e); });
 }

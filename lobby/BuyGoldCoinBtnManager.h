@@ -20,6 +20,7 @@ public:
     Ref<Text> dialogCloseBtnText;
     Ref<Button> closeDialogBtn;
     Ref<Image> goldBg;
+    Ref<Text> rewardText; // the coins a watched video pays, plain digits; may be none
     // The scene's controls that open the dialog (the coin label); each click is a showBuyDialog().
     std::vector<Ref<Button>> openDialogBtns;
 

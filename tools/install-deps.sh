@@ -7,7 +7,8 @@ packages=(cmake g++ pkg-config libsdl2-dev libbullet-dev librecast-dev libglm-de
           libstb-dev libepoxy-dev libfmt-dev fonts-dejavu-core libgl1-mesa-dri)
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev mono-mcs mono-runtime
-             clang libclang-rt-14-dev)
+             clang libclang-rt-14-dev
+             dpkg-dev desktop-file-utils appstream file)
 fi
 
 missing=()

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <stb/stb_image.h>
 #include <stb/stb_image_write.h>
 
 #include "app/GameSetup.h"
@@ -97,11 +98,35 @@ Picture reduce(const Picture& master, int size) {
     return out;
 }
 
+// The share of pixels of `icon` that differ clearly (by more than kClearDifference in a channel) from
+// the PNG at `file`; negative when the file cannot be read or has another size. Rounding and a
+// renderer's small shading changes stay below that; a changed tank does not.
+constexpr int kClearDifference = 24;
+constexpr double kMaxChangedShare = 0.005;
+
+double changedShare(const Picture& icon, const std::string& file) {
+    int w = 0, h = 0, channels = 0;
+    stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
+    if (!pixels) return -1.0;
+    long changed = 0;
+    const bool sameSize = w == icon.width && h == icon.height;
+    for (size_t i = 0; sameSize && i < icon.rgba.size(); i += 4) {
+        int worst = 0;
+        for (size_t c = 0; c < 4; ++c) worst = std::max(worst, std::abs(int(icon.rgba[i + c]) - int(pixels[i + c])));
+        changed += worst > kClearDifference;
+    }
+    stbi_image_free(pixels);
+    return sameSize ? static_cast<double>(changed) / (static_cast<double>(w) * h) : -1.0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    const std::filesystem::path outDir = argc > 1 ? std::filesystem::path(argv[1])
-                                                  : std::filesystem::path(TB_SOURCE_ASSET_DIR).parent_path() / "packaging" / "icons";
+    // render_icon [OUT_DIR] writes the icons; render_icon --compare DIR checks the ones stored there.
+    const bool compare = argc > 1 && std::string(argv[1]) == "--compare";
+    const int dirArg = compare ? 2 : 1;
+    const std::filesystem::path outDir = argc > dirArg ? std::filesystem::path(argv[dirArg])
+                                                       : std::filesystem::path(TB_SOURCE_ASSET_DIR).parent_path() / "packaging" / "icons";
     WindowDesc desc;
     desc.title = "render_icon";
     desc.width = desc.height = kMasterSize;
@@ -135,16 +160,25 @@ int main(int argc, char** argv) {
         return 1;
     }
 
+    int stale = 0;
     for (int size : kSizes) {
         Picture icon = reduce(master, size);
         std::filesystem::path dir = outDir / std::to_string(size);
-        std::filesystem::create_directories(dir);
         std::string file = (dir / "tankbattle.png").string();
+        if (compare) {
+            double share = changedShare(icon, file);
+            bool same = share >= 0.0 && share <= kMaxChangedShare;
+            std::printf("%s: %s (%.2f%% of pixels changed)\n", file.c_str(), same ? "up to date" : "STALE", 100.0 * share);
+            stale += !same;
+            continue;
+        }
+        std::filesystem::create_directories(dir);
         if (!stbi_write_png(file.c_str(), size, size, 4, icon.rgba.data(), size * 4)) {
             std::fprintf(stderr, "render_icon: cannot write %s\n", file.c_str());
             return 1;
         }
         std::printf("%s\n", file.c_str());
     }
-    return 0;
+    if (stale) std::fprintf(stderr, "render_icon: %d icons differ from the tank; run render_icon to draw them again\n", stale);
+    return stale ? 1 : 0;
 }

@@ -24,12 +24,15 @@ finish() {
     exit 1
 }
 
-deb="${1:-}"
-if [[ -z "$deb" ]]; then
-    deb=$(tools/build-deb.sh) || { failed=1; echo "FAILED: tools/build-deb.sh" >&2; finish; }
-fi
 work=$(mktemp -d "${TMPDIR:-/tmp}/tb-install-test-$$-XXXXXX")
 trap 'rm -rf "$work"' EXIT
+deb="${1:-}"
+if [[ -z "$deb" ]]; then
+    if ! deb=$(tools/build-deb.sh 2>"$work/build.log"); then
+        tail -n 40 "$work/build.log" >&2
+        failed=1; echo "FAILED: tools/build-deb.sh" >&2; finish
+    fi
+fi
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || { failed=1; echo "FAILED: dpkg-deb -x $deb" >&2; finish; }
 control=$(dpkg-deb -f "$deb")

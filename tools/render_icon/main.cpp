@@ -21,6 +21,13 @@
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
 
+// Mesa's software rasteriser keeps a few allocations of its own until exit, which the sanitizer build's
+// leak checker sees from an "<unknown module>" no suppression can name: leak checking is off for this
+// program (the address checks stay on).
+extern "C" const char* __lsan_default_options() { // NOLINT
+    return "detect_leaks=0";
+}
+
 namespace {
 
 using namespace tb;

@@ -4,7 +4,9 @@
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/StorageError.h"
+#include "platform/storage/SetAsideFile.h"
 #include "profile/ProfileSaveFile.h"
+#include "profile/SaveFileSettings.h"
 #include "tests/platform/storage/TempDir.h"
 #include "tests/profile/Fixtures.h"
 
@@ -12,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <random>
@@ -32,7 +35,7 @@ TEST(ProfileSaveFile, PathsAreDataSlashDataBin) {
     ProfileSaveFile file("/some/dir");
     EXPECT_EQ(file.folderPath(), "/some/dir/Data");
     EXPECT_EQ(file.dataPath(), "/some/dir/Data/data.bin");
-    EXPECT_EQ(file.badPath(), "/some/dir/Data/data.bin.bad");
+    EXPECT_EQ(SetAsideFile::copyPath(file.dataPath(), 3), "/some/dir/Data/data.bin.bad.3");
     DataDirectory::set("/elsewhere");
     EXPECT_EQ(ProfileSaveFile().dataPath(), "/elsewhere/Data/data.bin");
     DataDirectory::reset();
@@ -48,8 +51,43 @@ TEST(ProfileSaveFile, FirstRunCreatesTheFolderAndAFreshFile) {
     EXPECT_EQ(p, freshProfile());
     ASSERT_TRUE(std::filesystem::is_regular_file(dir / "nested" / "Data" / "data.bin"));
     EXPECT_EQ(ProfileSaveFile::loadFile(file.dataPath()), freshProfile());
-    // The same bytes as Mono's for a fresh profile.
-    EXPECT_EQ(AtomicFile::read(file.dataPath()), testing::fixtureBytes("fresh"));
+    // Mono's bytes for a fresh profile, under the game's own library name rather than the one of
+    // the program that wrote the fixture.
+    PlayerInfoLayout mono;
+    PlayerInfo fromMono = PlayerInfoCodec::decode(testing::fixtureBytes("fresh"), &mono);
+    ASSERT_EQ(mono.libraryName, testing::kFixtureLibrary);
+    mono.libraryName = SaveFileSettings::gameLibraryName();
+    EXPECT_EQ(AtomicFile::read(file.dataPath()), PlayerInfoCodec::encode(fromMono, &mono));
+}
+
+// Fresh files name the library of the game's authored setting; a file read from disk keeps its own
+// name through every later save.
+TEST(ProfileSaveFile, FreshFilesCarryTheGamesLibraryNameAndLoadedFilesKeepTheirOwn) {
+    const std::string game = SaveFileSettings::gameLibraryName();
+    EXPECT_NE(game, testing::kFixtureLibrary);
+    EXPECT_EQ(game.rfind("Assembly-CSharp,", 0), 0u) << game;
+    TempDir dir;
+    {
+        ProfileSaveFile file(dir.path());
+        PlayerInfo p = file.openOrCreate();
+        PlayerInfoLayout written;
+        ProfileSaveFile::loadFile(file.dataPath(), &written);
+        EXPECT_EQ(written.libraryName, game);
+        std::filesystem::remove(file.dataPath());
+    }
+    for (const std::string& own : {testing::kFixtureLibrary, std::string("OtherBuild, Version=2.1.0.0")}) {
+        ProfileSaveFile file(dir.path());
+        PlayerInfo typical = testing::fixtureProfile("typical");
+        PlayerInfoLayout layout = PlayerInfoCodec::canonicalLayout(typical, own);
+        ProfileSaveFile::saveFile(file.dataPath(), typical, &layout);
+        PlayerInfo p = file.openOrCreate();
+        p.coin += 5;
+        file.save(p);
+        file.save(p);
+        PlayerInfoLayout after;
+        EXPECT_EQ(ProfileSaveFile::loadFile(file.dataPath(), &after).coin, typical.coin + 5);
+        EXPECT_EQ(after.libraryName, own);
+    }
 }
 
 TEST(ProfileSaveFile, SecondRunLoadsEveryMemberExactly) {
@@ -75,7 +113,7 @@ TEST(ProfileSaveFile, SecondRunLoadsEveryMemberExactly) {
     EXPECT_EQ(loaded, saved); // list order and dictionary order included
 }
 
-TEST(ProfileSaveFile, AnUnreadableFileIsMovedAsideAndAFreshProfileSaved) {
+TEST(ProfileSaveFile, AnUndecodableFileIsMovedAsideAndAFreshProfileSaved) {
     const std::vector<std::vector<uint8_t>> bad = {
         {},                                              // empty
         {'h', 'e', 'l', 'l', 'o'},                       // not NRBF
@@ -87,7 +125,10 @@ TEST(ProfileSaveFile, AnUnreadableFileIsMovedAsideAndAFreshProfileSaved) {
         ProfileSaveFile file(dir.path());
         std::filesystem::create_directories(file.folderPath());
         AtomicFile::write(file.dataPath(), content);
-        AtomicFile::write(file.badPath(), std::string_view("an older bad file"));
+        // Older set-aside copies, one of them a folder: all stay, the new copy takes the next number.
+        AtomicFile::write(SetAsideFile::copyPath(file.dataPath(), 1), std::string_view("an older bad file"));
+        std::filesystem::create_directories(SetAsideFile::copyPath(file.dataPath(), 2) / "inside");
+        const auto copy = SetAsideFile::copyPath(file.dataPath(), 3);
         LogCapture log;
         PlayerInfo p = file.openOrCreate();
         EXPECT_EQ(p, freshProfile());
@@ -95,12 +136,37 @@ TEST(ProfileSaveFile, AnUnreadableFileIsMovedAsideAndAFreshProfileSaved) {
         EXPECT_EQ(log.lines()[1], "load playerInfo from data file");
         const std::string& error = log.lines()[2];
         EXPECT_EQ(error.rfind("ERROR: save file " + file.dataPath().string() + " is unreadable (", 0), 0u) << error;
-        EXPECT_NE(error.find("moved aside to " + file.badPath().string()), std::string::npos) << error;
+        EXPECT_NE(error.find("moved aside to " + copy.string()), std::string::npos) << error;
         EXPECT_EQ(log.lines()[3], "create playerInfo data file");
-        EXPECT_EQ(AtomicFile::read(file.badPath()), content);
+        EXPECT_EQ(AtomicFile::read(copy), content);
+        EXPECT_EQ(AtomicFile::readText(SetAsideFile::copyPath(file.dataPath(), 1)), "an older bad file");
+        EXPECT_TRUE(std::filesystem::is_directory(SetAsideFile::copyPath(file.dataPath(), 2) / "inside"));
         EXPECT_EQ(ProfileSaveFile::loadFile(file.dataPath()), freshProfile());
-        EXPECT_EQ(log.count("ERROR: " + error.substr(7)), 1);
+        EXPECT_FALSE(file.keepsUnreadableFile());
+        EXPECT_FALSE(file.lastSaveFailed());
     }
+}
+
+// Broken files met one start after another: the newest few copies stay, a folder among the copies
+// is never deleted.
+TEST(ProfileSaveFile, SeveralSetAsideCopiesAreKept) {
+    TempDir dir;
+    ProfileSaveFile file(dir.path());
+    std::filesystem::create_directories(SetAsideFile::copyPath(file.dataPath(), 1) / "inside");
+    for (int start = 0; start < SetAsideFile::kKeptCopies + 3; ++start) {
+        std::filesystem::create_directories(file.folderPath());
+        AtomicFile::write(file.dataPath(), "broken " + std::to_string(start));
+        ProfileSaveFile(dir.path()).openOrCreate();
+    }
+    std::vector<std::string> copies;
+    for (const auto& e : std::filesystem::directory_iterator(file.folderPath()))
+        if (e.is_regular_file() && e.path().filename().string().rfind("data.bin.bad.", 0) == 0)
+            copies.push_back(AtomicFile::readText(e.path()));
+    std::sort(copies.begin(), copies.end());
+    std::vector<std::string> newest;
+    for (int start = 3; start < SetAsideFile::kKeptCopies + 3; ++start) newest.push_back("broken " + std::to_string(start));
+    EXPECT_EQ(copies, newest);
+    EXPECT_TRUE(std::filesystem::is_directory(SetAsideFile::copyPath(file.dataPath(), 1) / "inside"));
 }
 
 TEST(ProfileSaveFile, LoadFailuresPropagateAndChangeNothing) {

@@ -106,7 +106,7 @@ TEST_F(ProfileServiceTest, AnUnreadableSaveFileIsSetAsideForAFreshProfile) {
     PlayerInfo fresh;
     fresh.init();
     EXPECT_EQ(*service->getPlayerInfo(), fresh);
-    EXPECT_TRUE(fs::exists(dir_ / "Data" / "data.bin.bad"));
+    EXPECT_TRUE(fs::exists(dir_ / "Data" / "data.bin.bad.1"));
     EXPECT_EQ(ProfileSaveFile::loadFile(dir_ / "Data" / "data.bin"), fresh);
 }
 

@@ -67,7 +67,7 @@ TEST(AtomicFile, NewFilesFollowTheUmask) {
 TEST(AtomicFile, FailuresNameTheFileAndLeaveTheTargetAlone) {
     TempDir dir;
     EXPECT_NE(messageOf([&] { AtomicFile::write(dir / "missing" / "f", std::string_view("x")); })
-                  .find("cannot create " + (dir / "missing" / "f").string() + ".tmp."),
+                  .find("cannot open folder " + (dir / "missing").string() + ": No such file or directory"),
               std::string::npos);
     // A folder where the file should be: the rename fails, the temporary file is removed.
     std::filesystem::create_directories(dir / "taken" / "inside");

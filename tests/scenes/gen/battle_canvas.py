@@ -225,8 +225,21 @@ def dialog_manager():
                 coinText=f"{c}/CoinBox/CoinText#Text")
 
 
+def save_hint():
+    """The notice that progress could not be saved: a pill at the top centre, above the dialog, shown
+    by its SaveFailedHint for a few seconds after a failed save."""
+    h = f"{ROOT}/SaveHint"
+    box = obj("Box", [rect((0.5, 1), (0, -28), (760, 64), pivot=(0.5, 1)), image("#7A1F1FF0", corner=20, raycast=False)],
+              [obj("Text", [rect((0.5, 0.5), (0, 0), (720, 56)), text("Progress could not be saved.", 28, WHITE,
+                                                                      MIDDLE_CENTER, True)])],
+              active=False)
+    return obj("SaveHint", [stretch(), comp("SaveFailedHint", panel=f"{h}/Box", label=f"{h}/Box/Text#Text",
+                                             showSeconds=5.0)], [box])
+
+
 def battle_canvas():
-    return obj(ROOT, [comp("RectTransform"), comp("Canvas", renderMode=0), dialog_manager()], [hud(), dialog()])
+    return obj(ROOT, [comp("RectTransform"), comp("Canvas", renderMode=0), dialog_manager()],
+               [hud(), dialog(), save_hint()])
 
 
 # Paths of the controls, as the battle director of a mission scene references them.

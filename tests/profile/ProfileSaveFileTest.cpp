@@ -7,15 +7,19 @@
 #include "platform/storage/SetAsideFile.h"
 #include "profile/ProfileSaveFile.h"
 #include "profile/SaveFileSettings.h"
+#include "tests/platform/storage/FaultInjection.h"
 #include "tests/platform/storage/TempDir.h"
 #include "tests/profile/Fixtures.h"
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
+#include <optional>
 #include <fstream>
 #include <random>
 #include <thread>
@@ -270,6 +274,161 @@ TEST(ProfileSaveFile, AKilledSaverNeverLeavesABrokenFile) {
     }
     EXPECT_EQ(loads, 40);
     EXPECT_GT(ProfileSaveFile::loadFile(ProfileSaveFile(dir.path()).dataPath()).coin, 0);
+}
+
+// A save file that exists but is not read whole (an I/O error, a FIFO, a device, a huge file, a
+// folder, no permission) may hold all the player's progress: it is neither moved nor replaced, and
+// this run plays a fresh profile that it does not save.
+TEST(ProfileSaveFile, AFileThatCannotBeReadWholeIsKeptAndNeverOverwritten) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path& file)> make;
+        const char* reason;
+        bool injectReadError = false;
+        bool needsNonRoot = false;
+    };
+    auto write = [](const char* content) {
+        return [content](const std::filesystem::path& f) { AtomicFile::write(f, std::string_view(content)); };
+    };
+    const Case cases[] = {
+        {"I/O error", [](const auto& f) { AtomicFile::write(f, testing::fixtureBytes("typical")); },
+         "Input/output error", true},
+        {"FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is not a regular file"},
+        {"device", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); }, "is not a regular file"},
+        {"huge", [](const auto& f) {
+             AtomicFile::write(f, testing::fixtureBytes("typical"));
+             std::filesystem::resize_file(f, ProfileSaveFile::kMaxFileBytes + 1);
+         }, "is too large"},
+        {"folder", [](const auto& f) { std::filesystem::create_directories(f / "inside"); }, "is a directory"},
+        {"no permission", [&](const auto& f) {
+             write("progress")(f);
+             std::filesystem::permissions(f, std::filesystem::perms::none);
+         }, "Permission denied", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsNonRoot && ::geteuid() == 0) continue; // root reads any file: nothing to test here
+        TempDir dir;
+        ProfileSaveFile file(dir.path());
+        std::filesystem::create_directories(file.folderPath());
+        c.make(file.dataPath());
+        struct stat before{};
+        ASSERT_EQ(::lstat(file.dataPath().c_str(), &before), 0);
+        LogCapture log;
+        PlayerInfo p;
+        {
+            std::optional<testing::FailingIo> faults;
+            if (c.injectReadError) faults.emplace(0, EIO, 0);
+            ASSERT_TRUE(testing::returnsWithin(std::chrono::seconds(5), [&] { ProfileSaveFile(dir.path()).openOrCreate(); }))
+                << "opening hangs";
+            p = file.openOrCreate();
+        }
+        EXPECT_EQ(p, freshProfile());
+        EXPECT_TRUE(file.keepsUnreadableFile());
+        EXPECT_TRUE(file.lastSaveFailed());
+        ASSERT_GE(log.lines().size(), 3u);
+        EXPECT_EQ(log.lines()[1], "load playerInfo from data file");
+        EXPECT_EQ(log.lines()[2].rfind("ERROR: save file " + file.dataPath().string() + " cannot be read (", 0), 0u)
+            << log.lines()[2];
+        EXPECT_NE(log.lines()[2].find(c.reason), std::string::npos) << log.lines()[2];
+        EXPECT_EQ(log.count("create playerInfo data file"), 0);
+        p.coin = 99;
+        EXPECT_THROW(file.save(p), StorageError);
+        struct stat after{};
+        ASSERT_EQ(::lstat(file.dataPath().c_str(), &after), 0);
+        EXPECT_EQ(after.st_ino, before.st_ino); // the very same file, untouched
+        EXPECT_EQ(after.st_size, before.st_size);
+        EXPECT_FALSE(std::filesystem::exists(SetAsideFile::copyPath(file.dataPath(), 1)));
+        std::filesystem::permissions(file.dataPath(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+    }
+    // Once the file reads again, the next start has the progress back.
+    TempDir dir;
+    ProfileSaveFile file(dir.path());
+    std::filesystem::create_directories(file.folderPath());
+    AtomicFile::write(file.dataPath(), testing::fixtureBytes("typical"));
+    {
+        testing::FailingIo faults(0, EIO, 0);
+        ProfileSaveFile(dir.path()).openOrCreate();
+    }
+    EXPECT_EQ(testing::sortedProfile(ProfileSaveFile(dir.path()).openOrCreate()), testing::fixtureProfile("typical"));
+}
+
+// A full disk at the first start: no exception, the fresh profile is there, the failure is known;
+// the first save that works writes it.
+TEST(ProfileSaveFile, AFailedFirstSaveIsReportedAndTheNextSaveWritesTheProfile) {
+    TempDir dir;
+    ProfileSaveFile file(dir.path());
+    PlayerInfo p;
+    {
+        auto full = testing::FailingIo::fullDisk();
+        LogCapture log;
+        ASSERT_NO_THROW(p = file.openOrCreate());
+        EXPECT_EQ(p, freshProfile());
+        EXPECT_TRUE(file.lastSaveFailed());
+        EXPECT_EQ(log.lines().back().rfind("ERROR: cannot save the fresh profile: cannot write ", 0), 0u) << log.lines().back();
+        EXPECT_NE(log.lines().back().find("No space left on device"), std::string::npos);
+        EXPECT_FALSE(std::filesystem::exists(file.dataPath()));
+        p.coin = 50;
+        EXPECT_THROW(file.save(p), StorageError);
+    }
+    p.coin = 75;
+    file.save(p);
+    EXPECT_FALSE(file.lastSaveFailed());
+    EXPECT_EQ(ProfileSaveFile::loadFile(file.dataPath()).coin, 75);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(file.folderPath()), {}), 1);
+}
+
+// Two games running at once, each starting and saving over and over: every save succeeds, and the
+// file always holds one of the profiles written.
+TEST(ProfileSaveFile, TwoRunningGamesSavingAtOnceNeverFail) {
+    TempDir dir;
+    ProfileSaveFile(dir.path()).openOrCreate();
+    constexpr int kSaves = 150;
+    pid_t children[2];
+    for (int c = 0; c < 2; ++c) {
+        children[c] = ::fork();
+        ASSERT_GE(children[c], 0);
+        if (children[c] == 0) {
+            int failures = 0;
+            for (int i = 0; i < kSaves; ++i) {
+                ProfileSaveFile file(dir.path()); // a start: opens, clears stale temporaries
+                PlayerInfo p = file.openOrCreate();
+                if (file.lastSaveFailed()) ++failures;
+                p.coin = c * 1000 + i;
+                p.unlockedMapList->assign(static_cast<size_t>(i % 40), c);
+                try {
+                    file.save(p);
+                } catch (const std::exception&) {
+                    ++failures;
+                }
+            }
+            ::_exit(failures > 255 ? 255 : failures);
+        }
+    }
+    for (pid_t child : children) {
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "saves that failed in one game";
+    }
+    PlayerInfo p = ProfileSaveFile::loadFile(ProfileSaveFile(dir.path()).dataPath());
+    EXPECT_EQ(static_cast<int>(p.unlockedMapList->size()), (p.coin % 1000) % 40);
+}
+
+// A save file kept elsewhere through a link stays linked after saves.
+TEST(ProfileSaveFile, ALinkedSaveFileIsWrittenThroughToItsTarget) {
+    TempDir dir;
+    std::filesystem::create_directories(dir / "cloud");
+    ProfileSaveFile file(dir / "game");
+    std::filesystem::create_directories(file.folderPath());
+    AtomicFile::write(dir / "cloud" / "profile.bin", testing::fixtureBytes("typical"));
+    std::filesystem::create_symlink(dir / "cloud" / "profile.bin", file.dataPath());
+    PlayerInfo p = file.openOrCreate();
+    EXPECT_EQ(p.coin, 1620);
+    p.coin += 1;
+    file.save(p);
+    EXPECT_TRUE(std::filesystem::is_symlink(file.dataPath()));
+    EXPECT_EQ(ProfileSaveFile::loadFile(dir / "cloud" / "profile.bin").coin, 1621);
 }
 
 } // namespace

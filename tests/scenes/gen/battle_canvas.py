@@ -226,11 +226,12 @@ def dialog_manager():
 
 
 def save_hint():
-    """The notice that progress could not be saved: a pill at the top centre, above the dialog, shown
-    by its SaveFailedHint for a few seconds after a failed save."""
+    """The notice that progress could not be saved: a pill at the bottom centre, between the stick and
+    the fire button in battle and under the dialog's buttons in the debriefing, shown by its
+    SaveFailedHint for a few seconds after a failed save. Clicks pass through it."""
     h = f"{ROOT}/SaveHint"
-    box = obj("Box", [rect((0.5, 1), (0, -28), (760, 64), pivot=(0.5, 1)), image("#7A1F1FF0", corner=20, raycast=False)],
-              [obj("Text", [rect((0.5, 0.5), (0, 0), (720, 56)), text("Progress could not be saved.", 28, WHITE,
+    box = obj("Box", [rect((0.5, 0), (0, 6), (600, 46), pivot=(0.5, 0)), image("#8A2323F2", corner=16, raycast=False)],
+              [obj("Text", [rect((0.5, 0.5), (0, 0), (580, 42)), text("Progress could not be saved.", 26, WHITE,
                                                                       MIDDLE_CENTER, True)])],
               active=False)
     return obj("SaveHint", [stretch(), comp("SaveFailedHint", panel=f"{h}/Box", label=f"{h}/Box/Text#Text",

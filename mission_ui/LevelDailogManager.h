@@ -65,9 +65,6 @@ public:
     // caller that did not. The reveals then only count the shown balance up. Returns the coins.
     int creditMissionRewards(const MapDetails& map, const std::vector<bool>& finishedObjs);
 
-    // Rewards already credited whose reveal has not counted them into the shown balance yet.
-    int unrevealedRewardCount() const { return static_cast<int>(unrevealed_.size()); }
-
 private:
     void AfterStart(const MapDetails& map);
     void showParticleAndMedal(const MapDetails& map, int index);

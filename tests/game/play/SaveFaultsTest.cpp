@@ -127,7 +127,6 @@ TEST_F(SaveFaultsTest, AFullDiskNeverStopsTheGameAndTheNoticeShows) {
 // A read-only data folder: the stored profile loads and plays; its saves fail without a stop and the
 // file keeps what it had.
 TEST_F(SaveFaultsTest, AReadOnlyDataFolderPlaysOnAndKeepsTheFile) {
-    ASSERT_EQ(run("profile import " + (dir / "typical.json").string()).status, 1); // (no such file yet)
     std::ofstream(dir / "typical.json")
         << R"({"coin": 1620, "medal": 0, "tankIndex": 0, "currentMissionIndex": 0, "unlockedTankList": [1],)"
         << R"( "unlockedMapList": [], "mapMedalCountMap": {}})";

@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -22,6 +23,8 @@ namespace fs = std::filesystem;
 using namespace tb::testing;
 
 const std::string kHint = "BattleCanvas/SaveHint/Box";
+// Game seconds within which the autopilot wins mission 1, with room to spare.
+constexpr int kMissionSeconds = 60;
 
 class SaveFaultsTest : public ::testing::Test {
 protected:
@@ -62,8 +65,10 @@ protected:
 
 // The coins a profile should hold for the medals it holds of mission 1 (index 0), from a fresh start.
 int rewardsOfMedals(const nlohmann::json& profile) {
-    const nlohmann::json& medals = profile["mapMedalCountMap"]["0"];
-    if (!medals.is_object()) return 0;
+    if (!profile.contains("mapMedalCountMap")) return 0;
+    const nlohmann::json& map = profile.at("mapMedalCountMap");
+    if (!map.is_object() || !map.contains("0") || !map.at("0").is_object()) return 0;
+    const nlohmann::json& medals = map.at("0");
     const nlohmann::json catalog = missionCatalog();
     const nlohmann::json& rewards = catalog["m_Details"][0]["m_Rewards"];
     int coins = 0;
@@ -72,26 +77,37 @@ int rewardsOfMedals(const nlohmann::json& profile) {
     return coins;
 }
 
-// Whenever the program stops (here through --seconds, frame by frame across the win and its
-// debriefing), the saved coins are exactly the rewards of the saved medals: never medals without
-// their coins.
+// Whenever the program stops (here through --seconds, in quarter seconds across the win and its
+// debriefing's reveals), the saved coins are exactly the rewards of the saved medals: never medals
+// without their coins.
 TEST_F(SaveFaultsTest, StoppedAtAnyMomentAfterAWinTheSavedCoinsMatchTheSavedMedals) {
-    int beforeWin = 0, afterWin = 0;
-    for (int quarter = 16; quarter <= 64; ++quarter) {
-        const std::string seconds = std::to_string(quarter / 4) + "." + std::to_string(quarter % 4 * 25);
-        SCOPED_TRACE("stopped at " + seconds + " s");
+    // The profile left by a run stopped after that many quarter seconds.
+    auto stoppedAfter = [&](int quarters) {
+        const std::string seconds = std::to_string(quarters / 4) + "." + std::to_string(quarters % 4 * 25);
         fs::remove_all(dir / "data");
         ProgramRun game = play(seconds);
-        ASSERT_EQ(game.status, 0) << game.output;
+        EXPECT_EQ(game.status, 0) << "stopped at " << seconds << " s: " << game.output;
         nlohmann::json profile = shownProfile(saveFile());
-        ASSERT_TRUE(profile.is_object());
-        const bool won = profile["mapMedalCountMap"].contains("0");
-        (won ? afterWin : beforeWin) += 1;
-        EXPECT_EQ(profile["coin"].get<int>(), rewardsOfMedals(profile)) << profile.dump();
+        EXPECT_TRUE(profile.is_object()) << "stopped at " << seconds << " s";
+        return profile.is_object() ? profile : nlohmann::json::object();
+    };
+    auto won = [](const nlohmann::json& profile) {
+        return profile.contains("mapMedalCountMap") && profile["mapMedalCountMap"].contains("0");
+    };
+    // The first stop that finds the win saved, to a quarter second.
+    int before = 0, after = 4 * kMissionSeconds;
+    ASSERT_TRUE(won(stoppedAfter(after))) << "the autopilot did not win mission 1";
+    while (after - before > 1) {
+        const int middle = (before + after) / 2;
+        (won(stoppedAfter(middle)) ? after : before) = middle;
     }
-    // The sweep spans the win: some stops before it, many during and after the reveals.
-    EXPECT_GE(beforeWin, 1);
-    EXPECT_GE(afterWin, 12);
+    // From a second before the win to a second past the last reveal.
+    for (int quarters = std::max(0, after - 4); quarters <= after + 16; ++quarters) {
+        SCOPED_TRACE("stopped at " + std::to_string(quarters / 4.0) + " s");
+        nlohmann::json profile = stoppedAfter(quarters);
+        EXPECT_EQ(won(profile), quarters >= after);
+        EXPECT_EQ(profile.value("coin", -1), rewardsOfMedals(profile)) << profile.dump();
+    }
 }
 
 // A full disk: the first save and the win's save fail; the battle, the win and its debriefing go on,

@@ -1,5 +1,5 @@
 #pragma once
-// Runs the real program for whole-game tests and reads what it leaves.
+// Running the real program headless from a whole-game test, and reading what it left behind.
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -9,18 +9,21 @@
 #include <string>
 #include <vector>
 
-namespace tb::gametest {
+#include <nlohmann/json.hpp>
 
-const std::string kProgram = std::string(TB_BINARY_DIR) + "/tankbattle";
+namespace tb::testing {
+
+inline const std::string kProgram = std::string(TB_BINARY_DIR) + "/tankbattle";
 
 struct ProgramRun {
-    int status = -1;
+    int status = -1; // exit status; -1 when the program ended by a signal
     std::string output;
 };
 
-// Runs a command line with a silent audio device; stdout and stderr together.
-inline ProgramRun run(const std::string& arguments) {
-    std::string command = "SDL_AUDIODRIVER=dummy " + kProgram + " " + arguments + " 2>&1";
+// Runs the program with these arguments and a silent audio device; stdout and stderr together.
+// `prefix` goes before the program (a time limit, say).
+inline ProgramRun run(const std::string& arguments, const std::string& prefix = "") {
+    std::string command = "SDL_AUDIODRIVER=dummy " + prefix + kProgram + " " + arguments + " 2>&1";
     ProgramRun result;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) return result;
@@ -44,4 +47,18 @@ inline bool contains(const std::vector<std::string>& log, const std::string& tex
     return false;
 }
 
-} // namespace tb::gametest
+// The save file as "tankbattle profile show" prints it; a discarded value when it cannot.
+inline nlohmann::json shownProfile(const std::filesystem::path& saveFile) {
+    ProgramRun shown = run("profile show " + saveFile.string());
+    if (shown.status != 0) return nlohmann::json::value_t::discarded;
+    return nlohmann::json::parse(shown.output, nullptr, false);
+}
+
+inline nlohmann::json readJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+inline nlohmann::json missionCatalog() { return readJson(std::filesystem::path(TB_SOURCE_ASSET_DIR) / "Data" / "MapList.json"); }
+
+} // namespace tb::testing

@@ -16,7 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tb::gametest::run;
+using tb::testing::run;
 
 const std::string kPanel = "BattleCanvas/Dialog/SettingPanel/Box/";
 

@@ -3,29 +3,18 @@
 // program's own profile command.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <sys/wait.h>
 #include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
-#include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "tests/game/play/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-using tb::gametest::contains;
-using tb::gametest::lines;
-using tb::gametest::ProgramRun;
-using tb::gametest::run;
+using namespace tb::testing;
 
 // Game seconds for one mission: its time limit plus the debriefing's reveals, with room to spare.
 constexpr int kMissionSeconds = 200;
@@ -41,15 +30,7 @@ protected:
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(dataDir);
     }
-    nlohmann::json profile() {
-        ProgramRun shown = run("profile show " + (dataDir / "Data" / "data.bin").string());
-        EXPECT_EQ(shown.status, 0) << shown.output;
-        return nlohmann::json::parse(shown.output, nullptr, false);
-    }
-    nlohmann::json missionCatalog() {
-        std::ifstream in(fs::path(TB_SOURCE_ASSET_DIR) / "Data" / "MapList.json");
-        return nlohmann::json::parse(in, nullptr, false);
-    }
+    nlohmann::json profile() { return shownProfile(dataDir / "Data" / "data.bin"); }
     fs::path dataDir;
 };
 

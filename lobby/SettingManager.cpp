@@ -1,11 +1,9 @@
 #include "lobby/SettingManager.h"
 
 #include <cmath>
-#include <exception>
 #include <string>
 
 #include "core/I18n.h"
-#include "platform/core/Log.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "profile/PlayeDataManager.h"
@@ -16,17 +14,6 @@ namespace {
 
 void setText(const Ref<Text>& label, std::string text) {
     if (label) label->text = std::move(text);
-}
-
-// A preference that cannot be saved (a full disk) is logged with the setting; the game goes on.
-template <class F>
-void storeSetting(const char* field, F&& store) {
-    if (!PlayeDataManager::s_InstanceExists()) return;
-    try {
-        store(*PlayeDataManager::s_Instance());
-    } catch (const std::exception& e) {
-        Log::error(std::string("SettingManager.") + field + ": the setting could not be saved: " + e.what());
-    }
 }
 
 std::string percent(const Ref<Slider>& slider) {
@@ -101,21 +88,22 @@ void SettingManager::showValues() {
     }
 }
 
+// Each setter stores, saves (a failed save is the profile service's to log) and applies at once.
 void SettingManager::onMusicVolumeChange() {
-    if (musicSlider) storeSetting("musicSlider", [v = musicSlider->value()](PlayeDataManager& p) { p.setMusicVolume(v); });
+    if (musicSlider && PlayeDataManager::s_InstanceExists()) PlayeDataManager::s_Instance()->setMusicVolume(musicSlider->value());
 }
 
 void SettingManager::onEffectVolumeChange() {
-    if (effectSlider) storeSetting("effectSlider", [v = effectSlider->value()](PlayeDataManager& p) { p.setSFXVolume(v); });
+    if (effectSlider && PlayeDataManager::s_InstanceExists()) PlayeDataManager::s_Instance()->setSFXVolume(effectSlider->value());
 }
 
 void SettingManager::onToggleChange() {
-    if (breakToggle) storeSetting("breakToggle", [on = breakToggle->isOn](PlayeDataManager& p) { p.setAutoAim(on); });
+    if (breakToggle && PlayeDataManager::s_InstanceExists()) PlayeDataManager::s_Instance()->setAutoAim(breakToggle->isOn);
 }
 
 void SettingManager::onQualityChange() {
-    if (qualitySlider)
-        storeSetting("qualitySlider", [l = qualityLevelOf(qualitySlider->value())](PlayeDataManager& p) { p.setQualityLevel(l); });
+    if (qualitySlider && PlayeDataManager::s_InstanceExists())
+        PlayeDataManager::s_Instance()->setQualityLevel(qualityLevelOf(qualitySlider->value()));
 }
 
 } // namespace tb

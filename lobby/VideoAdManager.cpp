@@ -1,7 +1,5 @@
 #include "lobby/VideoAdManager.h"
 
-#include <exception>
-
 #include "audio/UIAudioManager.h"
 #include "core/ClickBinding.h"
 #include "core/I18n.h"
@@ -52,12 +50,8 @@ void VideoAdManager::GrantReward() {
     PlayerInfo* info = profile.getPlayerInfo();
     if (!info) return;
     info->coin += profile.WATCH_VIDEO_REWARD_COIN;
-    try {
-        profile.SavePlayerInfo();
-    } catch (const std::exception& e) {
-        // The coins stay credited in the running game; the next save writes them.
-        Log::error(std::string("VideoAdManager: the video reward could not be saved: ") + e.what());
-    }
+    // A failed save is logged by the profile service; the coins stay for its next save.
+    profile.SavePlayerInfo();
     if (UIAudioManager::s_InstanceExists()) UIAudioManager::s_Instance()->PlayCoinSound();
     refreshLobbyCoinLabel();
 }

@@ -189,7 +189,7 @@ TEST_F(RewardedVideoTest, ARewardThatCannotBeSavedStaysCreditedAndIsLogged) {
     LogCapture log;
     EXPECT_NO_THROW(ads.finish(ShowResult::Finished));
     bool logged = false;
-    for (const std::string& line : log.lines()) logged |= line.find("VideoAdManager: the video reward could not be saved") != std::string::npos;
+    for (const std::string& line : log.lines()) logged |= line.find("cannot save the profile") != std::string::npos;
     EXPECT_TRUE(logged);
     EXPECT_EQ(coins(), 620);
 }

@@ -174,7 +174,7 @@ TEST_F(SettingManagerTest, WithoutTheServiceTheControlsKeepTheirValuesAndChangeN
     EXPECT_EQ(musicValue->text, "75%");
 }
 
-TEST_F(SettingManagerTest, APreferenceThatCannotBeSavedIsLoggedWithItsControlAndTheGameGoesOn) {
+TEST_F(SettingManagerTest, APreferenceThatCannotBeSavedIsLoggedAndStillApplied) {
     createProfileService();
     createSettings();
     // The preference file cannot be replaced (a folder stands in its place, which even root cannot
@@ -182,9 +182,11 @@ TEST_F(SettingManagerTest, APreferenceThatCannotBeSavedIsLoggedWithItsControlAnd
     std::filesystem::create_directories(PreferenceStore::defaultFile() / "occupied");
     LogCapture log;
     EXPECT_NO_THROW(effect->setValue(0.5f));
-    bool named = false;
-    for (const std::string& line : log.lines()) named |= line.find("SettingManager.effectSlider") != std::string::npos;
-    EXPECT_TRUE(named);
+    bool logged = false;
+    for (const std::string& line : log.lines()) logged |= line.find("cannot save the preferences") != std::string::npos;
+    EXPECT_TRUE(logged);
+    // Applied all the same: the player hears the change.
+    EXPECT_NEAR(mixer("SFXVolume"), -12.04f, 0.01f);
     EXPECT_NO_THROW(frame());
 }
 

@@ -7,6 +7,18 @@ PLAYER_COLOR = "#3A7BD5"
 ENEMY_COLORS = ["#B8432F", "#8C2F5A", "#C27A1A", "#6B3FA0", "#A23B3B", "#4F6B2A"]
 
 
+def targeting():
+    """The auto-aim marker: a glowing ring of four brackets on the ground under the picked enemy."""
+    bars = []
+    for i, (x, z, w, d) in enumerate([(0, 2.2, 1.6, 0.32), (2.2, 0, 0.32, 1.6), (0, -2.2, 1.6, 0.32), (-2.2, 0, 0.32, 1.6)]):
+        bars.append(obj(f"Bracket{i}", [comp("MeshRenderer", mesh=0, color="#FFE14D", size=[w, 0.05, d], emissive=0.8,
+                                             castShadows=False)], position=(x, 0.05, z)))
+    ring = obj("Ring", [comp("MeshRenderer", mesh=1, color="#FFE14D59", size=[3.6, 0.01, 3.6], emissive=0.5, castShadows=False)],
+               position=(0, 0.02, 0))
+    return obj("Targeting", [comp("AutoAimMarker", marker="Targeting/AutoAimMarker")],
+               [obj("AutoAimMarker", children=[ring] + bars, active=False)])
+
+
 class Enemy:
     def __init__(self, spawn, heading, ring, template="Prefabs/EnemyTank", start=0):
         self.spawn = spawn      # (x, z)
@@ -52,6 +64,7 @@ def build(mission_id, player_spawn, player_heading, enemies, scenery, map_size, 
             position=(player_spawn[0], 0, player_spawn[1]), rotation=(camera_pitch, 0, 0)),
         obj("Sun", [comp("Light", shadows=True, intensity=1.0, fogStart=90, fogEnd=220)], rotation=light_rotation),
         obj("GameManager", [director]),
+        targeting(),
         {"template": "Prefabs/BattleCanvas", "name": "BattleCanvas"},
     ]
     if defended:

@@ -32,6 +32,7 @@ public:
     // A defended volume lost the mission to an arriving object with this tag ("EnemyCar": the
     // truck reached the base; "EnemyProperty": a helicopter or rocket got away).
     static void noteArrival(const std::string& tag);
+    static const std::string& arrivalTag() { return s_arrivalTag; }
 
     void describe(FieldVisitor& f) override;
     void awake() override;

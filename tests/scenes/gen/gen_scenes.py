@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the battle screen template, the six mission scenes and the lobby's front door:
-  assets/Prefabs/BattleCanvas.json, assets/Scenes/Mission1.json ... Mission6.json, assets/Scenes/Lobby.json.
+  assets/Prefabs/BattleCanvas.json, the effect templates TankWreck, MuzzleFlash and DamageNumber,
+  assets/Scenes/Mission1.json ... Mission6.json, assets/Scenes/Lobby.json.
 Run from anywhere: python3 tests/scenes/gen/gen_scenes.py. The scene files are the authored data; this
 script only keeps their many boxes consistent (mesh, collider and navigation box of one size).
 
@@ -10,6 +11,7 @@ Layouts (x right, z north; the player starts in the south, facing north):
   3 defence: a truck drives at the base        6 the field again, denser cover, 5 enemies
 """
 from battle_canvas import battle_canvas
+from effects import damage_number, muzzle_flash, tank_wreck
 from lobby import lobby
 from mission import Enemy, build
 from props import (BOX, block, building, crates, edge_walls, ground, grove, mesh, road, rock, sandbags, tree, wall)
@@ -137,6 +139,9 @@ def obj_base():
 
 def main():
     print(write_file("Prefabs/BattleCanvas.json", [battle_canvas()]))
+    print(write_file("Prefabs/TankWreck.json", [tank_wreck()]))
+    print(write_file("Prefabs/MuzzleFlash.json", [muzzle_flash()]))
+    print(write_file("Prefabs/DamageNumber.json", [damage_number()]))
     print(write_file("Scenes/Lobby.json", lobby()))
     layouts = {1: field(1, False), 2: town(2, False), 3: defence(3, False),
                4: town(4, True), 5: defence(5, True), 6: field(6, True)}

@@ -60,11 +60,15 @@ def build(mission_id, player_spawn, player_heading, enemies, scenery, map_size, 
         # (an air strike's flyer) clear of the stick and the fire button.
         obj("CameraRig", [comp("CameraControl", m_DampTime=0.2, m_ScreenEdgeBuffer=edge_buffer, m_MinSize=camera_size)],
             [obj("Main Camera", [comp("Camera", orthographic=True, orthographicSize=camera_size, nearClip=0.3,
-                                      farClip=220, backgroundColor=background)], position=(0, 0, -80))],
+                                      farClip=220, backgroundColor=background), comp("CameraShake")], position=(0, 0, -80))],
             position=(player_spawn[0], 0, player_spawn[1]), rotation=(camera_pitch, 0, 0)),
         obj("Sun", [comp("Light", shadows=True, intensity=1.0, fogStart=90, fogEnd=220)], rotation=light_rotation),
         obj("GameManager", [director]),
         targeting(),
+        # What a hit and a shot look like: flash, numbers, wrecks, muzzle flash and recoil.
+        obj("BattleEffects", [comp("HitFlash"), comp("DamageNumbers", numberPrefab="Prefabs/DamageNumber"),
+                              comp("Wreck", wreckPrefab="Prefabs/TankWreck", wreckSeconds=8.0),
+                              comp("MuzzleFlash", flashPrefab="Prefabs/MuzzleFlash")]),
         {"template": "Prefabs/BattleCanvas", "name": "BattleCanvas"},
     ]
     if defended:

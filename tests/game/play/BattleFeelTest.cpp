@@ -150,6 +150,27 @@ TEST_F(BattleFeelTest, TheAutoAimMarkerIsUnderTheEnemyTheNextShotGoesTo) {
     EXPECT_NEAR((*marker)["position"][2].get<double>(), at[2].get<double>(), 0.01);
 }
 
+// A destroyed enemy leaves a burning wreck on the ground where it died, for some seconds only.
+TEST_F(BattleFeelTest, AKillLeavesAWreckForItsTime) {
+    Dump fighting = play(1, 8.0, "0.5 click " + kStart + "\n", "--autopilot");
+    const std::string left = textOf(fighting, "BattleCanvas/Hud/Status/EnemiesLeft");
+    ASSERT_EQ(left.rfind("Enemies: ", 0), 0u) << left;
+    const int killed = 2 - std::stoi(left.substr(9));
+    ASSERT_GE(killed, 1) << "the autopilot has destroyed an enemy eight seconds in";
+    std::vector<const nlohmann::json*> wrecks = fighting.objects("TankWreck");
+    EXPECT_EQ(static_cast<int>(wrecks.size()), killed);
+    for (const nlohmann::json* wreck : wrecks) {
+        EXPECT_TRUE((*wreck)["active"].get<bool>());
+        EXPECT_NEAR((*wreck)["position"][1].get<double>(), 0.0, 1e-3);
+    }
+    EXPECT_FALSE(fighting.objects("TankWreck/Fire").empty());
+
+    // Long after the last kill the wrecks have burnt out.
+    Dump after = play(1, 200.0, "0.5 click " + kStart + "\n", "--autopilot");
+    EXPECT_EQ(textOf(after, kBanner), "VICTORY");
+    EXPECT_TRUE(after.objects("TankWreck").empty());
+}
+
 // A lost focus pauses a battle in play (the pause dialog, time scale 0) and it stays paused when
 // the window comes back; in the briefing there is nothing to pause.
 TEST_F(BattleFeelTest, LosingFocusOpensThePauseDialog) {

@@ -61,8 +61,9 @@ def town(mission_id, hard):
     size = (84, 84)
     scenery = ground(size, "#B7AD92", "#A59C82") + [edge_walls(size, "#8C8272")]
     scenery.append(road("Streets", [(0, -41.4), (0, 41.4)], 9, "#6F6C66"))
-    scenery.append(road("CrossSouth", [(-41.4, -12), (41.4, -12)], 7, "#76736C"))
-    scenery.append(road("CrossNorth", [(-41.4, 14), (41.4, 14)], 7, "#76736C"))
+    # The cross streets lie over the main street where they meet it.
+    scenery.append(road("CrossSouth", [(-41.4, -12), (41.4, -12)], 7, "#76736C", lift=0.02))
+    scenery.append(road("CrossNorth", [(-41.4, 14), (41.4, 14)], 7, "#76736C", lift=0.02))
     # Houses stay low (one storey, a little over twice a tank's height) so that a tank in the street
     # north of one is not lost under its roof.
     houses = [(-12, -24, 10, 8, 3.0), (12, -25, 9, 9, 3.2), (-27, -26, 8, 7, 2.8), (28, -24, 8, 10, 2.8),
@@ -126,8 +127,9 @@ def obj_base():
     return obj("Base", children=[
         wall("BunkerWest", (-14, -26), (-5, -26), "#8E8B7E", 2.0, 1.4),
         wall("BunkerEast", (5, -26), (14, -26), "#8E8B7E", 2.0, 1.4),
-        wall("SideWest", (-14, -26), (-14, -38), "#8E8B7E", 2.0, 1.4),
-        wall("SideEast", (14, -26), (14, -38), "#8E8B7E", 2.0, 1.4),
+        # The side walls end against the front walls (overlapping wall tops would flicker).
+        wall("SideWest", (-14, -26.7), (-14, -38), "#8E8B7E", 2.0, 1.4),
+        wall("SideEast", (14, -26.7), (14, -38), "#8E8B7E", 2.0, 1.4),
         block("Hq", -8, -33, (6, 3.2, 5), "#6E7761"),
         block("Hangar", 8, -34, (6, 2.6, 5), "#727A66"),
         block("FlagPole", 0, -36, (0.3, 6, 0.3), "#DADADA"),

@@ -9,6 +9,7 @@
 #include "battle/HitFlash.h"
 #include "battle/MissionClock.h"
 #include "battle/MuzzleFlash.h"
+#include "battle/OccluderFade.h"
 #include "battle/ResultBanner.h"
 #include "battle/ThreatIndicators.h"
 #include "battle/Wreck.h"
@@ -29,6 +30,7 @@ void registerBattleUiComponents() {
     ComponentRegistry::add<CameraShake>();
     ComponentRegistry::add<Wreck>();
     ComponentRegistry::add<MuzzleFlash>();
+    ComponentRegistry::add<OccluderFade>();
 }
 
 } // namespace tb

@@ -171,6 +171,24 @@ TEST_F(BattleFeelTest, AKillLeavesAWreckForItsTime) {
     EXPECT_TRUE(after.objects("TankWreck").empty());
 }
 
+// Driven up the main street of mission 2 and west into the lee of the first house, the player's
+// tank would be partly hidden by its roof and wall: the house fades while the tank stands there.
+TEST_F(BattleFeelTest, AHouseBetweenTheCameraAndThePlayerFadesOut) {
+    Dump dump = play(2, 8.0, "0.5 click " + kStart + "\n4.0 down 0 200 520\n4.02 drag 0 200 430\n5.6 drag 0 110 520\n6.6 up 0\n");
+    const nlohmann::json& tank = (*dump.object("PlayerTank1"))["position"];
+    ASSERT_LT(tank[0].get<double>(), -5.0) << "the tank stands north of the house";
+    ASSERT_GT(tank[2].get<double>(), -20.0);
+    auto alpha = [&](const std::string& path) {
+        const nlohmann::json* o = dump.object(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o ? (*Dump::component(*o, "MeshRenderer"))["color"][3].get<double>() : -1.0;
+    };
+    EXPECT_LT(alpha("Scenery/House0"), 0.5);
+    EXPECT_LT(alpha("Scenery/House0/Roof"), 0.5);
+    EXPECT_DOUBLE_EQ(alpha("Scenery/House1"), 1.0) << "a house across the street is not in the way";
+    EXPECT_DOUBLE_EQ(alpha("Scenery/House11/Roof"), 1.0);
+}
+
 // A lost focus pauses a battle in play (the pause dialog, time scale 0) and it stays paused when
 // the window comes back; in the briefing there is nothing to pause.
 TEST_F(BattleFeelTest, LosingFocusOpensThePauseDialog) {

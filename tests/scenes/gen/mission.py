@@ -68,7 +68,9 @@ def build(mission_id, player_spawn, player_heading, enemies, scenery, map_size, 
         # What a hit and a shot look like: flash, numbers, wrecks, muzzle flash and recoil.
         obj("BattleEffects", [comp("HitFlash"), comp("DamageNumbers", numberPrefab="Prefabs/DamageNumber"),
                               comp("Wreck", wreckPrefab="Prefabs/TankWreck", wreckSeconds=8.0),
-                              comp("MuzzleFlash", flashPrefab="Prefabs/MuzzleFlash")]),
+                              comp("MuzzleFlash", flashPrefab="Prefabs/MuzzleFlash"),
+                              # Roofs and walls between the camera and the player's tank fade out.
+                              comp("OccluderFade", scenery="Scenery")]),
         {"template": "Prefabs/BattleCanvas", "name": "BattleCanvas"},
     ]
     if defended:

@@ -171,12 +171,14 @@ TEST_F(BattleFeelTest, AKillLeavesAWreckForItsTime) {
     EXPECT_TRUE(after.objects("TankWreck").empty());
 }
 
-// Driven up the main street of mission 2 and west into the lee of the first house, the player's
-// tank would be partly hidden by its roof and wall: the house fades while the tank stands there.
+// Driven up the main street of mission 2 and then west along the back of the first house until a
+// garden wall stops it, the player's tank is partly hidden by the house's roof and wall: the house
+// fades while the tank stands there.
 TEST_F(BattleFeelTest, AHouseBetweenTheCameraAndThePlayerFadesOut) {
-    Dump dump = play(2, 8.0, "0.5 click " + kStart + "\n4.0 down 0 200 520\n4.02 drag 0 200 430\n5.6 drag 0 110 520\n6.6 up 0\n");
+    Dump dump = play(2, 8.0, "0.5 click " + kStart + "\n4.0 down 0 200 520\n4.02 drag 0 200 430\n5.6 drag 0 110 520\n");
     const nlohmann::json& tank = (*dump.object("PlayerTank1"))["position"];
-    ASSERT_LT(tank[0].get<double>(), -5.0) << "the tank stands north of the house";
+    ASSERT_LT(tank[0].get<double>(), -8.0) << "the tank stands behind the house (north of it)";
+    ASSERT_GT(tank[0].get<double>(), -17.0);
     ASSERT_GT(tank[2].get<double>(), -20.0);
     auto alpha = [&](const std::string& path) {
         const nlohmann::json* o = dump.object(path);

@@ -98,6 +98,8 @@ void ResultBanner::begin(bool won) {
         reasonText->gameObject().setActive(!key.empty());
     }
     if (card) cardHome_ = card->anchoredPosition;
+    if (bannerText) bannerAlpha_ = bannerText->color.a;
+    if (backdrop) backdropAlpha_ = backdrop->color.a;
     LevelDailogManager* dialog = LevelDailogManager::instance;
     if (dialog && dialog->dialogPanel) dimAlpha_ = dialog->dialogPanel->color.a;
 }
@@ -109,6 +111,8 @@ void ResultBanner::reset() {
     if (backdrop) backdrop->gameObject().setActive(false);
     if (reasonText) reasonText->gameObject().setActive(false);
     if (card) card->anchoredPosition = cardHome_;
+    if (bannerText) bannerText->color.a = bannerAlpha_;
+    if (backdrop) backdrop->color.a = backdropAlpha_;
     LevelDailogManager* dialog = LevelDailogManager::instance;
     if (dialog && dialog->dialogPanel) dialog->dialogPanel->color.a = dimAlpha_;
 }
@@ -123,6 +127,9 @@ void ResultBanner::animate(float elapsed) {
                                         : (elapsed >= beatSeconds ? 1.0f : 0.0f);
     const float arrived = easeOut(k);
     if (card) card->anchoredPosition = cardHome_ - glm::vec2(0.0f, kCardDrop * (1.0f - arrived));
+    // The banner gives way to the card (it stays in place, unseen, until the dialog closes).
+    if (bannerText) bannerText->color.a = bannerAlpha_ * (1.0f - arrived);
+    if (backdrop) backdrop->color.a = backdropAlpha_ * (1.0f - arrived);
     LevelDailogManager* dialog = LevelDailogManager::instance;
     if (dialog && dialog->dialogPanel) dialog->dialogPanel->color.a = dimAlpha_ * arrived;
 }

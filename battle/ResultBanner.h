@@ -56,6 +56,8 @@ private:
     float beganAt_ = 0.0f;
     glm::vec2 cardHome_{0.0f};
     float dimAlpha_ = 1.0f;
+    float bannerAlpha_ = 1.0f;
+    float backdropAlpha_ = 1.0f;
     int bannerFontSize_ = 120;
     static inline std::string s_arrivalTag;
 };

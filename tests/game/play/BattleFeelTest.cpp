@@ -150,6 +150,24 @@ TEST_F(BattleFeelTest, TheAutoAimMarkerIsUnderTheEnemyTheNextShotGoesTo) {
     EXPECT_NEAR((*marker)["position"][2].get<double>(), at[2].get<double>(), 0.01);
 }
 
+// After a win, the next briefing of the mission shows each medal earned then in its earned-before
+// look, and the medal still to win in plain grey; the ticks stay off as the dialog resets them.
+TEST_F(BattleFeelTest, MedalsEarnedInAnEarlierPlayHaveTheirOwnLook) {
+    play(1, 30.0, "0.5 click " + kStart + "\n", "--autopilot");
+    tbtest::ProgramRun shown = tbtest::run("profile show " + (dir / "data" / "Data" / "data.bin").string());
+    ASSERT_EQ(shown.status, 0) << shown.output;
+    const nlohmann::json medals = nlohmann::json::parse(shown.output)["mapMedalCountMap"]["0"];
+    ASSERT_TRUE(medals.is_object()) << shown.output;
+    Dump briefing = play(1, 1.0, "");
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const std::string medal = "BattleCanvas/Dialog/Card/Objective" + std::to_string(i) + "/Medal";
+        const bool earned = medals.value(std::to_string(i), false);
+        EXPECT_EQ((*briefing.object(medal + "/EarnedBefore"))["active"].get<bool>(), earned);
+        EXPECT_FALSE((*briefing.object(medal))["isOn"].get<bool>());
+    }
+}
+
 // A destroyed enemy leaves a burning wreck on the ground where it died, for some seconds only.
 TEST_F(BattleFeelTest, AKillLeavesAWreckForItsTime) {
     Dump fighting = play(1, 8.0, "0.5 click " + kStart + "\n", "--autopilot");

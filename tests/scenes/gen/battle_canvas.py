@@ -124,10 +124,11 @@ def result_banner():
     """The VICTORY / DEFEAT strip of the result moment, over the battlefield before the card comes."""
     p = f"{ROOT}/Hud/ResultBanner"
     c = f"{ROOT}/Dialog/Card"
-    return obj("ResultBanner", [rect((0, 0.5), (0, 40), (0, 210), pivot=(0.5, 0.5), anchor_max=(1, 0.5)),
+    return obj("ResultBanner", [rect((0, 0.5), (0, 40), (0, 190), pivot=(0.5, 0.5), anchor_max=(1, 0.5)),
                                 comp("ResultBanner", bannerText=f"{p}/Text#Text", backdrop=f"{p}/Backdrop#Image",
                                      reasonText=f"{c}/ResultLine#Text", card=f"{c}#RectTransform")], [
-        obj("Backdrop", [stretch(), image("#0B0F17C8", raycast=False)]),
+        # See-through enough that the last explosion shows behind the word.
+        obj("Backdrop", [stretch(), image("#0B0F1799", raycast=False)]),
         obj("Text", [stretch(), text("", 132, GOLD, MIDDLE_CENTER, True, wrap=False)]),
     ])
 

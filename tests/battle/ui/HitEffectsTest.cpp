@@ -3,53 +3,25 @@
 // back to its place, and a shot flashes at the muzzle and kicks the turret back for a moment.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
-#include "app/GameSetup.h"
-#include "battle/GameManager.h"
+#include "MissionOne.h"
 #include "battle/TankHealth.h"
 #include "battle/TankShooting.h"
 #include "platform/core/GameObject.h"
-#include "platform/core/GameTime.h"
-#include "platform/core/Runtime.h"
-#include "platform/nav/NavigationSystem.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/PointerEvents.h"
 
 namespace tb {
 namespace {
 
-namespace fs = std::filesystem;
-constexpr float kDt = 0.02f;
-
-class HitEffects : public ::testing::Test {
+class HitEffects : public MissionOne {
 protected:
     void SetUp() override {
-        static bool registered = false;
-        if (!registered) registerAllComponents();
-        registered = true;
-        Time::setTimeScale(1.0f);
-        cache = fs::temp_directory_path() / ("tb_hit_effects_nav_" + std::to_string(::getpid()));
-        nav.setCacheFolder(cache);
-        runtime.addSystem(&nav);
-        ASSERT_TRUE(runtime.loadSceneNow("Scenes/Mission1"));
-        runtime.frame(kDt);
-        director = GameManager::instance.get();
-        ASSERT_NE(director, nullptr);
+        MissionOne::SetUp();
         player = director->m_Tanks.at(0).m_Instance.get();
         enemy = director->m_EnemyTanks.at(0).m_Instance.get();
         ASSERT_TRUE(player && enemy);
-    }
-    void TearDown() override {
-        runtime.removeSystem(&nav);
-        fs::remove_all(cache);
-    }
-    void step(float seconds) {
-        for (float t = 0.0f; t < seconds; t += kDt) runtime.frame(kDt);
     }
     int count(const std::string& name) {
         int n = 0;
@@ -58,10 +30,6 @@ protected:
         return n;
     }
 
-    fs::path cache;
-    Runtime runtime;
-    NavigationSystem nav;
-    GameManager* director = nullptr;
     GameObject* player = nullptr;
     GameObject* enemy = nullptr;
 };
@@ -104,9 +72,7 @@ TEST_F(HitEffects, AShotFlashesAtTheMuzzleAndKicksTheTurretBack) {
     TankShooting* gun = player->getComponent<TankShooting>();
     GameObject* turret = gun->m_Tower.get();
     ASSERT_NE(turret, nullptr);
-    PointerEventData click;
-    director->clickStartBtn(click);
-    step(director->m_StartDelay + 0.2f);
+    startRound();
     const glm::vec3 home = turret->transform().localPosition();
     gun->Fire();
     runtime.frame(kDt);

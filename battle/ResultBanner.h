@@ -24,7 +24,7 @@ public:
     Ref<Image> backdrop;       // the strip behind it
     Ref<Text> reasonText;      // the result line on the dialog's card
     Ref<RectTransform> card;   // the dialog's card, slid in after the beat
-    float beatSeconds = 1.5f;  // banner alone on screen
+    float beatSeconds = 1.2f;  // banner alone on screen (with the slide about 1.5 s)
     float slideSeconds = 0.3f; // the card's way in
     glm::vec4 victoryColor{1.0f, 0.79f, 0.29f, 1.0f};
     glm::vec4 defeatColor{0.96f, 0.36f, 0.30f, 1.0f};

@@ -4,7 +4,8 @@ from battle_canvas import director_fields
 from scenelib import TRIGGERS, comp, obj
 
 PLAYER_COLOR = "#3A7BD5"
-ENEMY_COLORS = ["#B8432F", "#8C2F5A", "#C27A1A", "#6B3FA0", "#A23B3B", "#4F6B2A"]
+# Enemy tints stay in warm earth colours, away from the enemies' pink health bars and arrows.
+ENEMY_COLORS = ["#B8432F", "#8A5A2B", "#C27A1A", "#7D7A2E", "#A23B3B", "#4F6B2A"]
 
 
 def targeting():

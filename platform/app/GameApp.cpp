@@ -111,6 +111,9 @@ void applyScriptEvent(const InputEvent& e, Runtime& runtime, EventSystem& events
     case InputEvent::Kind::PointerDown: events.pointerDown(e.pointer, {e.x, e.y}); break;
     case InputEvent::Kind::PointerDrag: events.pointerMove(e.pointer, {e.x, e.y}); break;
     case InputEvent::Kind::PointerUp: events.pointerUp(e.pointer); break;
+    // The same notification as the window's own focus events.
+    case InputEvent::Kind::FocusOut: Application::setPaused(true); break;
+    case InputEvent::Kind::FocusIn: Application::setPaused(false); break;
     case InputEvent::Kind::Click:
         if (GameObject* target = runtime.find(e.name); target && target->activeInHierarchy()) {
             events.click(*target);

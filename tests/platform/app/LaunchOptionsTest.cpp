@@ -63,10 +63,14 @@ TEST(InputScript, ParsesEveryEventKindInTimeOrder) {
 2.00  up     0
 0.20  key    down Space
 3.00  axis   Vertical1 1.0
+4.00  focus  out
+4.50  focus  in
 )",
                                    "s.txt", s, error))
         << error;
-    ASSERT_EQ(s.events().size(), 6u);
+    ASSERT_EQ(s.events().size(), 8u);
+    EXPECT_EQ(s.events()[6].kind, InputEvent::Kind::FocusOut);
+    EXPECT_EQ(s.events()[7].kind, InputEvent::Kind::FocusIn);
     EXPECT_EQ(s.events()[0].kind, InputEvent::Kind::KeyDown);
     EXPECT_EQ(s.events()[1].name, "Canvas/Dialog/StartBtn");
     EXPECT_EQ(s.events()[2].kind, InputEvent::Kind::PointerDown);
@@ -75,7 +79,7 @@ TEST(InputScript, ParsesEveryEventKindInTimeOrder) {
     EXPECT_FLOAT_EQ(s.events()[5].value, 1.0f);
     EXPECT_EQ(s.take(0.5).size(), 2u);
     EXPECT_EQ(s.take(0.5).size(), 0u) << "each event is handed out once";
-    EXPECT_EQ(s.take(10).size(), 4u);
+    EXPECT_EQ(s.take(10).size(), 6u);
     EXPECT_TRUE(s.finished());
 }
 
@@ -91,6 +95,8 @@ TEST(InputScript, BadLinesNameTheLine) {
         {"1.0 key sideways Space", "s.txt:1: key needs down|up and a key name"},
         {"1.0 up 0 extra", "s.txt:1: unexpected \"extra\""},
         {"-1 up 0", "s.txt:1: bad time \"-1\""},
+        {"1.0 focus lost", "s.txt:1: focus needs out|in"},
+        {"1.0 focus", "s.txt:1: focus needs out|in"},
     };
     for (auto& c : cases) {
         InputScript s;

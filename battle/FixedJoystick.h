@@ -15,7 +15,7 @@ public:
     void OnPointerUp(PointerEventData& e) override;
 
 private:
-    glm::vec2 joystickPosition{0.0f}; // screen pixels of the ring's centre, origin bottom left
+    glm::vec2 joystickPosition{0.0f}; // screen pixels of the ring's centre at the last press, origin bottom left
 };
 
 } // namespace tb

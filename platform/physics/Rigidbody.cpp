@@ -103,12 +103,23 @@ void Rigidbody::addForce(const glm::vec3& force, ForceMode mode) {
     body.activate(true);
 }
 
+glm::vec3 Rigidbody::closestPointOnBounds(const glm::vec3& point) const {
+    BodyState* s = state_.value;
+    if (!s || !s->body || !s->body->getCollisionShape())
+        return transform().position() + transform().rotation() * (s ? s->centerOfMass : glm::vec3(0.0f));
+    btVector3 lo, hi;
+    s->body->getAabb(lo, hi);
+    return glm::clamp(point, toGlm(lo), toGlm(hi));
+}
+
 void Rigidbody::addExplosionForce(float force, const glm::vec3& center, float radius, float upwardsModifier,
                                   ForceMode mode) {
     if (radius <= 0.0f) return;
     BodyState* s = state_.value;
     glm::vec3 centerOfMass = transform().position() + transform().rotation() * (s ? s->centerOfMass : glm::vec3(0.0f));
-    float distance = glm::length(centerOfMass - center);
+    // The falloff counts from the nearest point of the body, so a blast that reaches its side
+    // pushes it even when its centre lies outside the sphere.
+    float distance = glm::length(closestPointOnBounds(center) - center);
     if (distance >= radius) return;
     // The upward modifier lowers the blast point for the direction only, so the push lifts more.
     glm::vec3 away = centerOfMass - (center - glm::vec3(0.0f, upwardsModifier, 0.0f));

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "battle/Joystick.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Selectable.h"
@@ -21,11 +21,6 @@ namespace {
 constexpr float kMovingThreshold = 0.1f;
 constexpr float kRadiansToDegrees = 57.29578f;
 const glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
-
-std::mt19937& pitchRandom() {
-    static std::mt19937 engine{std::random_device{}()};
-    return engine;
-}
 
 glm::quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), kWorldUp); }
 
@@ -44,7 +39,11 @@ void TankMovement::describe(FieldVisitor& f) {
     f.field("toggleBreak", toggleBreak);
 }
 
-void TankMovement::awake() { m_Rigidbody = getComponent<Rigidbody>(); }
+void TankMovement::awake() {
+    m_Rigidbody = getComponent<Rigidbody>();
+    // Tanks are created in the same order in every run of a seed, so each gets the same pitches.
+    m_PitchRandom.reseed(Random::nextStreamSeed());
+}
 
 void TankMovement::onEnable() {
     // Driven by physics again while the controls are on.
@@ -97,8 +96,7 @@ void TankMovement::EngineAudio() {
         switched = true;
     }
     if (!switched) return;
-    std::uniform_real_distribution<float> band(m_OriginalPitch - m_PitchRange, m_OriginalPitch + m_PitchRange);
-    source.pitch = band(pitchRandom());
+    source.pitch = m_PitchRandom.range(m_OriginalPitch - m_PitchRange, m_OriginalPitch + m_PitchRange);
     source.play();
 }
 

@@ -8,6 +8,7 @@
 #include "platform/audio/AudioClipAsset.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
+#include "platform/core/Random.h"
 
 namespace tb {
 
@@ -55,6 +56,7 @@ private:
     float m_MovementInputValue = 0.0f;
     float m_TurnInputValue = 0.0f;
     float m_OriginalPitch = 1.0f;
+    Pcg32 m_PitchRandom; // the engine sound's pitch on each switch
     bool m_StickDroveLastStep = false;
     bool m_StickJustReleased = false; // in this physics step
     std::vector<Ref<ParticleSystem>> m_particleSystems;

@@ -63,7 +63,8 @@ static ParticleEmitterDesc makeDesc(const ParticleSystem& p) {
     d.coneAngleDeg = std::clamp(p.spread * 180.0f, 1.0f, 89.0f);
     d.shapeRadius = p.shapeRadius;
     d.worldSpace = true;
-    d.seed = static_cast<std::uint32_t>(p.seed);
+    // The same effect looks the same at every play of a run; another run seed varies it.
+    d.seed = static_cast<std::uint32_t>(Random::mixWithRun(static_cast<std::uint32_t>(p.seed)));
     return d;
 }
 

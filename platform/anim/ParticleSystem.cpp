@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/LiveList.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/PoseInterpolation.h"
 
 namespace tb {
 
@@ -103,7 +104,8 @@ const ParticleEmitter* ParticleSystem::emitter() const { return sim_.value ? &si
 
 void ParticleSystem::update() {
     if (!sim_.value) return;
-    sim_.value->emitter.setTransform(transform().localToWorldMatrix());
+    // Emitted where the object is drawn, so a trail behind a moving tank does not bunch up.
+    sim_.value->emitter.setTransform(PoseInterpolation::drawnMatrix(transform()));
     sim_.value->emitter.update(Time::deltaTime());
 }
 

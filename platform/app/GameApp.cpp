@@ -14,6 +14,7 @@
 #include "platform/app/PlatformComponents.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/core/Log.h"
+#include "platform/core/PoseInterpolation.h"
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneDump.h"
@@ -189,6 +190,8 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
     Runtime runtime;
     PhysicsSystem physics;
     runtime.addSystem(&physics);
+    PoseInterpolation poses(runtime); // after physics: it takes the poses each step leaves
+    runtime.addSystem(&poses);
     NavigationSystem navigation;
     navigation.setCacheFolder(DataDirectory::path() / "navcache");
     runtime.addSystem(&navigation);

@@ -1,6 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/PoseInterpolation.h"
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/PhysicsSystem.h"
 
@@ -16,16 +17,19 @@ void Rigidbody::describe(FieldVisitor& f) {
     f.field("freezeRotationX", freezeRotationX);
     f.field("freezeRotationY", freezeRotationY);
     f.field("freezeRotationZ", freezeRotationZ);
+    f.field("interpolate", interpolate);
 }
 
 void Rigidbody::awake() {}
 
 void Rigidbody::onEnable() {
     if (PhysicsSystem* physics = PhysicsSystem::current()) physics->bodyEnabled(*this);
+    if (interpolate) PoseInterpolation::track(gameObject());
 }
 
 void Rigidbody::onDisable() {
     if (PhysicsSystem* physics = PhysicsSystem::current()) physics->bodyDisabled(*this);
+    PoseInterpolation::untrack(gameObject());
 }
 
 void Rigidbody::onDestroy() {

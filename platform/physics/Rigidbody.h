@@ -21,6 +21,7 @@ public:
     bool freezeRotationX = false; // tanks freeze X and Z so they stay upright
     bool freezeRotationY = false;
     bool freezeRotationZ = false;
+    bool interpolate = true; // drawn between its poses after the last two physics steps
 
     void describe(FieldVisitor& f) override;
 

@@ -5,6 +5,7 @@
 #include "platform/anim/ParticleEmitter.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PoseInterpolation.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
@@ -36,7 +37,7 @@ void SceneRenderer::buildFrame(RenderFrame& frame) {
             MeshInstance inst;
             auto kind = static_cast<PrimitiveKind>(std::clamp(mr->mesh, 0, kPrimitiveKindCount - 1));
             inst.mesh = &renderer_->meshes().get(kind);
-            glm::mat4 model = mr->transform().localToWorldMatrix();
+            glm::mat4 model = PoseInterpolation::drawnMatrix(mr->transform());
             model = glm::translate(model, mr->offset);
             inst.model = glm::scale(model, mr->size);
             inst.color = mr->color;

@@ -37,8 +37,9 @@ void mix(benchmark::State& state, bool rampEveryBlock, float amplitude = 0.03f) 
     AudioEngine engine(mixer);
     const int count = int(state.range(0));
     std::vector<std::unique_ptr<AudioSource>> sources;
-    const AudioClipPtr clips[] = {noiseClip(22050, 1, 22050 * 2, 1, amplitude), noiseClip(32000, 1, 32000 * 3, 2, amplitude),
-                                  noiseClip(48000, 2, 48000 * 2, 3, amplitude), noiseClip(44100, 2, 44100, 4, amplitude)};
+    const AudioClipPtr clips[] = {
+        noiseClip(22050, 1, 22050 * 2, 1, amplitude), noiseClip(32000, 1, 32000 * 3, 2, amplitude),
+        noiseClip(48000, 2, 48000 * 2, 3, amplitude), noiseClip(44100, 2, 44100, 4, amplitude)};
     const char* groups[] = {"Music", "SFX", "Driving", "Master"};
     for (int i = 0; i < count; ++i) {
         auto s = std::make_unique<AudioSource>(engine);

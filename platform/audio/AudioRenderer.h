@@ -37,8 +37,8 @@ public:
     int maxSources() const { return int(sources_.size()); }
 
     // Audio side. Applies pending commands, then mixes `frames` interleaved stereo frames into
-    // out (overwriting it, through the master limiter, so never at full scale). out == nullptr advances every voice by that many
-    // frames without producing samples.
+    // out (overwriting it, through the master limiter, so never at full scale). out == nullptr
+    // advances every voice by that many frames without producing samples.
     void render(float* out, int frames);
     void applyCommands();
 

@@ -27,7 +27,8 @@ TEST_F(KeyboardDrive, KeysAndAxesMoveThePlayersTank) {
     ASSERT_NE(start, nullptr) << before.dumpText.substr(0, 200);
     for (const DriveCase& c : cases) {
         SCOPED_TRACE(c.input);
-        GameRun after = run(std::string("--mission 1 --seconds ") + c.until, std::string(kStartLine) + c.input, "after");
+        const std::string args = std::string("--mission 1 --seconds ") + c.until;
+        GameRun after = run(args, std::string(kStartLine) + c.input, "after");
         EXPECT_EQ(after.status, 0);
         const nlohmann::json* tank = after.object("PlayerTank1");
         ASSERT_NE(tank, nullptr);

@@ -19,6 +19,9 @@ TEST(LaunchOptions, GoodCommandLines) {
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 360);
     EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_FALSE(o.seed) << "no seed given";
+    ASSERT_TRUE(parseLaunchOptions({"--headless", "--seed", "18446744073709551615"}, o, error)) << error;
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
     ASSERT_TRUE(parseLaunchOptions({"profile", "show", "f.bin"}, o, error));
     ASSERT_TRUE(o.profileCommand);
     EXPECT_EQ(*o.profileCommand, (std::vector<std::string>{"show", "f.bin"}));
@@ -44,6 +47,9 @@ TEST(LaunchOptions, BadArgumentsGiveOneLineMessages) {
         {{"--scene", "Scenes/../../x"}, "--scene takes Scenes/NAME"},
         {{"--frames", "1", "--seconds", "1"}, "--frames and --seconds exclude each other"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window (drop --headless)"},
+        {{"--seed", "-3"}, "--seed takes a whole number from 0"},
+        {{"--seed", "18446744073709551616"}, "--seed takes a whole number from 0"},
+        {{"--seed", "7x"}, "--seed takes a whole number from 0"},
     };
     for (auto& c : cases) {
         LaunchOptions o;

@@ -17,6 +17,7 @@ constexpr std::string_view kLineBreak = "\n";
 struct I18nState {
     bool loaded = false;
     I18n::Table fields;
+    std::string file; // the language file the table came from, for messages; empty when none
     std::optional<SystemLanguage> languageOverride;
     I18n::ResourceLoader loaderOverride;
 };
@@ -151,6 +152,7 @@ void I18n::LoadLanguage() {
     auto& s = state();
     // Step 1 (the table always exists here): clear it.
     s.fields.clear();
+    s.file.clear();
     // Steps 2-4.
     std::string code = GetLanguage();
     std::string fileCode = code;
@@ -165,11 +167,13 @@ void I18n::LoadLanguage() {
         return;
     }
     // Steps 6 and 7.
+    s.file = "Assets/Resources/I18n/" + fileCode + ".txt";
     ParsedFile parsed = parseLanguageFile(*resource);
     for (auto& [key, text] : parsed.entries) s.fields.emplace(std::move(key), std::move(text));
     for (const auto& dup : parsed.duplicates)
-        Log::error("I18n: Assets/Resources/I18n/" + fileCode + ".txt line " + std::to_string(dup.line) +
-                   " defines the key \"" + dup.key + "\" again; the first definition is kept");
+        Log::error("I18n: " + s.file + " line " + std::to_string(dup.line) + " defines the key \"" + dup.key +
+                   "\" again; the first definition is kept");
+    if (parsed.entries.empty()) Log::error("I18n: " + s.file + " defines no texts");
 }
 
 const std::string& I18n::text(const std::string& key) {
@@ -183,7 +187,9 @@ std::string I18n::textOrKey(const std::string& key) {
     const Table& table = Fields();
     auto it = table.find(key);
     if (it != table.end()) return it->second;
-    Log::error("I18n: no text for the key \"" + key + "\"");
+    const std::string& file = state().file;
+    Log::error("I18n: " + (file.empty() ? std::string("no language file was loaded, so there is no") : file + " has no") +
+               " text for the key \"" + key + "\"");
     return key;
 }
 
@@ -202,6 +208,7 @@ void I18n::resetForTests() {
     auto& s = state();
     s.loaded = false;
     s.fields.clear();
+    s.file.clear();
     s.languageOverride.reset();
     s.loaderOverride = nullptr;
 }

@@ -126,7 +126,7 @@ void LevelDailogManager::AfterStart(const MapDetails& map) {
     settlePendingRewards(true);
     PlayerInfo* info = profile();
     for (size_t i = 0; i < coinTexts.size(); ++i) {
-        setText(coinTexts[i], std::to_string(map.rewards().at(i)));
+        setText(coinTexts[i], std::to_string(map.reward(static_cast<int>(i))));
         const bool earned = info && info->isMedalGet(map.missionId() - 1, static_cast<int>(i));
         show(coinTexts[i], !earned);
         show(coinImages.at(i), !earned);
@@ -141,7 +141,7 @@ void LevelDailogManager::onMissionEnd(const MapDetails& map, const std::vector<b
         if (finishedObjs[i]) {
             // A visible coin label marks a reward that this win pays.
             if (i < coinTexts.size() && coinTexts[i] && coinTexts[i]->gameObject().activeSelf())
-                pendingRewards_.push_back({static_cast<int>(i), map.rewards().at(i)});
+                pendingRewards_.push_back({static_cast<int>(i), map.reward(static_cast<int>(i))});
             showParticleAndMedal(map, static_cast<int>(i));
         } else if (Toggle* tick = objectiveToggles.at(i).get()) {
             tick->setIsOn(false);

@@ -12,6 +12,7 @@
 #include "platform/app/InputScript.h"
 #include "platform/app/PlatformComponents.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/core/ErrorBoundary.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneDump.h"
@@ -114,7 +115,7 @@ void applyScriptEvent(const InputEvent& e, Runtime& runtime, EventSystem& events
         if (GameObject* target = runtime.find(e.name); target && target->activeInHierarchy()) {
             events.click(*target);
         } else {
-            Log::error("input script line " + std::to_string(e.line) + ": no active object at " + e.name);
+            Log::error("input script line " + std::to_string(e.line) + ": no active object at " + shortened(e.name));
         }
         break;
     }
@@ -242,8 +243,14 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
     int status = 0;
     if (!options.dumpFile.empty()) {
         std::ofstream out(options.dumpFile);
-        out << dumpScene(runtime).dump(1) << "\n";
-        if (!out) {
+        try {
+            out << dumpSceneText(runtime) << "\n";
+        } catch (...) {
+            std::cerr << "tankbattle: cannot write the dump " << options.dumpFile << ": "
+                      << exceptionMessage(std::current_exception()) << "\n";
+            status = 1;
+        }
+        if (status == 0 && !out) {
             std::cerr << "tankbattle: cannot write the dump " << options.dumpFile << "\n";
             status = 1;
         }

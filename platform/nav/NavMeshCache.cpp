@@ -3,13 +3,13 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <system_error>
 #include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshBuilder.h"
@@ -23,11 +23,16 @@ std::filesystem::path NavMeshCache::fileFor(std::uint64_t hash) const {
 }
 
 std::shared_ptr<NavMesh> NavMeshCache::load(std::uint64_t hash) const {
-    std::ifstream in(fileFor(hash), std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return nullptr;
-    std::string error;
+    const std::filesystem::path file = fileFor(hash);
+    std::string raw, error;
+    if (!readRegularFile(file, raw, error)) {
+        // No cached mesh yet is the usual case; anything else in the file's place is worth a line.
+        std::error_code ec;
+        if (std::filesystem::symlink_status(file, ec).type() != std::filesystem::file_type::not_found)
+            Log::error("navmesh cache: ignoring " + file.string() + ": " + error);
+        return nullptr;
+    }
+    std::vector<std::uint8_t> bytes(raw.begin(), raw.end());
     std::shared_ptr<NavMesh> mesh = NavMesh::fromBytes(bytes, &error);
     if (!mesh) {
         Log::info("navmesh cache: ignoring " + fileFor(hash).string() + ": " + error);

@@ -187,7 +187,8 @@ TEST_F(I18nLoad, FrenchFileLacksQuit) {
     EXPECT_EQ(requested_, std::vector<std::string>{"I18n/fr"}); // the English file is never read
     LogCapture log;
     EXPECT_EQ(I18n::textOrKey("quit"), "quit");
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR: I18n: no text for the key \"quit\""});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"ERROR: I18n: Assets/Resources/I18n/fr.txt has no text for the key \"quit\""});
 }
 
 TEST_F(I18nLoad, DuplicateKeyKeepsTheFirstAndLoadsTheRest) {

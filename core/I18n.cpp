@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/TextResources.h"
+#include "platform/core/Utf8.h"
 
 namespace tb {
 namespace {
@@ -169,6 +170,10 @@ void I18n::LoadLanguage() {
     // Steps 6 and 7.
     s.file = "Assets/Resources/I18n/" + fileCode + ".txt";
     ParsedFile parsed = parseLanguageFile(*resource);
+    // Kept as they are (a label shows what it can); the scene dump replaces the bad bytes.
+    for (const auto& [key, text] : parsed.entries)
+        if (!isValidUtf8(key) || !isValidUtf8(text))
+            Log::error("I18n: " + s.file + ": the key \"" + shortened(key) + "\" or its text is not valid UTF-8");
     for (auto& [key, text] : parsed.entries) s.fields.emplace(std::move(key), std::move(text));
     for (const auto& dup : parsed.duplicates)
         Log::error("I18n: " + s.file + " line " + std::to_string(dup.line) + " defines the key \"" + dup.key +

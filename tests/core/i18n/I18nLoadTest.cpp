@@ -228,6 +228,15 @@ TEST_F(I18nLoad, AnEmptyFileIsNamedAndEveryMissingKeyNamesItToo) {
                            }));
 }
 
+TEST_F(I18nLoad, TextsThatAreNotUtf8AreNamedAndKept) {
+    use(SystemLanguage::English, {{"I18n/en", "quit=Quit\ncontinue=Cont\xff\xfeinue\n"}});
+    LogCapture log;
+    EXPECT_EQ(I18n::text("continue"), "Cont\xff\xfeinue");
+    EXPECT_EQ(I18n::text("quit"), "Quit");
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR: I18n: Assets/Resources/I18n/en.txt: the key \"continue\" "
+                                                    "or its text is not valid UTF-8"});
+}
+
 TEST_F(I18nLoad, NoFileLogsTheStepFiveLineAndLeavesTheTableEmpty) {
     use(SystemLanguage::Russian, {});
     LogCapture log;

@@ -15,6 +15,7 @@
 #include "platform/core/FieldJson.h"
 #include "platform/core/FileRead.h"
 #include "platform/core/Log.h"
+#include "platform/core/Utf8.h"
 
 namespace tb {
 namespace {
@@ -88,6 +89,14 @@ TEST(PlainNames, SceneNamesStayInsideTheSceneFolder) {
     EXPECT_FALSE(isScenePath("Scenes/../Prefabs/EnemyTank"));
     EXPECT_FALSE(isScenePath("Prefabs/EnemyTank"));
     EXPECT_FALSE(isScenePath("Scenes/"));
+}
+
+TEST(Utf8, WellFormedTextOnly) {
+    for (const char* good : {"", "plain", "Atr\xc3\xa1s", "\xe2\x82\xac", "\xf0\x9f\x9a\x80", "\xe4\xb8\xad\xe6\x96\x87"})
+        EXPECT_TRUE(isValidUtf8(good)) << good;
+    for (const char* bad : {"\xff", "Cont\xff\xfeinue", "\x80", "\xc3", "\xe2\x82", "\xc0\xaf" /* overlong */,
+                            "\xed\xa0\x80" /* surrogate */, "\xf4\x90\x80\x80" /* above U+10FFFF */})
+        EXPECT_FALSE(isValidUtf8(bad)) << bad;
 }
 
 TEST(Shortened, CutsAtACharacterBoundaryAndKeepsOneLine) {

@@ -243,15 +243,15 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
     int status = 0;
     if (!options.dumpFile.empty()) {
         std::ofstream out(options.dumpFile);
+        std::string problem;
         try {
             out << dumpSceneText(runtime) << "\n";
+            if (!out) problem = "the file cannot be written";
         } catch (...) {
-            std::cerr << "tankbattle: cannot write the dump " << options.dumpFile << ": "
-                      << exceptionMessage(std::current_exception()) << "\n";
-            status = 1;
+            problem = exceptionMessage(std::current_exception());
         }
-        if (status == 0 && !out) {
-            std::cerr << "tankbattle: cannot write the dump " << options.dumpFile << "\n";
+        if (!problem.empty()) {
+            std::cerr << "tankbattle: cannot write the dump " << options.dumpFile << ": " << problem << "\n";
             status = 1;
         }
     }

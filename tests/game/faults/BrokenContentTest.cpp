@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/game/faults/ProgramRun.h"
+#include "tests/game/ProgramRun.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/game/faults/ProgramRun.h"
+#include "tests/game/ProgramRun.h"
 
 namespace {
 

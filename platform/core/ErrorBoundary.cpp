@@ -1,7 +1,6 @@
 #include "platform/core/ErrorBoundary.h"
 
 #include "platform/core/Component.h"
-#include "platform/core/ComponentType.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 

@@ -24,7 +24,7 @@ GameObject* findHandler(GameObject* from) {
     return nullptr;
 }
 
-// Calls `call` on every active component of `object` implementing H. Each handler gets its own
+// Calls `handler` on every active component of `object` implementing H. Each handler gets its own
 // copy of the event data, and the component list is copied because handlers may add components.
 // A handler that throws is disabled and its event dropped (ErrorBoundary.h); the others still get it.
 template <class H>

@@ -2,11 +2,16 @@
 // dump is logged with its object path, type and step and disabled; everything else goes on.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <stdexcept>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/AssetPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneDump.h"
@@ -191,6 +196,25 @@ TEST_F(ErrorBoundaryTest, DumpTextIsValidJsonWhateverBytesATextHolds) {
             found = true;
         }
     EXPECT_TRUE(found);
+}
+
+TEST_F(ErrorBoundaryTest, ASceneChangeHandlerThatThrowsLeavesTheNewSceneRunning) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("tb-boundary-scene-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Scenes");
+    std::ofstream(root / "Scenes" / "Tiny.json") << R"({"objects": [{"name": "A", "components": [{"type": "Steady"}]}]})";
+    const std::filesystem::path savedRoot = assetRoot();
+    setAssetRoot(root);
+    runtime.activeSceneChanged.add([](const SceneInfo&, const SceneInfo&) { throw std::runtime_error("boom on load"); });
+    LogCapture log;
+    EXPECT_TRUE(runtime.loadSceneNow("Scenes/Tiny"));
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"ERROR: scene Scenes/Tiny: a handler of the scene change failed: boom on load"});
+    ASSERT_NE(runtime.find("A"), nullptr);
+    runtime.frame(0.02f);
+    EXPECT_EQ(runtime.find("A")->getComponent<Steady>()->updates, 1);
+    setAssetRoot(savedRoot);
+    std::filesystem::remove_all(root);
 }
 
 } // namespace

@@ -44,7 +44,7 @@ const char* launchUsage() {
            "  --screenshot FILE       (windowed) a PNG of the last frame\n"
            "  --autopilot             a simple bot drives and fires the player's tank\n"
            "  --help                  this text\n"
-           "TANKBATTLE_ASSETS=DIR reads the game's assets from DIR.\n"
+           "TANKBATTLE_ASSETS=DIR reads the game's assets from DIR instead of the installed or source-tree copy.\n"
            "Exit status: 0 normal end, 1 error, 2 bad arguments.\n";
 }
 

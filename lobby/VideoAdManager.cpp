@@ -49,7 +49,7 @@ void VideoAdManager::GrantReward() {
     PlayeDataManager& profile = *PlayeDataManager::s_Instance();
     PlayerInfo* info = profile.getPlayerInfo();
     if (!info) return;
-    info->coin += profile.WATCH_VIDEO_REWARD_COIN;
+    info->coin = PlayerInfo::addCoins(info->coin, profile.WATCH_VIDEO_REWARD_COIN);
     // A failed save is logged by the profile service; the coins stay for its next save.
     profile.SavePlayerInfo();
     if (UIAudioManager::s_InstanceExists()) UIAudioManager::s_Instance()->PlayCoinSound();

@@ -194,6 +194,15 @@ TEST_F(RewardedVideoTest, ARewardThatCannotBeSavedStaysCreditedAndIsLogged) {
     EXPECT_EQ(coins(), 620);
 }
 
+TEST_F(RewardedVideoTest, ABalanceNearTheTopStaysAtTheLargestValue) {
+    profile->getPlayerInfo()->coin = 2147483600;
+    network.available = true;
+    video->ShowRewardedAd();
+    network.finish(false, true);
+    EXPECT_EQ(coins(), 2147483647);
+    EXPECT_EQ(coinsOnDisk(), 2147483647);
+}
+
 // Broken advertising settings leave both shipped services off: the button shows the hint.
 TEST_F(RewardedVideoTest, WithTheServicesSwitchedOffTheButtonShowsTheHint) {
     Advertising::installForTests(nullptr, nullptr);

@@ -21,7 +21,7 @@ protected:
 TEST_F(WholeGameTest, AutopilotWinsTheFirstMissionAndTheProfileRecordsIt) {
     fs::path log = dir / "game.log";
     ProgramRun game = run("--headless --mission 1 --autopilot --data-dir " + dir.string() + " --seconds " +
-                   std::to_string(kMissionSeconds) + " --log " + log.string());
+                          std::to_string(kMissionSeconds) + " --log " + log.string());
     ASSERT_EQ(game.status, 0) << game.output;
     std::vector<std::string> played = lines(log);
     EXPECT_TRUE(contains(played, "autopilot: start"));

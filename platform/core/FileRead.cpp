@@ -20,7 +20,6 @@ public:
     ~Fd() { ::close(fd_); }
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
 
 private:
     int fd_;
@@ -45,8 +44,8 @@ std::string FileReadError::describe() const {
 }
 
 bool readRegularFile(const std::filesystem::path& file, std::string& bytes, FileReadError& error,
-                     std::size_t maxBytes, ReadCall read) {
-    if (!read) read = systemRead;
+                     std::size_t maxBytes, ReadCall readCall) {
+    const ReadCall readSome = readCall ? readCall : systemRead;
     bytes.clear();
     auto failed = [&](FileReadError::Kind kind, int err = 0, std::uint64_t size = 0) {
         error = FileReadError{kind, err, size, maxBytes};
@@ -74,7 +73,7 @@ bool readRegularFile(const std::filesystem::path& file, std::string& bytes, File
             if (bytes.size() > maxBytes) return failed(FileReadError::Kind::tooLarge, 0, bytes.size());
             bytes.resize(std::min(room, bytes.size() + 65536));
         }
-        const ssize_t n = read(fd, bytes.data() + have, bytes.size() - have);
+        const ssize_t n = readSome(fd, bytes.data() + have, bytes.size() - have);
         if (n < 0) {
             if (errno == EINTR) continue;
             return failed(FileReadError::Kind::cannotRead, errno);

@@ -24,12 +24,13 @@ struct FileReadError {
     std::string describe() const;
 };
 
-// The read call the reader moves bytes with; tests put in a failing one.
+// The read call the reader moves bytes with (the system's read() when none is given); tests and
+// AtomicFile's own seam put in failing ones.
 using ReadCall = ssize_t (*)(int fd, void* data, std::size_t size);
 
 // The file's bytes; false with `error` when it cannot be read or holds more than `maxBytes`.
 bool readRegularFile(const std::filesystem::path& file, std::string& bytes, FileReadError& error,
-                     std::size_t maxBytes, ReadCall read = nullptr);
+                     std::size_t maxBytes, ReadCall readCall = nullptr);
 
 // The same with the error described ("is a directory, not a file", "file not found", ...).
 bool readRegularFile(const std::filesystem::path& file, std::string& bytes, std::string& error,

@@ -11,7 +11,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/game/play/ProgramRun.h"
+#include "tests/game/GameProgram.h"
 
 namespace {
 

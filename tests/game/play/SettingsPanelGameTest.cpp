@@ -16,7 +16,7 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tb::testing::run;
+using tb::gametest::run;
 
 const std::string kPanel = "BattleCanvas/Dialog/SettingPanel/Box/";
 

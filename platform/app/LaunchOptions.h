@@ -20,6 +20,8 @@ struct LaunchOptions {
     std::string logFile;
     std::string dumpFile;
     std::string screenshotFile;
+    std::string frameTimesFile;     // --frame-times FILE: time to the first frame, then each frame's, in ms
+    int quality = 0;                // --quality N: this run's graphic level, not stored; 0: the stored one
     // `tankbattle profile ...`: the words after "profile".
     std::optional<std::vector<std::string>> profileCommand;
 };

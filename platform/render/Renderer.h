@@ -30,6 +30,7 @@ struct UiTexture;
 
 struct RenderStats {
     int drawCalls = 0;
+    int uiDrawCalls = 0;     // of drawCalls: one per run of UI quads with the same texture and program
     int instancesDrawn = 0;  // main pass, after culling
     int instancesCulled = 0;
     int shadowCasters = 0;   // shadow pass, after culling
@@ -40,6 +41,7 @@ struct RenderStats {
     glm::ivec2 drawableSize{0};
     int msaaSamples = 0;
     int shadowMapSize = 0;
+    bool sceneReused = false; // the scene's last picture shown again under a modal backdrop
 };
 
 struct RendererOptions {

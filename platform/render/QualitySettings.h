@@ -5,16 +5,18 @@
 // owns the emitters (the ParticleSystem component: ParticleEmitter::setCountScale).
 //
 //  level  shadows           MSAA  render scale  particles  shading
-//    1      off                0      0.75         0.25      per vertex
-//    2      planar             0      0.75         0.5       per vertex
+//    1      off                0      1.0          0.25      per vertex
+//    2      planar             0      1.0          0.5       per vertex
 //    3      planar             0      1.0          0.75      per vertex
 //    4      map 1024, 1 tap    0      1.0          1.0       per pixel (highlight, rim)
 //    5      map 2048, 4 taps   2      1.0          1.0       per pixel (highlight, rim)
 // Chosen by frame times on a software rasteriser (bench/README.md): there a shadow map costs
 // about as much as the rest of the frame, whatever its size or filter (its read on every pixel is
-// the dear part), while planar shadows cost only the pixels they cover. A PCF tap is one
-// hardware-filtered 2x2 depth comparison; 4 taps spread over a grid. Scaled scenes are upscaled
-// bilinearly; the UI is always drawn at full resolution.
+// the dear part), while planar shadows cost only the pixels they cover. A render scale below 1
+// (still supported, upscaled bilinearly) costs more than it saves there: the upscale is itself a
+// full-screen pass. A PCF tap is one
+// hardware-filtered 2x2 depth comparison; 4 taps spread over a grid. The UI is always drawn at
+// full resolution.
 namespace tb {
 
 struct QualityLevel {

@@ -223,6 +223,7 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
             std::cerr << "tankbattle: " << fe.renderer->error() << "\n";
             return 1;
         }
+        if (quality.active) Log::info("graphics: quality level " + std::to_string(options.quality) + " for this run");
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         AudioEngine::main().openDevice(); // the game carries on silently without sound
         Log::setEcho(true);

@@ -30,8 +30,8 @@ struct ProgramRun {
 };
 
 // Runs a command line with a silent audio device; stdout and stderr together.
-ProgramRun run(const std::string& arguments) {
-    std::string command = "SDL_AUDIODRIVER=dummy " + kProgram + " " + arguments + " 2>&1";
+ProgramRun run(const std::string& arguments, const std::string& environment = "") {
+    std::string command = environment + "SDL_AUDIODRIVER=dummy " + kProgram + " " + arguments + " 2>&1";
     ProgramRun result;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) return result;
@@ -116,6 +116,40 @@ TEST_F(WholeGameTest, AutopilotWinsTheFirstMissionAndTheProfileRecordsIt) {
 
 // Without anyone at the controls the briefing stays up: nothing is fought, nothing is written
 // beyond the fresh profile.
+TEST_F(WholeGameTest, FrameTimesFileAndAQualityForThisRunOnly) {
+    // A window through SDL's offscreen driver: 40 frames at level 2, the stored level untouched.
+    const fs::path times = dataDir / "times.txt", log = dataDir / "log.txt";
+    ProgramRun windowed = run("--mission 1 --autopilot --frames 40 --quality 2 --size 640x360 --data-dir " +
+                              dataDir.string() + " --frame-times " + times.string() + " --log " + log.string(),
+                              "SDL_VIDEODRIVER=offscreen ");
+    ASSERT_EQ(windowed.status, 0) << windowed.output;
+    std::vector<std::string> values = lines(times);
+    ASSERT_EQ(values.size(), 41u) << "the time to the first frame, then one line a frame";
+    for (const std::string& v : values) {
+        char* end = nullptr;
+        double ms = std::strtod(v.c_str(), &end);
+        EXPECT_TRUE(end && *end == '\0' && ms > 0.0) << "not a time in milliseconds: " << v;
+    }
+    EXPECT_GE(std::strtod(values[0].c_str(), nullptr), std::strtod(values[1].c_str(), nullptr))
+        << "the first frame is part of the time to it";
+    EXPECT_TRUE(contains(lines(log), "graphics: quality level 2 for this run"));
+    std::ifstream prefs(dataDir / "prefs.json");
+    std::stringstream stored;
+    stored << prefs.rdbuf();
+    EXPECT_EQ(stored.str().find("\"QualityLevel\": 2"), std::string::npos) << stored.str();
+
+    // Headless runs write them too; a file that cannot be written is an error before the game starts.
+    ProgramRun headless = run("--headless --mission 1 --frames 5 --data-dir " + dataDir.string() + " --frame-times " +
+                              times.string());
+    EXPECT_EQ(headless.status, 0) << headless.output;
+    EXPECT_EQ(lines(times).size(), 6u);
+    ProgramRun unwritable = run("--headless --mission 1 --frames 5 --data-dir " + dataDir.string() +
+                                " --frame-times " + dataDir.string());
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.output.find("cannot write the frame times"), std::string::npos) << unwritable.output;
+    EXPECT_EQ(run("--quality 6 --headless").status, 2);
+}
+
 TEST_F(WholeGameTest, WithoutAPlayerTheBriefingWaitsAndTheProfileStaysFresh) {
     fs::path log = dataDir / "game.log";
     ProgramRun game = run("--headless --mission 1 --data-dir " + dataDir.string() + " --seconds 20 --log " + log.string());

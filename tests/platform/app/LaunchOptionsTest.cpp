@@ -19,6 +19,10 @@ TEST(LaunchOptions, GoodCommandLines) {
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 360);
     EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.quality, 0) << "the stored level unless asked";
+    ASSERT_TRUE(parseLaunchOptions({"--quality", "3", "--frame-times", "t.txt"}, o, error)) << error;
+    EXPECT_EQ(o.quality, 3);
+    EXPECT_EQ(o.frameTimesFile, "t.txt");
     ASSERT_TRUE(parseLaunchOptions({"profile", "show", "f.bin"}, o, error));
     ASSERT_TRUE(o.profileCommand);
     EXPECT_EQ(*o.profileCommand, (std::vector<std::string>{"show", "f.bin"}));
@@ -44,6 +48,10 @@ TEST(LaunchOptions, BadArgumentsGiveOneLineMessages) {
         {{"--scene", "Scenes/../../x"}, "--scene takes Scenes/NAME"},
         {{"--frames", "1", "--seconds", "1"}, "--frames and --seconds exclude each other"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window (drop --headless)"},
+        {{"--quality", "0"}, "--quality takes a level from 1 to 5"},
+        {{"--quality", "6"}, "--quality takes a level from 1 to 5"},
+        {{"--quality", "high"}, "--quality takes a level from 1 to 5"},
+        {{"--frame-times"}, "--frame-times needs a value"},
     };
     for (auto& c : cases) {
         LaunchOptions o;

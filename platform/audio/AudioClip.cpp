@@ -72,10 +72,14 @@ AudioClipPtr AudioClip::fromInt16(std::string name, int sampleRate, int channels
 }
 
 AudioClipPtr AudioClip::load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw AudioClipError("cannot open audio file '" + path.string() + "'");
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw AudioClipError("cannot read audio file '" + path.string() + "'");
+    // One read of the whole file (a character at a time was most of a scene's loading).
+    const std::streamoff length = in.tellg();
+    if (length < 0) throw AudioClipError("cannot read audio file '" + path.string() + "'");
+    std::string bytes(static_cast<size_t>(length), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), length)) throw AudioClipError("cannot read audio file '" + path.string() + "'");
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
 

@@ -64,6 +64,15 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"tank_desc_1", false}, {"tank_desc_2", false}, {"tank_desc_3", false}, {"tank_desc_4", false},
     // The helicopter strike controller's textField (Part 5.1).
     {"helicopter_count_down", false},
+    // The notice that progress could not be saved (SaveFailedHint).
+    {"save_failed", false},
+    // The battle's result moment and status line: the banner, the reason of a loss, enemies left.
+    {"result_victory", false},
+    {"result_defeat", false},
+    {"loss_tank_destroyed", false},
+    {"loss_base_reached", false},
+    {"loss_flyer_escaped", false},
+    {"enemies_left", true}, // {0}: enemies still in the fight
 };
 
 class I18n {

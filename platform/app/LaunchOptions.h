@@ -1,5 +1,6 @@
 #pragma once
 // The program's command line (see the README): what to run, how, and what to write at the end.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -22,11 +23,17 @@ struct LaunchOptions {
     std::string screenshotFile;
     std::string frameTimesFile;     // --frame-times FILE: time to the first frame, then each frame's, in ms
     int quality = 0;                // --quality N: this run's graphic level, not stored; 0: the stored one
+    std::optional<std::uint64_t> seed; // --seed N; without it fixed headless, random in a window
+    bool help = false;              // --help (or -h): print the usage and stop
     // `tankbattle profile ...`: the words after "profile".
     std::optional<std::vector<std::string>> profileCommand;
 };
 
 // Parses argv (without the program name). On a bad argument returns false with a one-line message.
+// Options may stand before or after the `profile` subcommand; with it only --data-dir applies.
 bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out, std::string& error);
+
+// The command line's usage text (for --help).
+const char* launchUsage();
 
 } // namespace tb

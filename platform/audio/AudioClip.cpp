@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+
+#include "platform/core/FileRead.h"
 
 namespace tb {
 namespace {
@@ -72,14 +73,8 @@ AudioClipPtr AudioClip::fromInt16(std::string name, int sampleRate, int channels
 }
 
 AudioClipPtr AudioClip::load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) throw AudioClipError("cannot open audio file '" + path.string() + "'");
-    // One read of the whole file (a character at a time was most of a scene's loading).
-    const std::streamoff length = in.tellg();
-    if (length < 0) throw AudioClipError("cannot read audio file '" + path.string() + "'");
-    std::string bytes(static_cast<size_t>(length), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), length)) throw AudioClipError("cannot read audio file '" + path.string() + "'");
+    std::string bytes, error;
+    if (!readRegularFile(path, bytes, error)) fail(path, error);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
 

@@ -77,10 +77,12 @@ TEST_F(WholeGameTest, AutopilotWinsTheFirstMissionAndTheProfileRecordsIt) {
 // beyond the fresh profile.
 TEST_F(WholeGameTest, FrameTimesFileAndAQualityForThisRunOnly) {
     // A window through SDL's offscreen driver: 40 frames at level 2, the stored level untouched.
+    // Mesa's software driver leaves allocations of its own at exit, which a leak-checking build
+    // would report as the program's (the render tests turn leak checks off for the same reason).
     const fs::path times = dataDir / "times.txt", log = dataDir / "log.txt";
     ProgramRun windowed = run("--mission 1 --autopilot --frames 40 --quality 2 --size 640x360 --data-dir " +
-                              dataDir.string() + " --frame-times " + times.string() + " --log " + log.string(),
-                              "SDL_VIDEODRIVER=offscreen ");
+                                  dataDir.string() + " --frame-times " + times.string() + " --log " + log.string(),
+                              "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 ");
     ASSERT_EQ(windowed.status, 0) << windowed.output;
     std::vector<std::string> values = lines(times);
     ASSERT_EQ(values.size(), 41u) << "the time to the first frame, then one line a frame";

@@ -1,46 +1,28 @@
 // The whole game as a player meets it: the real program runs mission 1 headless with the autopilot
 // at the controls, from a fresh data directory, and the save file it leaves is read back through the
 // program's own profile command.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include "tests/game/play/ProgramRun.h"
+#include "tests/game/GameProgram.h"
 
+namespace tb::gametest {
 namespace {
-
-namespace fs = std::filesystem;
-using namespace tb::testing;
 
 // Game seconds for one mission: its time limit plus the debriefing's reveals, with room to spare.
 constexpr int kMissionSeconds = 200;
 
-class WholeGameTest : public ::testing::Test {
+class WholeGameTest : public ProgramTest {
 protected:
-    void SetUp() override {
-        dataDir = fs::temp_directory_path() / ("tankbattle-game-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dataDir);
-    }
-    nlohmann::json profile() { return shownProfile(dataDir / "Data" / "data.bin"); }
-    fs::path dataDir;
+    nlohmann::json profile() { return shownProfile(dir / "Data" / "data.bin"); }
 };
 
 TEST_F(WholeGameTest, AutopilotWinsTheFirstMissionAndTheProfileRecordsIt) {
-    fs::path log = dataDir / "game.log";
-    ProgramRun game = run("--headless --mission 1 --autopilot --data-dir " + dataDir.string() + " --seconds " +
-                   std::to_string(kMissionSeconds) + " --log " + log.string());
+    fs::path log = dir / "game.log";
+    ProgramRun game = run("--headless --mission 1 --autopilot --data-dir " + dir.string() + " --seconds " +
+                          std::to_string(kMissionSeconds) + " --log " + log.string());
     ASSERT_EQ(game.status, 0) << game.output;
     std::vector<std::string> played = lines(log);
     EXPECT_TRUE(contains(played, "autopilot: start"));
@@ -73,16 +55,14 @@ TEST_F(WholeGameTest, AutopilotWinsTheFirstMissionAndTheProfileRecordsIt) {
     EXPECT_EQ(info["tankIndex"], 0);
 }
 
-// Without anyone at the controls the briefing stays up: nothing is fought, nothing is written
-// beyond the fresh profile.
 TEST_F(WholeGameTest, FrameTimesFileAndAQualityForThisRunOnly) {
     // A window through SDL's offscreen driver: 40 frames at level 2, the stored level untouched.
     // Mesa's software driver leaves allocations of its own at exit, which a leak-checking build
     // would report as the program's (the render tests turn leak checks off for the same reason).
-    const fs::path times = dataDir / "times.txt", log = dataDir / "log.txt";
-    ProgramRun windowed = run("--mission 1 --autopilot --frames 40 --quality 2 --size 640x360 --data-dir " +
-                                  dataDir.string() + " --frame-times " + times.string() + " --log " + log.string(),
-                              "SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0 ");
+    const fs::path times = dir / "times.txt", log = dir / "log.txt";
+    ProgramRun windowed = runProgram("SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0",
+                                     "--mission 1 --autopilot --frames 40 --quality 2 --size 640x360 --data-dir " +
+                                         dir.string() + " --frame-times " + times.string() + " --log " + log.string());
     ASSERT_EQ(windowed.status, 0) << windowed.output;
     std::vector<std::string> values = lines(times);
     ASSERT_EQ(values.size(), 41u) << "the time to the first frame, then one line a frame";
@@ -94,26 +74,26 @@ TEST_F(WholeGameTest, FrameTimesFileAndAQualityForThisRunOnly) {
     EXPECT_GE(std::strtod(values[0].c_str(), nullptr), std::strtod(values[1].c_str(), nullptr))
         << "the first frame is part of the time to it";
     EXPECT_TRUE(contains(lines(log), "graphics: quality level 2 for this run"));
-    std::ifstream prefs(dataDir / "prefs.json");
-    std::stringstream stored;
-    stored << prefs.rdbuf();
-    EXPECT_EQ(stored.str().find("\"QualityLevel\": 2"), std::string::npos) << stored.str();
+    const std::string stored = readText(dir / "prefs.json");
+    EXPECT_EQ(stored.find("\"QualityLevel\": 2"), std::string::npos) << stored;
 
     // Headless runs write them too; a file that cannot be written is an error before the game starts.
-    ProgramRun headless = run("--headless --mission 1 --frames 5 --data-dir " + dataDir.string() + " --frame-times " +
+    ProgramRun headless = run("--headless --mission 1 --frames 5 --data-dir " + dir.string() + " --frame-times " +
                               times.string());
     EXPECT_EQ(headless.status, 0) << headless.output;
     EXPECT_EQ(lines(times).size(), 6u);
-    ProgramRun unwritable = run("--headless --mission 1 --frames 5 --data-dir " + dataDir.string() +
-                                " --frame-times " + dataDir.string());
+    ProgramRun unwritable = run("--headless --mission 1 --frames 5 --data-dir " + dir.string() +
+                                " --frame-times " + dir.string());
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.output.find("cannot write the frame times"), std::string::npos) << unwritable.output;
     EXPECT_EQ(run("--quality 6 --headless").status, 2);
 }
 
+// Without anyone at the controls the briefing stays up: nothing is fought, nothing is written
+// beyond the fresh profile.
 TEST_F(WholeGameTest, WithoutAPlayerTheBriefingWaitsAndTheProfileStaysFresh) {
-    fs::path log = dataDir / "game.log";
-    ProgramRun game = run("--headless --mission 1 --data-dir " + dataDir.string() + " --seconds 20 --log " + log.string());
+    fs::path log = dir / "game.log";
+    ProgramRun game = run("--headless --mission 1 --data-dir " + dir.string() + " --seconds 20 --log " + log.string());
     ASSERT_EQ(game.status, 0) << game.output;
     std::vector<std::string> played = lines(log);
     EXPECT_FALSE(contains(played, "Reset tank:"));
@@ -126,3 +106,4 @@ TEST_F(WholeGameTest, WithoutAPlayerTheBriefingWaitsAndTheProfileStaysFresh) {
 }
 
 } // namespace
+} // namespace tb::gametest

@@ -1,7 +1,7 @@
 #pragma once
 // The graphic quality level (1..5, the preference "QualityLevel", default 5) as a table, pure (no GL).
 // The renderer reads QualitySettings::current() at the start of every frame and follows it
-// (shadow map size and filter, MSAA, render scale). The particle count scale is applied by whoever
+// (shadow technique, map size and filter, shading, MSAA, render scale). The particle count scale is applied by whoever
 // owns the emitters (the ParticleSystem component: ParticleEmitter::setCountScale).
 //
 //  level  shadows           MSAA  render scale  particles  shading
@@ -14,9 +14,8 @@
 // about as much as the rest of the frame, whatever its size or filter (its read on every pixel is
 // the dear part), while planar shadows cost only the pixels they cover. A render scale below 1
 // (still supported, upscaled bilinearly) costs more than it saves there: the upscale is itself a
-// full-screen pass. A PCF tap is one
-// hardware-filtered 2x2 depth comparison; 4 taps spread over a grid. The UI is always drawn at
-// full resolution.
+// full-screen pass. A PCF tap is one hardware-filtered 2x2 depth comparison; 4 taps spread over a
+// grid. The UI is always drawn at full resolution.
 namespace tb {
 
 struct QualityLevel {

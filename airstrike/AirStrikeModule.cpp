@@ -5,6 +5,7 @@
 #include "airstrike/HelicopterFlyManager.h"
 #include "airstrike/RocketFly.h"
 #include "airstrike/RocketManager.h"
+#include "airstrike/RotorWash.h"
 #include "platform/core/ComponentType.h"
 
 namespace tb {
@@ -15,6 +16,7 @@ void registerAirStrikeComponents() {
     ComponentRegistry::add<RocketFly>();
     ComponentRegistry::add<RocketManager>();
     ComponentRegistry::add<CountDownPulse>();
+    ComponentRegistry::add<RotorWash>();
 }
 
 } // namespace tb

@@ -2,7 +2,8 @@
 // A bot that plays the player's tank through the same controls a player uses: it presses the
 // briefing's start button, pushes the on-screen stick towards the nearest live enemy along the
 // navigation mesh, stops at a range its gun can reach, and holds the fire button long enough for
-// the shell to land on the target once the turret points at it. After a lost mission it presses
+// the shell to land on the target once the turret points at it. An air strike's flyer whose
+// countdown runs is its target before any tank, as the mission is lost once it takes off. After a lost mission it presses
 // retry; after a win it leaves the debriefing alone.
 #include <optional>
 #include <vector>
@@ -43,6 +44,8 @@ public:
 private:
     void pressButtonsOfTheDialog(GameManager& director);
     void drive(GameManager& director);
+    GameObject* armedFlyer(GameManager& director) const;
+    // The armed flyer if there is one, else the nearest live enemy.
     GameObject* nearestEnemy(GameManager& director, const glm::vec3& from) const;
     glm::vec3 nextCorner(const glm::vec3& from, const glm::vec3& to);
     bool inSight(const glm::vec3& from, const glm::vec3& to) const;

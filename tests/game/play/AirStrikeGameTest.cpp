@@ -1,0 +1,146 @@
+// The air strike missions as a player meets them, in the real program: the autopilot destroys the
+// flyer before its countdown ends and wins; a player who only presses start watches it take off and
+// loses when it reaches its target, which the debriefing shows as a lost mission.
+#include "GameRun.h"
+
+namespace {
+
+struct StrikeMission {
+    int number = 0;           // 1-based mission number
+    std::string flyer;        // the flyer's object name in the scene ("Helicopter", "Rocket")
+    float countDown = 0.0f;
+};
+
+// The catalog's missions whose scene holds an air strike controller, with the controller's countdown.
+std::vector<StrikeMission> strikeMissions() {
+    std::ifstream catalogFile(fs::path(TB_SOURCE_ASSET_DIR) / "Data" / "MapList.json");
+    nlohmann::json catalog = nlohmann::json::parse(catalogFile, nullptr, false);
+    std::vector<StrikeMission> found;
+    if (!catalog.is_object()) return found;
+    for (size_t i = 0; i < catalog["m_Details"].size(); ++i) {
+        std::string scene = catalog["m_Details"][i]["m_SceneName"];
+        std::ifstream sceneFile(fs::path(TB_SOURCE_ASSET_DIR) / "Scenes" / (scene + ".json"));
+        nlohmann::json doc = nlohmann::json::parse(sceneFile, nullptr, false);
+        if (!doc.is_object()) continue;
+        for (const auto& root : doc["objects"])
+            for (const auto& c : root.value("components", nlohmann::json::array())) {
+                std::string type = c.value("type", "");
+                if (type != "HelicopterFlyManager" && type != "RocketManager") continue;
+                found.push_back({static_cast<int>(i) + 1, type == "RocketManager" ? "Rocket" : "Helicopter",
+                                 c.value("countDownSeconds", 0.0f)});
+            }
+    }
+    return found;
+}
+
+const nlohmann::json* dumped(const nlohmann::json& dump, const std::string& path) {
+    for (const auto& o : dump["objects"])
+        if (o.value("path", "") == path) return &o;
+    return nullptr;
+}
+
+const nlohmann::json* componentOf(const nlohmann::json& object, const std::string& type) {
+    for (const auto& c : object["components"])
+        if (c.value("type", "") == type) return &c;
+    return nullptr;
+}
+
+class AirStrikeGame : public WholeGameTest {
+protected:
+    nlohmann::json play(const StrikeMission& m, const std::string& options, float seconds, const std::string& script,
+                        std::vector<std::string>& log) {
+        fs::path logFile = dataDir / "game.log", dumpFile = dataDir / "dump.json", input = dataDir / "input.txt";
+        std::ofstream(input) << script;
+        ProgramRun game = run("--headless --mission " + std::to_string(m.number) + " " + options + " --data-dir " +
+                              dataDir.string() + " --seconds " + std::to_string(seconds) + " --input " +
+                              input.string() + " --log " + logFile.string() + " --dump " + dumpFile.string());
+        EXPECT_EQ(game.status, 0) << game.output;
+        log = lines(logFile);
+        std::ifstream in(dumpFile);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+};
+
+TEST_F(AirStrikeGame, TheCatalogHoldsAHelicopterAndARocketMission) {
+    std::vector<StrikeMission> missions = strikeMissions();
+    ASSERT_EQ(missions.size(), 2u);
+    EXPECT_EQ(missions[0].flyer, "Helicopter");
+    EXPECT_EQ(missions[1].flyer, "Rocket");
+}
+
+TEST_F(AirStrikeGame, TheAutopilotDestroysTheFlyerBeforeItsCountdownEndsAndWins) {
+    for (const StrikeMission& m : strikeMissions()) {
+        SCOPED_TRACE("mission " + std::to_string(m.number));
+        std::vector<std::string> log;
+        nlohmann::json dump = play(m, "--autopilot", static_cast<float>(kMissionSeconds), "", log);
+        ASSERT_TRUE(dump.is_object());
+        EXPECT_TRUE(contains(log, "autopilot: fire at " + m.flyer));
+        EXPECT_TRUE(contains(log, "WINS THE ROUND!"));
+        EXPECT_FALSE(contains(log, "engineStartTime")) << "the flyer took off";
+        EXPECT_FALSE(contains(log, "ERROR: ")) << "the run logged an error";
+        const nlohmann::json* flyer = dumped(dump, m.flyer);
+        ASSERT_NE(flyer, nullptr);
+        EXPECT_FALSE(flyer->value("active", true)) << "destroyed";
+        // The countdown stopped where the flyer died, well before zero.
+        const nlohmann::json* number = dumped(dump, "StrikeCanvas/Countdown/Number");
+        ASSERT_NE(number, nullptr);
+        EXPECT_GT(std::stoi(number->value("text", "0")), 0);
+        EXPECT_EQ(dump.value("timeScale", 0.0f), 1.0f);
+
+        nlohmann::json info = profile();
+        const nlohmann::json& medals = info["mapMedalCountMap"][std::to_string(m.number - 1)];
+        ASSERT_TRUE(medals.is_object()) << info.dump();
+        EXPECT_EQ(medals["0"], true) << "the win's medal";
+        fs::remove_all(dataDir / "Data");
+    }
+}
+
+TEST_F(AirStrikeGame, APlayerWhoOnlyPressesStartLosesWhenTheFlyerReachesItsTarget) {
+    for (const StrikeMission& m : strikeMissions()) {
+        SCOPED_TRACE("mission " + std::to_string(m.number));
+        std::vector<std::string> log;
+        // Start, then hands off: the countdown runs out and the flight takes well under 30 s.
+        nlohmann::json dump =
+            play(m, "", m.countDown + 30.0f, "0.5 click BattleCanvas/Dialog/Card/StartGroup/StartBtn\n", log);
+        ASSERT_TRUE(dump.is_object());
+        EXPECT_TRUE(contains(log, "engineStartTime")) << "the flyer never took off";
+        EXPECT_FALSE(contains(log, "WINS THE ROUND!"));
+        EXPECT_FALSE(contains(log, "ERROR: ")) << "the run logged an error";
+        EXPECT_EQ(dump.value("timeScale", 1.0f), 0.0f) << "the target volume freezes the battle";
+        // Frozen where it met the volume: within the volume's reach, high above the ground.
+        const nlohmann::json* flyer = dumped(dump, m.flyer);
+        const nlohmann::json* target = dumped(dump, "FlyTarget");
+        ASSERT_TRUE(flyer && target);
+        EXPECT_TRUE(flyer->value("active", false));
+        const nlohmann::json* box = componentOf(*target, "BoxCollider");
+        ASSERT_NE(box, nullptr);
+        for (int axis : {0, 2}) {
+            float reach = (*box)["size"][axis].get<float>() / 2 + 10.0f; // the flyer's own length
+            EXPECT_LT(std::abs((*flyer)["position"][axis].get<float>() - (*target)["position"][axis].get<float>()), reach)
+                << "axis " << axis;
+        }
+        EXPECT_GT((*flyer)["position"][1].get<float>(), 5.0f);
+        const nlohmann::json* number = dumped(dump, "StrikeCanvas/Countdown/Number");
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->value("text", ""), "0");
+        // The debriefing of a lost mission: retry offered, continue not, no medal earned.
+        const nlohmann::json* dialog = dumped(dump, "BattleCanvas/Dialog");
+        const nlohmann::json* finish = dumped(dump, "BattleCanvas/Dialog/Card/FinishGroup");
+        const nlohmann::json* next = dumped(dump, "BattleCanvas/Dialog/Card/FinishGroup/ContinueBtn");
+        ASSERT_TRUE(dialog && finish && next);
+        EXPECT_TRUE(dialog->value("active", false));
+        EXPECT_TRUE(finish->value("active", false));
+        EXPECT_FALSE(next->value("active", true));
+        for (int i = 0; i < 3; ++i) {
+            const nlohmann::json* medal = dumped(dump, "BattleCanvas/Dialog/Card/Objective" + std::to_string(i) + "/Medal");
+            ASSERT_NE(medal, nullptr);
+            EXPECT_FALSE(medal->value("isOn", true)) << "objective " << i;
+        }
+        nlohmann::json info = profile();
+        EXPECT_TRUE(info["mapMedalCountMap"].is_null() || !info["mapMedalCountMap"].contains(std::to_string(m.number - 1)))
+            << info.dump();
+        fs::remove_all(dataDir / "Data");
+    }
+}
+
+} // namespace

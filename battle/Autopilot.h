@@ -41,12 +41,13 @@ public:
     // Horizontal distance at which such a shell comes down to height 0.
     static float landingDistance(const glm::vec3& muzzle, const glm::vec3& direction, float force, float gravity);
 
+    // What the bot drives at: an air strike flyer whose countdown runs, else the nearest live enemy.
+    GameObject* nearestEnemy(GameManager& director, const glm::vec3& from) const;
+
 private:
     void pressButtonsOfTheDialog(GameManager& director);
     void drive(GameManager& director);
     GameObject* armedFlyer(GameManager& director) const;
-    // The armed flyer if there is one, else the nearest live enemy.
-    GameObject* nearestEnemy(GameManager& director, const glm::vec3& from) const;
     glm::vec3 nextCorner(const glm::vec3& from, const glm::vec3& to);
     bool inSight(const glm::vec3& from, const glm::vec3& to) const;
     void aimAndFire(GameManager& director, TankShooting& gun);

@@ -44,6 +44,12 @@ void CameraControl::describe(FieldVisitor& f) {
 
 void CameraControl::awake() { m_Camera = gameObject().getComponentInChildren<Camera>(); }
 
+void CameraControl::start() {
+    // At creation the rig's children are not yet active in the hierarchy, so the camera under the
+    // rig is only found now; without it the rig could never zoom out to frame two targets.
+    if (!m_Camera) m_Camera = gameObject().getComponentInChildren<Camera>();
+}
+
 void CameraControl::fixedUpdate() {
     if (m_Targets.empty()) return; // no targets: the camera holds still
     Move();

@@ -22,6 +22,7 @@ public:
 
     void describe(FieldVisitor& f) override;
     void awake() override;
+    void start() override;
     void fixedUpdate() override;
 
     // Jumps to the framing position and size at once (each round start).

@@ -103,6 +103,15 @@ TEST_P(CountdownAndFlight, TheFlightLocksEveryTankFramesTheFlyerForTwoSecondsThe
     const glm::vec3 pad = flyerObject()->transform().position();
     while (Time::time() < launch + 1.9f) step();
     EXPECT_EQ(cameraTargets().size(), 2u) << "still framing after 1.9 s";
+    // The view has opened out to hold both the player's tank and the flyer, some 30 units apart.
+    const Camera* camera = director->m_CameraControl->camera();
+    ASSERT_NE(camera, nullptr);
+    const Transform& rig = director->m_CameraControl->transform();
+    for (GameObject* framed : {player(), flyerObject()}) {
+        glm::vec3 local = rig.inverseTransformPoint(framed->transform().position()) -
+                          rig.inverseTransformPoint(rig.position());
+        EXPECT_LT(std::abs(local.y), camera->orthographicSize) << framed->name();
+    }
     play(0.125f);
     EXPECT_TRUE(cameraTargets().empty()) << "the camera holds still after 2 s";
 

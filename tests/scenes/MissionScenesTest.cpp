@@ -21,6 +21,7 @@
 #include "audio/AudioServicesModule.h"
 #include "enemy/FlyTargetChecker.h"
 #include "battle/DirectorModule.h"
+#include "battle/CameraControl.h"
 #include "battle/FixedJoystick.h"
 #include "battle/TankHealth.h"
 #include "battle/GameManager.h"
@@ -124,7 +125,11 @@ TEST_P(MissionScene, EverySlotHasSpawnPointTemplateAndPatrol) {
 }
 
 TEST_P(MissionScene, BattleScreenIsWiredToTheDirector) {
-    EXPECT_TRUE(director->m_CameraControl);
+    ASSERT_TRUE(director->m_CameraControl);
+    // The rig has found its camera by the first frame, or it could never zoom out to frame an air
+    // strike's flyer.
+    runtime.frame(1.0f / 60.0f);
+    EXPECT_NE(director->m_CameraControl->camera(), nullptr);
     EXPECT_TRUE(director->m_MessageText);
     EXPECT_TRUE(director->fireBtn);
     EXPECT_TRUE(director->pauseBtn);

@@ -191,7 +191,7 @@ def airfield(mission_id):
                Enemy((-30, 6), 90, [(-24, -10), (-32, -14), (-34, 10)])]
     volume, box = flyer_target(pad, 50, 10.0, (16, 12, 6))
     return build(mission_id, (0, -34), 0, enemies, scenery, size, camera_size=17.5,
-                 strike=Strike("Helicopter", 0, 60, volume, box))
+                 strike=Strike("Helicopter", 0, 50, volume, box))
 
 
 def launch_site(mission_id):
@@ -223,7 +223,7 @@ def launch_site(mission_id):
                Enemy((-30, 8), 90, [(-26, -12), (-34, -14), (-34, 14)])]
     volume, box = flyer_target(pad, 50, 23.0, (16, 16, 8))
     return build(mission_id, (0, -34), 0, enemies, scenery, size, camera_size=18.0,
-                 strike=Strike("Rocket", 0, 70, volume, box))
+                 strike=Strike("Rocket", 0, 55, volume, box))
 
 
 def main():

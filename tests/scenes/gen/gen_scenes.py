@@ -155,13 +155,18 @@ def tank_farm(name, x, z, radius=1.6, height=2.4, color="#C9CCC4"):
                solid((radius * 1.8, height, radius * 1.8)), position=(x, height / 2, z), layer=ENVIRONMENT)
 
 
-def pad_marking(name, x, z, size, color, mark="#E8E2C8"):
-    """A flat pad drawn on the ground (no collider: tanks drive over it)."""
-    return obj(name, [mesh(BOX, color, (size, 0.05, size), shadows=False)], [
-        obj("MarkLeft", [mesh(BOX, mark, (0.5, 0.02, 4.0), shadows=False)], position=(-1.2, 0.03, 0)),
-        obj("MarkRight", [mesh(BOX, mark, (0.5, 0.02, 4.0), shadows=False)], position=(1.2, 0.03, 0)),
-        obj("MarkBar", [mesh(BOX, mark, (2.4, 0.02, 0.5), shadows=False)], position=(0, 0.03, 0)),
-    ], position=(x, 0.03, z))
+def pad_marking(name, x, z, size, color, mark="#E8E2C8", letter=True):
+    """A flat pad drawn on the ground (no collider: tanks drive over it): an "H" for a helicopter, else a
+    frame inside its edge for a launch pad."""
+    def bar(bar_name, bx, bz, w, d):
+        return obj(bar_name, [mesh(BOX, mark, (w, 0.02, d), shadows=False)], position=(bx, 0.03, bz))
+    if letter:
+        marks = [bar("MarkLeft", -1.2, 0, 0.5, 4.0), bar("MarkRight", 1.2, 0, 0.5, 4.0), bar("MarkBar", 0, 0, 2.4, 0.5)]
+    else:
+        e = size / 2 - 1.0
+        marks = [bar("MarkNorth", 0, e, 2 * e, 0.4), bar("MarkSouth", 0, -e, 2 * e, 0.4),
+                 bar("MarkWest", -e, 0, 0.4, 2 * e), bar("MarkEast", e, 0, 0.4, 2 * e)]
+    return obj(name, [mesh(BOX, color, (size, 0.05, size), shadows=False)], marks, position=(x, 0.03, z))
 
 
 def airfield(mission_id):
@@ -198,7 +203,7 @@ def launch_site(mission_id):
     size = (84, 84)
     pad = (-4, 28)
     scenery = ground(size, "#A59D7C", "#948C6D") + [edge_walls(size, "#7D7466")]
-    scenery += [pad_marking("LaunchPad", pad[0], pad[1], 11, "#7A7A74", "#C9A33A"),
+    scenery += [pad_marking("LaunchPad", pad[0], pad[1], 11, "#7A7A74", "#C9A33A", letter=False),
                 road("ServiceRoad", [(-4, 22), (-4, 10), (16, 10), (16, -41.4)], 6, "#6F6C66"),
                 # The gantry beside the rocket and its two arms.
                 block("Gantry", pad[0] + 3.4, pad[1], (1.6, 11, 1.6), "#B8432F"),

@@ -12,6 +12,15 @@
 
 namespace tb {
 
+class Animator;
+
+// The half-second rhythm of a flyer's updates: true (and `lastUpdateTime` moved on) once more than
+// `gap` seconds of game time have passed since the last update.
+bool flyerUpdateDue(float& lastUpdateTime, float gap);
+// In flight: hands the flight animation the seconds since the engine started, and logs them.
+void advanceFlight(Animator* flight, float engineStartTime);
+// Counting down: the seconds left (logged with the seconds passed since arming).
+float countDownRemain(float enableTime, float countDownSeconds);
 // The countdown label's number: the whole seconds left, rounded down ("9" for 9.7).
 std::string wholeSecondsLeft(float remain);
 // Switches the animator on a part of a flyer (a rotor), if the part has one.

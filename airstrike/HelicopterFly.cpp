@@ -1,6 +1,5 @@
 #include "airstrike/HelicopterFly.h"
 
-#include <cmath>
 #include <stdexcept>
 
 #include <fmt/format.h>
@@ -8,7 +7,6 @@
 #include "airstrike/FlyerSupport.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameTime.h"
-#include "platform/core/Log.h"
 #include "platform/ui/Graphic.h"
 
 namespace tb {
@@ -38,20 +36,12 @@ void HelicopterFly::Reset() {
 }
 
 void HelicopterFly::update() {
-    const float now = Time::time();
-    if (now - lastUpdateTime <= updateGap) return;
-    lastUpdateTime = now;
-
+    if (!flyerUpdateDue(lastUpdateTime, updateGap)) return;
     if (flyStart) {
-        const float elapsed = now - engineStartTime;
-        if (animator) animator->setFloat("engineStartTime", elapsed);
-        Log::info(fmt::format("engineStartTime{}", elapsed));
+        advanceFlight(animator.get(), engineStartTime);
         return;
     }
-
-    const float passed = now - enableTime;
-    const float remain = countDownSeconds - passed;
-    Log::info(fmt::format("time passed{}time remain{}", passed, remain));
+    const float remain = countDownRemain(enableTime, countDownSeconds);
     if (remain <= 0.0f) {
         flyOff();
     } else if (remainSecondsText) {

@@ -7,7 +7,6 @@
 #include "airstrike/FlyerSupport.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameTime.h"
-#include "platform/core/Log.h"
 #include "platform/ui/Graphic.h"
 
 namespace tb {
@@ -42,20 +41,12 @@ void RocketFly::Reset() {
 }
 
 void RocketFly::update() {
-    const float now = Time::time();
-    if (now - lastUpdateTime <= updateGap) return;
-    lastUpdateTime = now;
-
+    if (!flyerUpdateDue(lastUpdateTime, updateGap)) return;
     if (flyStart) {
-        const float elapsed = now - engineStartTime;
-        if (animator) animator->setFloat("engineStartTime", elapsed);
-        Log::info(fmt::format("engineStartTime{}", elapsed));
+        advanceFlight(animator.get(), engineStartTime);
         return;
     }
-
-    const float passed = now - enableTime;
-    const float remain = countDownSeconds - passed;
-    Log::info(fmt::format("time passed{}time remain{}", passed, remain));
+    const float remain = countDownRemain(enableTime, countDownSeconds);
     if (remain <= 0.0f) {
         launch();
         return;

@@ -237,7 +237,9 @@ TEST_P(MissionScene, AirStrikeFlightPassesThroughItsTargetVolume) {
     EXPECT_TRUE(target->mapList);
     const int slotIndex = helicopterStrike ? helicopterStrike->helicopterIndex : rocketStrike->rocketIndex;
     const float countDown = helicopterStrike ? helicopterStrike->countDownSeconds : rocketStrike->countDownSeconds;
-    EXPECT_TRUE(helicopterStrike ? static_cast<bool>(helicopterStrike->remainSecondsText) : static_cast<bool>(rocketStrike->remainSecondsText));
+    const Ref<Text>& number = helicopterStrike ? helicopterStrike->remainSecondsText : rocketStrike->remainSecondsText;
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->text, std::to_string(static_cast<int>(countDown))) << "the briefing shows the full countdown";
     EXPECT_TRUE(helicopterStrike ? static_cast<bool>(helicopterStrike->remainSecondsTitle) : static_cast<bool>(rocketStrike->remainSecondsTitle));
     // Long enough to fight through to the flyer, short enough to press the player.
     EXPECT_GE(countDown, 45.0f);

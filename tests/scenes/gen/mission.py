@@ -41,7 +41,7 @@ def strike_objects(mission_id, strike):
             obj("FlyTarget", [comp("BoxCollider", isTrigger=True, size=[w, h, d]),
                               comp("FlyTargetChecker", mapList="Data/MapList", mapId=mission_id)],
                 position=strike.volume, layer=TRIGGERS),
-            countdown_canvas()]
+            countdown_canvas(strike.countdown)]
 
 
 def build(mission_id, player_spawn, player_heading, enemies, scenery, map_size, camera_size=16.0,

@@ -225,5 +225,26 @@ TEST_P(CountdownAndFlight, APauseStopsTheCountdown) {
     EXPECT_NEAR(Time::time() - resumedAt, 6.0f, 0.5f + 2 * kStep);
 }
 
+// Authored values must match: a slot index outside the enemy slots, or a slot without this flyer,
+// fails the arming with an error instead of arming something else.
+TEST_P(CountdownAndFlight, ArmingAWrongSlotFails) {
+    auto setSlot = [this](int index) {
+        if (auto* h = object("AirStrike")->getComponent<HelicopterFlyManager>()) h->helicopterIndex = index;
+        if (auto* r = object("AirStrike")->getComponent<RocketManager>()) r->rocketIndex = index;
+    };
+    auto arm = [this] {
+        if (auto* h = object("AirStrike")->getComponent<HelicopterFlyManager>()) h->onGameStart();
+        if (auto* r = object("AirStrike")->getComponent<RocketManager>()) r->onGameStart();
+    };
+    setSlot(7);
+    EXPECT_THROW(arm(), std::out_of_range);
+    setSlot(0); // an enemy tank
+    EXPECT_THROW(arm(), std::logic_error);
+    EXPECT_FALSE(flyer()->enabled());
+    setSlot(kFlyerSlot);
+    EXPECT_NO_THROW(arm());
+    EXPECT_TRUE(flyer()->enabled());
+}
+
 } // namespace
 } // namespace tb

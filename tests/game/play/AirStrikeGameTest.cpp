@@ -104,7 +104,7 @@ TEST_F(AirStrikeGame, APlayerWhoOnlyPressesStartLosesWhenTheFlyerReachesItsTarge
             play(m, "", m.countDown + 30.0f, "0.5 click BattleCanvas/Dialog/Card/StartGroup/StartBtn\n", log);
         ASSERT_TRUE(dump.is_object());
         EXPECT_TRUE(contains(log, "engineStartTime")) << "the flyer never took off";
-        EXPECT_FALSE(contains(log, "WINS THE ROUND!"));
+        EXPECT_FALSE(contains(log, "msg:")) << "the director ended the round: the loss was not the flyer's";
         EXPECT_FALSE(contains(log, "ERROR: ")) << "the run logged an error";
         EXPECT_EQ(dump.value("timeScale", 1.0f), 0.0f) << "the target volume freezes the battle";
         // Frozen where it met the volume: within the volume's reach, high above the ground.

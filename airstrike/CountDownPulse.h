@@ -15,8 +15,8 @@ public:
     int urgentSeconds = 5; // the last seconds: numbers below this (4 shows 4 to 5 s left) are urgent
     glm::vec4 normalColor{1.0f, 1.0f, 1.0f, 1.0f};
     glm::vec4 urgentColor{1.0f, 0.25f, 0.2f, 1.0f};
-    float pulseScale = 1.35f;                    // font size at the start of a pop, times the authored size
-    float pulseSeconds = 0.45f;                  // how long a pop takes to settle
+    float pulseScale = 1.35f;   // font size at the start of a pop, times the authored size
+    float pulseSeconds = 0.45f; // how long a pop takes to settle (unscaled seconds)
 
     void describe(FieldVisitor& f) override;
     void start() override;

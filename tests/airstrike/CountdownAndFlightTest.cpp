@@ -177,14 +177,13 @@ TEST_P(CountdownAndFlight, DestroyedBeforeZeroStopsTheCountdownAndKeepsTheLabel)
     EXPECT_EQ(cameraTargets(), (std::vector<GameObject*>{player()}));
 }
 
-// Kills the flyer in the physics step of the frame in which its countdown ends.
+// Deals a lethal hit to the flyer in the next physics step (where shells go off).
 class LateShot : public Component {
 public:
     Component* flyer = nullptr;
-    float endsAt = 0.0f;
     bool fired = false;
     void fixedUpdate() override {
-        if (fired || Time::time() < endsAt) return;
+        if (fired) return;
         fired = true;
         flyer->getComponent<TankHealth>()->TakeDamage(1000.0f);
     }
@@ -192,13 +191,23 @@ public:
 
 TEST_P(CountdownAndFlight, AFlyerHitInTheFrameItsCountdownEndsStaysDestroyed) {
     ComponentRegistry::add<LateShot>();
+    // A first run finds the frame in which the flight starts (the runs are frame for frame alike).
+    clickStart();
+    int flightFrame = 0;
+    while (!flying()) {
+        step();
+        ++flightFrame;
+    }
+    // The same start again; the hit comes in the physics step of that very frame.
+    openStrike(GetParam().kind);
     clickStart();
     int* flights = countFlights();
+    steps(flightFrame - 1);
+    ASSERT_FALSE(flying());
     auto* shot = runtime.createObject("Gunner")->addComponent<LateShot>();
     shot->flyer = flyer();
-    shot->endsAt = armedAt() + 10.0f;
-    // Every physics step before that frame's update leaves it alive.
-    while (!shot->fired) step();
+    step();
+    ASSERT_TRUE(shot->fired);
     EXPECT_FALSE(flyerObject()->activeInHierarchy());
     EXPECT_FALSE(flying());
     play(3.0f);
@@ -206,6 +215,7 @@ TEST_P(CountdownAndFlight, AFlyerHitInTheFrameItsCountdownEndsStaysDestroyed) {
     EXPECT_EQ(*flights, 0);
     // The two enemy tanks still stand: the round goes on with the controls on.
     EXPECT_TRUE(player()->getComponent<TankMovement>()->enabled());
+    EXPECT_EQ(cameraTargets(), (std::vector<GameObject*>{player()}));
     killEnemies();
     steps(1);
     EXPECT_NE(director->roundWinner(), nullptr) << "the strike was stopped: a win";

@@ -12,7 +12,7 @@ Layouts (x right, z north; the player starts in the south, facing north):
   7 airfield: a helicopter waits on its pad     8 launch site: a rocket waits on its pad
 """
 from battle_canvas import battle_canvas
-from flyers import helicopter, rocket
+from flyers import FLIGHTS, helicopter, rocket
 from lobby import lobby
 from mission import Enemy, Strike, build
 from props import (BOX, CYLINDER, block, building, crates, edge_walls, ground, grove, mesh, road, rock, sandbags,
@@ -144,10 +144,19 @@ def obj_base():
 # Air strikes (missions 7 and 8): the flyer waits in the north behind its escorts and, when its
 # countdown ends, flies south over the player's base; the target volume sits on that path.
 
-def flyer_target(spawn, local_z, altitude, size):
-    """The volume `local_z` units along the flight from a flyer that spawns at `spawn` facing south."""
+def flyer_target(kind, spawn, local_z, size):
+    """The volume `local_z` units along the flight of a flyer that spawns at `spawn` facing south, at the
+    height its flight path (flyers.FLIGHTS) has there."""
+    path = FLIGHTS[kind]
+    for (_, a, _), (_, b, _) in zip(path, path[1:]):
+        if a[2] <= local_z <= b[2]:
+            t = (local_z - a[2]) / (b[2] - a[2])
+            altitude = a[1] + (b[1] - a[1]) * t
+            break
+    else:
+        raise ValueError(f"the {kind} never flies {local_z} units")
     x, z = spawn
-    return (x, altitude, z - local_z), size
+    return (x, round(altitude, 2), z - local_z), size
 
 
 def tank_farm(name, x, z, radius=1.6, height=2.4, color="#C9CCC4"):
@@ -194,7 +203,7 @@ def airfield(mission_id):
                Enemy((11, 15), 180, [(12, 12), (24, 14), (27, 20)]),
                Enemy((0, 4), 180, [(-14, 4), (0, -6), (14, 4)]),
                Enemy((-30, 6), 90, [(-24, -10), (-32, -14), (-34, 10)])]
-    volume, box = flyer_target(pad, 50, 10.0, (16, 12, 6))
+    volume, box = flyer_target("Helicopter", pad, 50, (16, 12, 6))
     return build(mission_id, (0, -34), 0, enemies, scenery, size, camera_size=17.5,
                  strike=Strike("Helicopter", 0, 50, volume, box))
 
@@ -226,7 +235,7 @@ def launch_site(mission_id):
                Enemy((-4, 8), 180, [(-16, 2), (-4, -4), (8, 6)]),
                Enemy((30, 4), 270, [(22, -12), (32, -16), (34, 8)]),
                Enemy((-30, 8), 90, [(-26, -12), (-34, -14), (-34, 14)])]
-    volume, box = flyer_target(pad, 50, 23.0, (16, 16, 8))
+    volume, box = flyer_target("Rocket", pad, 50, (16, 16, 8))
     return build(mission_id, (0, -34), 0, enemies, scenery, size, camera_size=18.0,
                  strike=Strike("Rocket", 0, 55, volume, box))
 

@@ -1,5 +1,6 @@
 """One mission scene: scenery, spawn points, patrol rings, camera rig, sun, battle director, battle screen,
-and for defend missions the defended volume at the player's base."""
+for defend missions the defended volume at the player's base, and for air strike missions the strike's
+controller, the target volume on the flight path and the countdown card."""
 from battle_canvas import countdown_canvas, director_fields
 from scenelib import TRIGGERS, comp, obj
 

@@ -66,6 +66,8 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"helicopter_count_down", false},
     // Air strike missions 7 and 8: their descriptions and main objectives.
     {"map_desc_7", false}, {"map_desc_8", false}, {"map_objective_7", false}, {"map_objective_8", false},
+    // The notice that progress could not be saved (SaveFailedHint).
+    {"save_failed", false},
 };
 
 class I18n {

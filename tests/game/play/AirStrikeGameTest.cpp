@@ -1,9 +1,24 @@
 // The air strike missions as a player meets them, in the real program: the autopilot destroys the
 // flyer before its countdown ends and wins; a player who only presses start watches it take off and
 // loses when it reaches its target, which the debriefing shows as a lost mission.
-#include "GameRun.h"
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/game/play/ProgramRun.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using namespace tb::testing;
+
+// Game seconds for the autopilot's whole mission: the time limit with room to spare.
+constexpr int kMissionSeconds = 200;
 
 struct StrikeMission {
     int number = 0;           // 1-based mission number
@@ -13,14 +28,12 @@ struct StrikeMission {
 
 // The catalog's missions whose scene holds an air strike controller, with the controller's countdown.
 std::vector<StrikeMission> strikeMissions() {
-    std::ifstream catalogFile(fs::path(TB_SOURCE_ASSET_DIR) / "Data" / "MapList.json");
-    nlohmann::json catalog = nlohmann::json::parse(catalogFile, nullptr, false);
+    nlohmann::json catalog = missionCatalog();
     std::vector<StrikeMission> found;
     if (!catalog.is_object()) return found;
     for (size_t i = 0; i < catalog["m_Details"].size(); ++i) {
         std::string scene = catalog["m_Details"][i]["m_SceneName"];
-        std::ifstream sceneFile(fs::path(TB_SOURCE_ASSET_DIR) / "Scenes" / (scene + ".json"));
-        nlohmann::json doc = nlohmann::json::parse(sceneFile, nullptr, false);
+        nlohmann::json doc = readJson(fs::path(TB_SOURCE_ASSET_DIR) / "Scenes" / (scene + ".json"));
         if (!doc.is_object()) continue;
         for (const auto& root : doc["objects"])
             for (const auto& c : root.value("components", nlohmann::json::array())) {
@@ -45,8 +58,19 @@ const nlohmann::json* componentOf(const nlohmann::json& object, const std::strin
     return nullptr;
 }
 
-class AirStrikeGame : public WholeGameTest {
+class AirStrikeGame : public ::testing::Test {
 protected:
+    void SetUp() override {
+        dataDir = fs::temp_directory_path() / ("tankbattle-strike-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dataDir);
+    }
+    nlohmann::json profile() { return shownProfile(dataDir / "Data" / "data.bin"); }
+
     nlohmann::json play(const StrikeMission& m, const std::string& options, float seconds, const std::string& script,
                         std::vector<std::string>& log) {
         fs::path logFile = dataDir / "game.log", dumpFile = dataDir / "dump.json", input = dataDir / "input.txt";
@@ -56,9 +80,9 @@ protected:
                               input.string() + " --log " + logFile.string() + " --dump " + dumpFile.string());
         EXPECT_EQ(game.status, 0) << game.output;
         log = lines(logFile);
-        std::ifstream in(dumpFile);
-        return nlohmann::json::parse(in, nullptr, false);
+        return readJson(dumpFile);
     }
+    fs::path dataDir;
 };
 
 TEST_F(AirStrikeGame, TheCatalogHoldsAHelicopterAndARocketMission) {

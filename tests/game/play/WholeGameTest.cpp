@@ -1,9 +1,38 @@
 // The whole game as a player meets it: the real program runs mission 1 headless with the autopilot
 // at the controls, from a fresh data directory, and the save file it leaves is read back through the
 // program's own profile command.
-#include "GameRun.h"
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/game/play/ProgramRun.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+using namespace tb::testing;
+
+// Game seconds for one mission: its time limit plus the debriefing's reveals, with room to spare.
+constexpr int kMissionSeconds = 200;
+
+class WholeGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dataDir = fs::temp_directory_path() / ("tankbattle-game-" + std::to_string(::getpid()) + "-" +
+                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dataDir);
+        fs::create_directories(dataDir);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dataDir);
+    }
+    nlohmann::json profile() { return shownProfile(dataDir / "Data" / "data.bin"); }
+    fs::path dataDir;
+};
 
 TEST_F(WholeGameTest, AutopilotWinsTheFirstMissionAndTheProfileRecordsIt) {
     fs::path log = dataDir / "game.log";

@@ -225,8 +225,22 @@ def dialog_manager():
                 coinText=f"{c}/CoinBox/CoinText#Text")
 
 
+def save_hint():
+    """The notice that progress could not be saved: a pill at the bottom centre, between the stick and
+    the fire button in battle and under the dialog's buttons in the debriefing, shown by its
+    SaveFailedHint for a few seconds after a failed save. Clicks pass through it."""
+    h = f"{ROOT}/SaveHint"
+    box = obj("Box", [rect((0.5, 0), (0, 6), (600, 46), pivot=(0.5, 0)), image("#8A2323F2", corner=16, raycast=False)],
+              [obj("Text", [rect((0.5, 0.5), (0, 0), (580, 42)), text("Progress could not be saved.", 26, WHITE,
+                                                                      MIDDLE_CENTER, True)])],
+              active=False)
+    return obj("SaveHint", [stretch(), comp("SaveFailedHint", panel=f"{h}/Box", label=f"{h}/Box/Text#Text",
+                                             showSeconds=5.0)], [box])
+
+
 def battle_canvas():
-    return obj(ROOT, [comp("RectTransform"), comp("Canvas", renderMode=0), dialog_manager()], [hud(), dialog()])
+    return obj(ROOT, [comp("RectTransform"), comp("Canvas", renderMode=0), dialog_manager()],
+               [hud(), dialog(), save_hint()])
 
 
 # ---------------------------------------------------------------------------------------------

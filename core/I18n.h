@@ -68,6 +68,13 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"map_desc_7", false}, {"map_desc_8", false}, {"map_objective_7", false}, {"map_objective_8", false},
     // The notice that progress could not be saved (SaveFailedHint).
     {"save_failed", false},
+    // The battle's result moment and status line: the banner, the reason of a loss, enemies left.
+    {"result_victory", false},
+    {"result_defeat", false},
+    {"loss_tank_destroyed", false},
+    {"loss_base_reached", false},
+    {"loss_flyer_escaped", false},
+    {"enemies_left", true}, // {0}: enemies still in the fight
 };
 
 class I18n {

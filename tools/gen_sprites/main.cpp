@@ -80,14 +80,8 @@ Shape segment(glm::vec2 a, glm::vec2 b, float width) {
 Shape unite(Shape a, Shape b) {
     return [=](glm::vec2 p) { return std::min(a(p), b(p)); };
 }
-// A five-pointed star as a polygon (point test by winding, distance sign only).
-Shape star(glm::vec2 c, float outer, float inner) {
-    std::vector<glm::vec2> poly;
-    for (int i = 0; i < 10; ++i) {
-        float angle = -3.14159265f / 2.0f + i * 3.14159265f / 5.0f;
-        float r = (i % 2 == 0) ? outer : inner;
-        poly.push_back(c + r * glm::vec2(std::cos(angle), std::sin(angle)));
-    }
+// A convex or concave polygon (point test by crossings, distance sign only).
+Shape polygon(std::vector<glm::vec2> poly) {
     return [poly](glm::vec2 p) {
         bool inside = false;
         for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
@@ -97,6 +91,38 @@ Shape star(glm::vec2 c, float outer, float inner) {
         }
         return inside ? -1.0f : 1.0f;
     };
+}
+// The shape turned by quarter turns clockwise (an "up" shape pointing right, down, left).
+Shape turned(Shape shape, int quarters) {
+    return [=](glm::vec2 p) {
+        for (int i = 0; i < quarters; ++i) p = glm::vec2(p.y, -p.x);
+        return shape(p);
+    };
+}
+// A five-pointed star as a polygon (point test by winding, distance sign only).
+Shape star(glm::vec2 c, float outer, float inner) {
+    std::vector<glm::vec2> poly;
+    for (int i = 0; i < 10; ++i) {
+        float angle = -3.14159265f / 2.0f + i * 3.14159265f / 5.0f;
+        float r = (i % 2 == 0) ? outer : inner;
+        poly.push_back(c + r * glm::vec2(std::cos(angle), std::sin(angle)));
+    }
+    return polygon(std::move(poly));
+}
+
+// Threat arrows, drawn pointing up, white inside a dark rim so any tint reads on any ground.
+void threatArrow(Picture& p, int quarters, bool keyTarget) {
+    const glm::vec4 rim(0.05f, 0.06f, 0.08f, 0.9f);
+    if (!keyTarget) {
+        p.paint(turned(polygon({{0, -0.98f}, {0.86f, 0.62f}, {0, 0.3f}, {-0.86f, 0.62f}}), quarters), rim);
+        p.paint(turned(polygon({{0, -0.76f}, {0.64f, 0.48f}, {0, 0.16f}, {-0.64f, 0.48f}}), quarters), glm::vec4(1.0f));
+    } else {
+        // A diamond behind a short arrow head: a vehicle that loses the mission.
+        p.paint(turned(unite(polygon({{0, -0.98f}, {0.62f, -0.2f}, {-0.62f, -0.2f}}),
+                             polygon({{0, -0.3f}, {0.62f, 0.32f}, {0, 0.94f}, {-0.62f, 0.32f}})), quarters), rim);
+        p.paint(turned(unite(polygon({{0, -0.78f}, {0.44f, -0.3f}, {-0.44f, -0.3f}}),
+                             polygon({{0, -0.1f}, {0.44f, 0.32f}, {0, 0.74f}, {-0.44f, 0.32f}})), quarters), glm::vec4(1.0f));
+    }
 }
 
 glm::vec4 rgb(unsigned hex, float a = 1.0f) {
@@ -161,6 +187,14 @@ const Entry kSprites[] = {
          p.paint(roundedBox({0, 0.35f}, {0.62f, 0.48f}, 0.12f), glm::vec4(1.0f));
          p.paint(disc({0, 0.28f}, 0.12f), glm::vec4(0.25f, 0.25f, 0.25f, 1.0f));
      }},
+    {"ThreatTankUp", 96, [](Picture& p) { threatArrow(p, 0, false); }},
+    {"ThreatTankRight", 96, [](Picture& p) { threatArrow(p, 1, false); }},
+    {"ThreatTankDown", 96, [](Picture& p) { threatArrow(p, 2, false); }},
+    {"ThreatTankLeft", 96, [](Picture& p) { threatArrow(p, 3, false); }},
+    {"ThreatKeyUp", 96, [](Picture& p) { threatArrow(p, 0, true); }},
+    {"ThreatKeyRight", 96, [](Picture& p) { threatArrow(p, 1, true); }},
+    {"ThreatKeyDown", 96, [](Picture& p) { threatArrow(p, 2, true); }},
+    {"ThreatKeyLeft", 96, [](Picture& p) { threatArrow(p, 3, true); }},
 };
 
 } // namespace

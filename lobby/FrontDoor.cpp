@@ -31,7 +31,7 @@ void FrontDoor::describe(FieldVisitor& f) {
 }
 
 void FrontDoor::start() {
-    if (playBtnText) playBtnText->text = I18n::text("continue");
+    if (playBtnText) playBtnText->text = I18n::textOrKey("continue");
     if (playBtn) appendClickEntry(playBtn->gameObject(), [this](PointerEventData& e) { clickPlayBtn(e); });
     if (profileReady()) showProfile();
     else startSequence(WaitForPlayerInfoLoad());

@@ -1,6 +1,14 @@
 #pragma once
 // The base of every behaviour on a scene object.
 //
+// Across components: when a tree of objects becomes active, parents go before their children,
+// depth first, and the components of one object go in the order they were added; each component
+// has its awake() and onEnable() before the next one's awake(). Deactivating a tree runs onDisable()
+// in the same order. Pending start() calls run at the beginning of each frame, after each physics
+// step and again before update(), in the order the components became enabled (a start() that
+// enables another component starts it in the same pass); fixedUpdate(), update() and lateUpdate()
+// then go in the order the components started, a re-enabled component joining at the end.
+//
 // Life steps, in the order the runtime calls them:
 //   awake()        once, when the object is first active in the hierarchy (at load or instancing,
 //                  or at its first activation); runs even when the component is disabled
@@ -12,8 +20,12 @@
 //   onTriggerEnter(other)  the first contact of a trigger pair
 //   onDisable()    when disabled, when its object leaves the active hierarchy, before destruction
 //   onDestroy()    once, when destroyed, if awake ran
+// A step that throws is logged with the object, the type and the step, and the component is
+// disabled (ErrorBoundary.h); the frame goes on.
 // Deactivating the object ends the component's timed sequences; disabling the component does not.
+#include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -74,6 +86,7 @@ private:
     friend class Prefab;
     friend class SceneFile;
     friend struct SceneFileBuilder;
+    friend void componentFailed(Component&, std::string_view, const std::exception_ptr&) noexcept;
 
     GameObject* owner_ = nullptr;
     const ComponentType* type_ = nullptr;

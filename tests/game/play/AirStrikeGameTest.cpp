@@ -1,21 +1,14 @@
 // The air strike missions as a player meets them, in the real program: the autopilot destroys the
 // flyer before its countdown ends and wins; a player who only presses start watches it take off and
 // loses when it reaches its target, which the debriefing shows as a lost mission.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "tests/game/play/ProgramRun.h"
+#include "tests/game/GameProgram.h"
 
+namespace tb::gametest {
 namespace {
-
-namespace fs = std::filesystem;
-using namespace tb::testing;
 
 // Game seconds for the autopilot's whole mission: the time limit with room to spare.
 constexpr int kMissionSeconds = 200;
@@ -46,43 +39,15 @@ std::vector<StrikeMission> strikeMissions() {
     return found;
 }
 
-const nlohmann::json* dumped(const nlohmann::json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o.value("path", "") == path) return &o;
-    return nullptr;
-}
-
-const nlohmann::json* componentOf(const nlohmann::json& object, const std::string& type) {
-    for (const auto& c : object["components"])
-        if (c.value("type", "") == type) return &c;
-    return nullptr;
-}
-
-class AirStrikeGame : public ::testing::Test {
+class AirStrikeGame : public ProgramTest {
 protected:
-    void SetUp() override {
-        dataDir = fs::temp_directory_path() / ("tankbattle-strike-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
+    GameRun playMission(const StrikeMission& m, const std::string& options, float seconds, const std::string& script) {
+        GameRun r = play("--mission " + std::to_string(m.number) + " " + options + " --seconds " + std::to_string(seconds),
+                         script);
+        EXPECT_EQ(r.status, 0) << output();
+        return r;
     }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dataDir);
-    }
-    nlohmann::json profile() { return shownProfile(dataDir / "Data" / "data.bin"); }
-
-    nlohmann::json play(const StrikeMission& m, const std::string& options, float seconds, const std::string& script,
-                        std::vector<std::string>& log) {
-        fs::path logFile = dataDir / "game.log", dumpFile = dataDir / "dump.json", input = dataDir / "input.txt";
-        std::ofstream(input) << script;
-        ProgramRun game = run("--headless --mission " + std::to_string(m.number) + " " + options + " --data-dir " +
-                              dataDir.string() + " --seconds " + std::to_string(seconds) + " --input " +
-                              input.string() + " --log " + logFile.string() + " --dump " + dumpFile.string());
-        EXPECT_EQ(game.status, 0) << game.output;
-        log = lines(logFile);
-        return readJson(dumpFile);
-    }
-    fs::path dataDir;
+    nlohmann::json profile() { return shownProfile(saveFile()); }
 };
 
 TEST_F(AirStrikeGame, TheCatalogHoldsAHelicopterAndARocketMission) {
@@ -95,48 +60,46 @@ TEST_F(AirStrikeGame, TheCatalogHoldsAHelicopterAndARocketMission) {
 TEST_F(AirStrikeGame, TheAutopilotDestroysTheFlyerBeforeItsCountdownEndsAndWins) {
     for (const StrikeMission& m : strikeMissions()) {
         SCOPED_TRACE("mission " + std::to_string(m.number));
-        std::vector<std::string> log;
-        nlohmann::json dump = play(m, "--autopilot", static_cast<float>(kMissionSeconds), "", log);
-        ASSERT_TRUE(dump.is_object());
+        GameRun r = playMission(m, "--autopilot", static_cast<float>(kMissionSeconds), "");
+        const std::vector<std::string>& log = r.log;
+        ASSERT_TRUE(r.dump.loaded());
         EXPECT_TRUE(contains(log, "autopilot: fire at " + m.flyer));
         EXPECT_TRUE(contains(log, "WINS THE ROUND!"));
         EXPECT_FALSE(contains(log, "engineStartTime")) << "the flyer took off";
         EXPECT_FALSE(contains(log, "ERROR: ")) << "the run logged an error";
-        const nlohmann::json* flyer = dumped(dump, m.flyer);
+        const nlohmann::json* flyer = r.object(m.flyer);
         ASSERT_NE(flyer, nullptr);
         EXPECT_FALSE(flyer->value("active", true)) << "destroyed";
         // The countdown stopped where the flyer died, well before zero.
-        const nlohmann::json* number = dumped(dump, "StrikeCanvas/Countdown/Number");
+        const nlohmann::json* number = r.object("StrikeCanvas/Countdown/Number");
         ASSERT_NE(number, nullptr);
         EXPECT_GT(std::stoi(number->value("text", "0")), 0);
-        EXPECT_EQ(dump.value("timeScale", 0.0f), 1.0f);
+        EXPECT_EQ(r.dump.root.value("timeScale", 0.0f), 1.0f);
 
         nlohmann::json info = profile();
         const nlohmann::json& medals = info["mapMedalCountMap"][std::to_string(m.number - 1)];
         ASSERT_TRUE(medals.is_object()) << info.dump();
         EXPECT_EQ(medals["0"], true) << "the win's medal";
-        fs::remove_all(dataDir / "Data");
     }
 }
 
 TEST_F(AirStrikeGame, APlayerWhoOnlyPressesStartLosesWhenTheFlyerReachesItsTarget) {
     for (const StrikeMission& m : strikeMissions()) {
         SCOPED_TRACE("mission " + std::to_string(m.number));
-        std::vector<std::string> log;
         // Start, then hands off: the countdown runs out and the flight takes well under 30 s.
-        nlohmann::json dump =
-            play(m, "", m.countDown + 30.0f, "0.5 click BattleCanvas/Dialog/Card/StartGroup/StartBtn\n", log);
-        ASSERT_TRUE(dump.is_object());
+        GameRun r = playMission(m, "", m.countDown + 30.0f, kStartLine);
+        const std::vector<std::string>& log = r.log;
+        ASSERT_TRUE(r.dump.loaded());
         EXPECT_TRUE(contains(log, "engineStartTime")) << "the flyer never took off";
         EXPECT_FALSE(contains(log, "msg:")) << "the director ended the round: the loss was not the flyer's";
         EXPECT_FALSE(contains(log, "ERROR: ")) << "the run logged an error";
-        EXPECT_EQ(dump.value("timeScale", 1.0f), 0.0f) << "the target volume freezes the battle";
+        EXPECT_EQ(r.dump.root.value("timeScale", 1.0f), 0.0f) << "the target volume freezes the battle";
         // Frozen where it met the volume: within the volume's reach, high above the ground.
-        const nlohmann::json* flyer = dumped(dump, m.flyer);
-        const nlohmann::json* target = dumped(dump, "FlyTarget");
+        const nlohmann::json* flyer = r.object(m.flyer);
+        const nlohmann::json* target = r.object("FlyTarget");
         ASSERT_TRUE(flyer && target);
         EXPECT_TRUE(flyer->value("active", false));
-        const nlohmann::json* box = componentOf(*target, "BoxCollider");
+        const nlohmann::json* box = Dump::component(*target, "BoxCollider");
         ASSERT_NE(box, nullptr);
         for (int axis : {0, 2}) {
             float reach = (*box)["size"][axis].get<float>() / 2 + 10.0f; // the flyer's own length
@@ -144,27 +107,31 @@ TEST_F(AirStrikeGame, APlayerWhoOnlyPressesStartLosesWhenTheFlyerReachesItsTarge
                 << "axis " << axis;
         }
         EXPECT_GT((*flyer)["position"][1].get<float>(), 5.0f);
-        const nlohmann::json* number = dumped(dump, "StrikeCanvas/Countdown/Number");
+        const nlohmann::json* number = r.object("StrikeCanvas/Countdown/Number");
         ASSERT_NE(number, nullptr);
         EXPECT_EQ(number->value("text", ""), "0");
         // The debriefing of a lost mission: retry offered, continue not, no medal earned.
-        const nlohmann::json* dialog = dumped(dump, "BattleCanvas/Dialog");
-        const nlohmann::json* finish = dumped(dump, "BattleCanvas/Dialog/Card/FinishGroup");
-        const nlohmann::json* next = dumped(dump, "BattleCanvas/Dialog/Card/FinishGroup/ContinueBtn");
+        const nlohmann::json* dialog = r.object("BattleCanvas/Dialog");
+        const nlohmann::json* finish = r.object("BattleCanvas/Dialog/Card/FinishGroup");
+        const nlohmann::json* next = r.object("BattleCanvas/Dialog/Card/FinishGroup/ContinueBtn");
         ASSERT_TRUE(dialog && finish && next);
         EXPECT_TRUE(dialog->value("active", false));
         EXPECT_TRUE(finish->value("active", false));
         EXPECT_FALSE(next->value("active", true));
+        // The card names the reason (the English text, the run's default language).
+        const nlohmann::json* reason = r.object("BattleCanvas/Dialog/Card/ResultLine");
+        ASSERT_NE(reason, nullptr);
+        EXPECT_EQ(reason->value("text", ""), "The helicopter or rocket got away");
         for (int i = 0; i < 3; ++i) {
-            const nlohmann::json* medal = dumped(dump, "BattleCanvas/Dialog/Card/Objective" + std::to_string(i) + "/Medal");
+            const nlohmann::json* medal = r.object("BattleCanvas/Dialog/Card/Objective" + std::to_string(i) + "/Medal");
             ASSERT_NE(medal, nullptr);
             EXPECT_FALSE(medal->value("isOn", true)) << "objective " << i;
         }
         nlohmann::json info = profile();
         EXPECT_TRUE(info["mapMedalCountMap"].is_null() || !info["mapMedalCountMap"].contains(std::to_string(m.number - 1)))
             << info.dump();
-        fs::remove_all(dataDir / "Data");
     }
 }
 
 } // namespace
+} // namespace tb::gametest

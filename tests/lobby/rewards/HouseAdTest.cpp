@@ -111,13 +111,17 @@ TEST_F(HouseAdTest, ClosingEarlyIsASkipAndAPausedAppHoldsTheCountdown) {
 }
 
 TEST_F(HouseAdTest, WithEverythingUnlockedThereIsNothingToAdvertiseAndTheHintShows) {
+    // Every tank bought and every mission but the last unlocked: the last mission is advertised.
     PlayerInfo& info = *profile->getPlayerInfo();
-    info.unlockedTankList = std::vector<int32_t>{1, 2, 3};
-    info.unlockedMapList = std::vector<int32_t>{1, 2, 3, 4};
+    info.unlockedTankList = std::vector<int32_t>{};
+    for (int i = 0; i < player->tankList->Count(); ++i) info.unlockedTankList->push_back(i);
+    const int missions = player->mapList->Count();
+    info.unlockedMapList = std::vector<int32_t>{};
+    for (int i = 0; i + 1 < missions; ++i) info.unlockedMapList->push_back(i);
     ASSERT_TRUE(player->nextCreative());
     EXPECT_EQ(player->nextCreative()->kind, HouseAdCreative::Kind::Mission);
-    EXPECT_EQ(player->nextCreative()->cardTitle, "Mission 6");
-    info.unlockedMapList->push_back(5);
+    EXPECT_EQ(player->nextCreative()->cardTitle, "Mission " + std::to_string((*player->mapList)[missions - 1].missionId()));
+    info.unlockedMapList->push_back(missions - 1);
     EXPECT_FALSE(player->nextCreative());
     LogCapture log;
     video->ShowRewardedAd();

@@ -1,10 +1,28 @@
 #include "lobby/LobbyModule.h"
 
-#include "lobby/FrontDoor.h"
+#include "lobby/LobbyAutopilot.h"
+#include "lobby/LobbyDialogManager.h"
+#include "lobby/LobbyI18NManager.h"
+#include "lobby/LobbyKeyControls.h"
+#include "lobby/LobbyManager.h"
+#include "lobby/MapPreViewManager.h"
+#include "lobby/TankPreViewManager.h"
+#include "lobby/TankRotator.h"
+#include "lobby/WatchVideoHint.h"
 #include "platform/core/ComponentType.h"
 
 namespace tb {
 
-void registerLobbyComponents() { ComponentRegistry::add<FrontDoor>(); }
+void registerLobbyComponents() {
+    ComponentRegistry::add<LobbyManager>();
+    ComponentRegistry::add<LobbyDialogManager>();
+    ComponentRegistry::add<LobbyI18NManager>();
+    ComponentRegistry::add<TankPreViewManager>();
+    ComponentRegistry::add<TankRotator>();
+    ComponentRegistry::add<MapPreViewManager>();
+    ComponentRegistry::add<LobbyKeyControls>();
+    ComponentRegistry::add<WatchVideoHint>();
+    ComponentRegistry::add<LobbyAutopilot>();
+}
 
 } // namespace tb

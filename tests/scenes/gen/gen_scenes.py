@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the battle screen template, the six mission scenes and the lobby's front door:
+"""Writes the battle screen template, the six mission scenes and the lobby:
   assets/Prefabs/BattleCanvas.json, assets/Scenes/Mission1.json ... Mission6.json, assets/Scenes/Lobby.json.
 Run from anywhere: python3 tests/scenes/gen/gen_scenes.py. The scene files are the authored data; this
 script only keeps their many boxes consistent (mesh, collider and navigation box of one size).

@@ -367,8 +367,10 @@ void Runtime::destroyNow(GameObject& object) {
         g->endLife();
     }
     object.transform_.detachFromParent();
+    // An object created at the root and parented later is still listed there: every object of the
+    // subtree leaves the list, not only its top, so no listed root outlives its object.
     auto& roots = impl_->roots;
-    roots.erase(std::remove(roots.begin(), roots.end(), &object), roots.end());
+    roots.erase(std::remove_if(roots.begin(), roots.end(), [](GameObject* r) { return !r || !r->alive(); }), roots.end());
     // The whole subtree goes: free children before parents; nothing outside points into it.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* g = *it;

@@ -1,0 +1,185 @@
+// The lobby as a player meets it: the real program, started with no scene or mission, opens the
+// lobby; an input script buys a tank and starts a mission; the save file is read back through the
+// program's own profile command. Also the way back (lobby, mission, lobby, mission) and the campaign
+// played from the lobby by the autopilot.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = std::string(TB_BINARY_DIR) + "/tankbattle";
+
+struct GameRun {
+    int status = -1;
+    std::string output;
+};
+
+GameRun run(const std::string& arguments) {
+    std::string command = "SDL_AUDIODRIVER=dummy " + kProgram + " " + arguments + " 2>&1";
+    GameRun result;
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    if (!pipe) return result;
+    char buffer[4096];
+    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) result.output.append(buffer, n);
+    int raw = pclose(pipe.release());
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return result;
+}
+
+std::vector<std::string> lines(const fs::path& file) {
+    std::ifstream in(file);
+    std::vector<std::string> out;
+    for (std::string line; std::getline(in, line);) out.push_back(line);
+    return out;
+}
+
+int count(const std::vector<std::string>& log, const std::string& text) {
+    int n = 0;
+    for (const std::string& line : log) n += line.find(text) != std::string::npos;
+    return n;
+}
+
+class LobbyGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tankbattle-lobby-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data" / "Data");
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(dir);
+    }
+    void importProfile(const std::string& json) {
+        std::ofstream(dir / "profile.json") << json;
+        GameRun imported = run("profile import " + (dir / "profile.json").string() + " " + saveFile().string());
+        ASSERT_EQ(imported.status, 0) << imported.output;
+    }
+    fs::path saveFile() const { return dir / "data" / "Data" / "data.bin"; }
+    nlohmann::json profile() {
+        GameRun shown = run("profile show " + saveFile().string());
+        EXPECT_EQ(shown.status, 0) << shown.output;
+        return nlohmann::json::parse(shown.output, nullptr, false);
+    }
+    // The game from its front door, with a script; returns the dump.
+    nlohmann::json play(const std::string& script, const std::string& extra) {
+        std::ofstream(dir / "input.txt") << script;
+        GameRun game = run("--headless --data-dir " + (dir / "data").string() + " --input " + (dir / "input.txt").string() +
+                       " --log " + (dir / "game.log").string() + " --dump " + (dir / "dump.json").string() + " " + extra);
+        EXPECT_EQ(game.status, 0) << game.output;
+        std::ifstream in(dir / "dump.json");
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+    std::vector<std::string> log() { return lines(dir / "game.log"); }
+    static int objectsNamed(const nlohmann::json& dump, const std::string& name) {
+        int n = 0;
+        for (const auto& o : dump["objects"]) n += o.value("name", "") == name;
+        return n;
+    }
+    static int rootsStartingWith(const nlohmann::json& dump, const std::string& prefix) {
+        int n = 0;
+        for (const auto& o : dump["objects"]) {
+            std::string path = o.value("path", "");
+            n += path.rfind(prefix, 0) == 0 && path.find('/') == std::string::npos;
+        }
+        return n;
+    }
+    fs::path dir;
+};
+
+TEST_F(LobbyGameTest, TheGameOpensOnTheLobby) {
+    nlohmann::json dump = play("", "--frames 5");
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(dump.value("scene", ""), "Scenes/Lobby");
+    EXPECT_EQ(count(log(), "ERROR: "), 0);
+}
+
+TEST_F(LobbyGameTest, BuyingATankInTheGarageSendsItIntoBattle) {
+    importProfile(R"({"coin": 1000, "medal": 0, "tankIndex": 0, "currentMissionIndex": 0, "unlockedTankList": [],
+                      "unlockedMapList": [], "mapMedalCountMap": {}})");
+    // Next shows the locked second tank (800 coins); the hint after buying is closed before going on.
+    nlohmann::json dump = play("0.5 click LobbyCanvas/TankPanel/NextBtn\n"
+                               "1.0 click LobbyCanvas/TankPanel/InfoCard/UnlockBtn\n"
+                               "1.5 click LobbyCanvas/Dialog/Card/CloseBtn\n"
+                               "2.0 click LobbyCanvas/ContinueBtn\n"
+                               "2.5 click LobbyCanvas/ContinueBtn\n",
+                               "--seconds 4");
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(dump.value("scene", ""), "Scenes/Mission1");
+    EXPECT_EQ(rootsStartingWith(dump, "PlayerTank2"), 1) << "the battle did not spawn the bought tank";
+    EXPECT_EQ(rootsStartingWith(dump, "PlayerTank1"), 0);
+    EXPECT_EQ(count(log(), "ERROR: "), 0);
+    nlohmann::json info = profile();
+    ASSERT_TRUE(info.is_object());
+    EXPECT_EQ(info["coin"], 200);
+    EXPECT_EQ(info["unlockedTankList"], nlohmann::json::array({1}));
+    EXPECT_EQ(info["tankIndex"], 1);
+}
+
+TEST_F(LobbyGameTest, LobbyMissionLobbyMissionKeepsOneCopyOfEachService) {
+    importProfile(R"({"coin": 42, "medal": 0, "tankIndex": 0, "currentMissionIndex": 0, "unlockedTankList": [],
+                      "unlockedMapList": [], "mapMedalCountMap": {}})");
+    nlohmann::json dump = play("0.5 click LobbyCanvas/ContinueBtn\n"
+                               "1.0 click LobbyCanvas/ContinueBtn\n"
+                               "2.0 click BattleCanvas/Dialog/Card/QuitBtn\n"
+                               "3.0 click LobbyCanvas/ContinueBtn\n",
+                               "--seconds 3.5");
+    ASSERT_TRUE(dump.is_object());
+    // Back in the lobby and on to mission select: the services came through both loads.
+    EXPECT_EQ(dump.value("scene", ""), "Scenes/Lobby");
+    EXPECT_EQ(objectsNamed(dump, "Services"), 1);
+    for (const auto& o : dump["objects"])
+        if (o.value("path", "") == "LobbyCanvas/CoinBox/CoinText") EXPECT_EQ(o.value("text", ""), "42");
+    std::ofstream(dir / "input2.txt") << "";
+    nlohmann::json again = play("0.5 click LobbyCanvas/ContinueBtn\n"
+                                "1.0 click LobbyCanvas/ContinueBtn\n"
+                                "2.0 click BattleCanvas/Dialog/Card/QuitBtn\n"
+                                "3.0 click LobbyCanvas/ContinueBtn\n"
+                                "3.5 click LobbyCanvas/ContinueBtn\n",
+                                "--seconds 4.5");
+    EXPECT_EQ(again.value("scene", ""), "Scenes/Mission1");
+    EXPECT_EQ(objectsNamed(again, "Services"), 1);
+    EXPECT_EQ(count(log(), "level dailog manager awake!"), 2);
+    EXPECT_EQ(count(log(), "ERROR: "), 0);
+}
+
+TEST_F(LobbyGameTest, KeysDriveTheLobbyToTheMissionSelected) {
+    importProfile(R"({"coin": 0, "medal": 0, "tankIndex": 0, "currentMissionIndex": 1, "unlockedTankList": [],
+                      "unlockedMapList": [1], "mapMedalCountMap": {}})");
+    nlohmann::json dump = play("0.5 key down Return\n0.55 key up Return\n"
+                               "1.0 key down Left\n1.05 key up Left\n"   // mission 1
+                               "1.5 key down Return\n1.55 key up Return\n",
+                               "--seconds 2.5");
+    EXPECT_EQ(dump.value("scene", ""), "Scenes/Mission1");
+    EXPECT_EQ(profile()["currentMissionIndex"], 0);
+}
+
+TEST_F(LobbyGameTest, TheAutopilotPlaysTheCampaignFromTheLobby) {
+    nlohmann::json dump = play("", "--autopilot --seconds 600");
+    std::vector<std::string> played = log();
+    EXPECT_EQ(count(played, "ERROR: "), 0);
+    EXPECT_GE(count(played, "lobby autopilot: continue in mission select"), 2);
+    EXPECT_GE(count(played, "lobby autopilot: back to the lobby after the win"), 2);
+    nlohmann::json info = profile();
+    ASSERT_TRUE(info["unlockedMapList"].is_array()) << info.dump();
+    // Mission after mission: the first two won, each win opened the next.
+    ASSERT_GE(info["unlockedMapList"].size(), 2u) << info.dump();
+    EXPECT_EQ(info["unlockedMapList"][0], 1);
+    EXPECT_EQ(info["unlockedMapList"][1], 2);
+    EXPECT_GE(info["currentMissionIndex"].get<int>(), 2);
+}
+
+} // namespace

@@ -112,7 +112,7 @@ def mission_select():
     info = card("InfoCard", [
         obj("Header", [rect((0.5, 1), (0, 0), (480, 96), pivot=(0.5, 1)), image(HEADER, corner=30, raycast=False)]),
         label("Title", (0, -12), (440, 72), "", 44, WHITE, MIDDLE_CENTER, True, anchor=(0.5, 1), pivot=(0.5, 1)),
-        toggle_row(c, "Medals", (0, 96), 3, 84, 66, "Medal", "#5A6375B0", WHITE),
+        toggle_row(c, "Medals", (0, 96), 3, 84, 66, "Medal", "#3E4657", WHITE),
         label("Description", (0, -40), (430, 120), "", 28, WHITE, MIDDLE_CENTER),
         unlock,
     ], size=(480, 460))

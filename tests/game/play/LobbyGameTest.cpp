@@ -107,6 +107,18 @@ TEST_F(LobbyGameTest, TheGameOpensOnTheLobby) {
     EXPECT_EQ(count(log(), "ERROR: "), 0);
 }
 
+// Until the game has video services, watching a video tells the player that none is ready.
+TEST_F(LobbyGameTest, WatchVideoSaysNoVideoIsReady) {
+    nlohmann::json dump = play("0.5 click LobbyCanvas/WatchVideoBtn\n", "--seconds 1");
+    EXPECT_EQ(count(log(), "video not ready!"), 1);
+    bool shown = false;
+    for (const auto& o : dump["objects"]) {
+        if (o.value("path", "") == "LobbyCanvas/Dialog") EXPECT_TRUE(o.value("active", false));
+        if (o.value("path", "") == "LobbyCanvas/Dialog/Card/HintContent/HintText") shown = !o.value("text", "").empty();
+    }
+    EXPECT_TRUE(shown);
+}
+
 TEST_F(LobbyGameTest, BuyingATankInTheGarageSendsItIntoBattle) {
     importProfile(R"({"coin": 1000, "medal": 0, "tankIndex": 0, "currentMissionIndex": 0, "unlockedTankList": [],
                       "unlockedMapList": [], "mapMedalCountMap": {}})");

@@ -1,11 +1,11 @@
 #include "lobby/LobbyAutopilot.h"
 
 #include "battle/GameManager.h"
+#include "core/ClickBinding.h"
 #include "lobby/LobbyManager.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
-#include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
 
 namespace tb {
@@ -14,15 +14,6 @@ namespace {
 
 // Set once a lobby has had a bot: the campaign run goes on in the missions it starts.
 bool g_campaign = false;
-
-// As a finger's press and release; without an event system the button's click entries run.
-void press(Button& button) {
-    if (EventSystem* events = EventSystem::current(); events && events->click(button.gameObject())) return;
-    if (EventTrigger* trigger = button.getComponent<EventTrigger>()) {
-        PointerEventData data;
-        trigger->onPointerClick(data);
-    }
-}
 
 } // namespace
 
@@ -54,7 +45,7 @@ void LobbyAutopilot::driveLobby() {
     lastStepAt_ = now;
     Log::info(lobby.showTank ? "lobby autopilot: continue in the garage" : "lobby autopilot: continue in mission select");
     if (!lobby.showTank) left_ = true; // the mission's scene loads at the end of this frame
-    press(*lobby.m_ContinueBtn);
+    pressButton(lobby.m_ContinueBtn->gameObject());
 }
 
 void LobbyAutopilot::leaveWonDebriefing() {
@@ -68,7 +59,7 @@ void LobbyAutopilot::leaveWonDebriefing() {
     if (now - wonAt_ < debriefingSeconds || !director.quitBtn) return;
     Log::info("lobby autopilot: back to the lobby after the win");
     left_ = true;
-    press(*director.quitBtn);
+    pressButton(director.quitBtn->gameObject());
 }
 
 } // namespace tb

@@ -1,9 +1,8 @@
 #include "lobby/LobbyKeyControls.h"
 
+#include "core/ClickBinding.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
-#include "platform/ui/EventSystem.h"
-#include "platform/ui/PointerEvents.h"
 #include "platform/ui/Selectable.h"
 
 namespace tb {
@@ -28,14 +27,8 @@ bool anyPad(std::initializer_list<int> buttons) {
 
 bool shown(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 
-// As a finger's press and release on the button; without an event system its click entries run.
 void press(const Ref<Button>& button) {
-    if (!button || !button->gameObject().activeInHierarchy() || !button->interactable) return;
-    if (EventSystem* events = EventSystem::current(); events && events->click(button->gameObject())) return;
-    if (EventTrigger* trigger = button->getComponent<EventTrigger>()) {
-        PointerEventData data;
-        trigger->onPointerClick(data);
-    }
+    if (button && button->gameObject().activeInHierarchy() && button->interactable) pressButton(button->gameObject());
 }
 
 } // namespace

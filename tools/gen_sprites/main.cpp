@@ -80,25 +80,6 @@ Shape segment(glm::vec2 a, glm::vec2 b, float width) {
 Shape unite(Shape a, Shape b) {
     return [=](glm::vec2 p) { return std::min(a(p), b(p)); };
 }
-// A five-pointed star as a polygon (point test by winding, distance sign only).
-Shape star(glm::vec2 c, float outer, float inner) {
-    std::vector<glm::vec2> poly;
-    for (int i = 0; i < 10; ++i) {
-        float angle = -3.14159265f / 2.0f + i * 3.14159265f / 5.0f;
-        float r = (i % 2 == 0) ? outer : inner;
-        poly.push_back(c + r * glm::vec2(std::cos(angle), std::sin(angle)));
-    }
-    return [poly](glm::vec2 p) {
-        bool inside = false;
-        for (size_t i = 0, j = poly.size() - 1; i < poly.size(); j = i++) {
-            if ((poly[i].y > p.y) != (poly[j].y > p.y) &&
-                p.x < (poly[j].x - poly[i].x) * (p.y - poly[i].y) / (poly[j].y - poly[i].y) + poly[i].x)
-                inside = !inside;
-        }
-        return inside ? -1.0f : 1.0f;
-    };
-}
-
 // A convex or concave polygon (point test by crossings, distance sign only).
 Shape polygon(std::vector<glm::vec2> poly) {
     return [poly](glm::vec2 p) {
@@ -113,6 +94,17 @@ Shape polygon(std::vector<glm::vec2> poly) {
 }
 Shape subtract(Shape a, Shape b) {
     return [=](glm::vec2 p) { return std::max(a(p), -b(p)); };
+}
+
+// A five-pointed star.
+Shape star(glm::vec2 c, float outer, float inner) {
+    std::vector<glm::vec2> points;
+    for (int i = 0; i < 10; ++i) {
+        float angle = -3.14159265f / 2.0f + i * 3.14159265f / 5.0f;
+        float r = (i % 2 == 0) ? outer : inner;
+        points.push_back(c + r * glm::vec2(std::cos(angle), std::sin(angle)));
+    }
+    return polygon(std::move(points));
 }
 
 glm::vec4 rgb(unsigned hex, float a = 1.0f) {

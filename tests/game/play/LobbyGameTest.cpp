@@ -4,47 +4,23 @@
 // played from the lobby by the autopilot.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <nlohmann/json.hpp>
 
+#include "ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kProgram = std::string(TB_BINARY_DIR) + "/tankbattle";
-
-struct GameRun {
-    int status = -1;
-    std::string output;
-};
-
-GameRun run(const std::string& arguments) {
-    std::string command = "SDL_AUDIODRIVER=dummy " + kProgram + " " + arguments + " 2>&1";
-    GameRun result;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return result;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) result.output.append(buffer, n);
-    int raw = pclose(pipe.release());
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
-
-std::vector<std::string> lines(const fs::path& file) {
-    std::ifstream in(file);
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
+using tb::gametest::lines;
+using tb::gametest::ProgramRun;
+using tb::gametest::run;
 
 int count(const std::vector<std::string>& log, const std::string& text) {
     int n = 0;
@@ -65,19 +41,19 @@ protected:
     }
     void importProfile(const std::string& json) {
         std::ofstream(dir / "profile.json") << json;
-        GameRun imported = run("profile import " + (dir / "profile.json").string() + " " + saveFile().string());
+        ProgramRun imported = run("profile import " + (dir / "profile.json").string() + " " + saveFile().string());
         ASSERT_EQ(imported.status, 0) << imported.output;
     }
     fs::path saveFile() const { return dir / "data" / "Data" / "data.bin"; }
     nlohmann::json profile() {
-        GameRun shown = run("profile show " + saveFile().string());
+        ProgramRun shown = run("profile show " + saveFile().string());
         EXPECT_EQ(shown.status, 0) << shown.output;
         return nlohmann::json::parse(shown.output, nullptr, false);
     }
     // The game from its front door, with a script; returns the dump.
     nlohmann::json play(const std::string& script, const std::string& extra) {
         std::ofstream(dir / "input.txt") << script;
-        GameRun game = run("--headless --data-dir " + (dir / "data").string() + " --input " + (dir / "input.txt").string() +
+        ProgramRun game = run("--headless --data-dir " + (dir / "data").string() + " --input " + (dir / "input.txt").string() +
                        " --log " + (dir / "game.log").string() + " --dump " + (dir / "dump.json").string() + " " + extra);
         EXPECT_EQ(game.status, 0) << game.output;
         std::ifstream in(dir / "dump.json");
@@ -88,6 +64,11 @@ protected:
         int n = 0;
         for (const auto& o : dump["objects"]) n += o.value("name", "") == name;
         return n;
+    }
+    static const nlohmann::json* find(const nlohmann::json& dump, const std::string& path) {
+        for (const auto& o : dump["objects"])
+            if (o.value("path", "") == path) return &o;
+        return nullptr;
     }
     static int rootsStartingWith(const nlohmann::json& dump, const std::string& prefix) {
         int n = 0;
@@ -111,12 +92,11 @@ TEST_F(LobbyGameTest, TheGameOpensOnTheLobby) {
 TEST_F(LobbyGameTest, WatchVideoSaysNoVideoIsReady) {
     nlohmann::json dump = play("0.5 click LobbyCanvas/WatchVideoBtn\n", "--seconds 1");
     EXPECT_EQ(count(log(), "video not ready!"), 1);
-    bool shown = false;
-    for (const auto& o : dump["objects"]) {
-        if (o.value("path", "") == "LobbyCanvas/Dialog") EXPECT_TRUE(o.value("active", false));
-        if (o.value("path", "") == "LobbyCanvas/Dialog/Card/HintContent/HintText") shown = !o.value("text", "").empty();
-    }
-    EXPECT_TRUE(shown);
+    const nlohmann::json* dialog = find(dump, "LobbyCanvas/Dialog");
+    const nlohmann::json* hint = find(dump, "LobbyCanvas/Dialog/Card/HintContent/HintText");
+    ASSERT_TRUE(dialog && hint);
+    EXPECT_TRUE(dialog->value("active", false));
+    EXPECT_FALSE(hint->value("text", "").empty());
 }
 
 TEST_F(LobbyGameTest, BuyingATankInTheGarageSendsItIntoBattle) {
@@ -153,9 +133,9 @@ TEST_F(LobbyGameTest, LobbyMissionLobbyMissionKeepsOneCopyOfEachService) {
     // Back in the lobby and on to mission select: the services came through both loads.
     EXPECT_EQ(dump.value("scene", ""), "Scenes/Lobby");
     EXPECT_EQ(objectsNamed(dump, "Services"), 1);
-    for (const auto& o : dump["objects"])
-        if (o.value("path", "") == "LobbyCanvas/CoinBox/CoinText") EXPECT_EQ(o.value("text", ""), "42");
-    std::ofstream(dir / "input2.txt") << "";
+    const nlohmann::json* coins = find(dump, "LobbyCanvas/CoinBox/CoinText");
+    ASSERT_NE(coins, nullptr);
+    EXPECT_EQ(coins->value("text", ""), "42");
     nlohmann::json again = play("0.5 click LobbyCanvas/ContinueBtn\n"
                                 "1.0 click LobbyCanvas/ContinueBtn\n"
                                 "2.0 click BattleCanvas/Dialog/Card/QuitBtn\n"

@@ -3,51 +3,27 @@
 // program's own profile command.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
+#include "ProgramRun.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using tb::gametest::lines;
+using tb::gametest::ProgramRun;
+using tb::gametest::run;
 
-const std::string kProgram = std::string(TB_BINARY_DIR) + "/tankbattle";
 // Game seconds for one mission: its time limit plus the debriefing's reveals, with room to spare.
 constexpr int kMissionSeconds = 200;
-
-struct ProgramRun {
-    int status = -1;
-    std::string output;
-};
-
-// Runs a command line with a silent audio device; stdout and stderr together.
-ProgramRun run(const std::string& arguments) {
-    std::string command = "SDL_AUDIODRIVER=dummy " + kProgram + " " + arguments + " 2>&1";
-    ProgramRun result;
-    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
-    if (!pipe) return result;
-    char buffer[4096];
-    while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe.get())) result.output.append(buffer, n);
-    int raw = pclose(pipe.release());
-    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    return result;
-}
-
-std::vector<std::string> lines(const fs::path& file) {
-    std::ifstream in(file);
-    std::vector<std::string> out;
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
 
 bool contains(const std::vector<std::string>& log, const std::string& text) {
     for (const std::string& line : log)

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the game needs to build, run and test, when any are missing.
-# Usage: tools/install-deps.sh [--test]   (--test adds what only the test suite needs)
+# Usage: tools/install-deps.sh [--test | --package]   (--test adds what only the test suite needs,
+# --package what building the Debian package needs; the suite builds one, so --test has that too)
 set -euo pipefail
 
 packages=(cmake g++ pkg-config libsdl2-dev libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev
           libstb-dev libepoxy-dev libfmt-dev fonts-dejavu-core libgl1-mesa-dri)
+package_tools=(dpkg-dev file) # cpack -G DEB: dpkg-shlibdeps, and file to find the programs
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev mono-mcs mono-runtime
-             clang libclang-rt-14-dev)
+             clang libclang-rt-14-dev
+             "${package_tools[@]}" desktop-file-utils appstream)
+elif [[ "${1:-}" == "--package" ]]; then
+  packages+=("${package_tools[@]}")
 fi
 
 missing=()

@@ -12,6 +12,7 @@
 #include "platform/app/InputScript.h"
 #include "platform/app/PlatformComponents.h"
 #include "platform/audio/AudioEngine.h"
+#include "platform/core/AssetPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneDump.h"
@@ -137,6 +138,8 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
         std::cerr << "tankbattle: cannot write the log file " << options.logFile << "\n";
         return 1;
     }
+    // Which copy of the game's data this run reads: the source tree's, an installed one, an override.
+    Log::info("assets: " + assetRoot().string() + ", data: " + DataDirectory::path().string());
     InputScript script;
     if (!options.inputFile.empty()) {
         std::string error;

@@ -1,19 +1,37 @@
 #include "platform/core/AssetPaths.h"
 
 #include <cstdlib>
+#include <system_error>
 
 namespace tb {
 namespace {
 
+// The running program's own file; empty when /proc is not there.
+std::filesystem::path executablePath() {
+    std::error_code ec;
+    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::path() : exe;
+}
+
 std::filesystem::path& root() {
     static std::filesystem::path r = [] {
-        if (const char* env = std::getenv("TANKBATTLE_ASSETS"); env && *env) return std::filesystem::path(env);
-        return std::filesystem::path(TB_SOURCE_ASSET_DIR);
+        const char* env = std::getenv("TANKBATTLE_ASSETS");
+        return findAssetRoot(env ? env : "", executablePath());
     }();
     return r;
 }
 
 } // namespace
+
+std::filesystem::path findAssetRoot(const std::string& override, const std::filesystem::path& executable) {
+    if (!override.empty()) return override;
+    if (!executable.empty()) {
+        std::filesystem::path installed = (executable.parent_path() / TB_INSTALL_ASSET_DIR_FROM_BIN).lexically_normal();
+        std::error_code ec;
+        if (std::filesystem::is_directory(installed, ec)) return installed;
+    }
+    return TB_SOURCE_ASSET_DIR;
+}
 
 const std::filesystem::path& assetRoot() { return root(); }
 void setAssetRoot(const std::filesystem::path& r) { root() = r; }

@@ -6,9 +6,16 @@
 
 namespace tb {
 
-// The asset root: $TANKBATTLE_ASSETS when set, else the source tree's assets/ folder.
+// The asset root: $TANKBATTLE_ASSETS when set, else the installed assets beside the program, else the
+// source tree's assets/ folder (see findAssetRoot).
 const std::filesystem::path& assetRoot();
 void setAssetRoot(const std::filesystem::path& root);
+
+// The asset root of a program at `executable`: `override` when not empty; else the folder the install
+// rules put the assets in, relative to the program's folder (<prefix>/bin/../share/tankbattle), when it
+// exists, so an installed game works under any prefix; else the source tree's assets/ folder, which
+// serves the program in its build folder.
+std::filesystem::path findAssetRoot(const std::string& override, const std::filesystem::path& executable);
 
 // <root>/<path><extension>, e.g. assetFile("Scenes/Lobby", ".json").
 std::filesystem::path assetFile(const std::string& path, const std::string& extension);

@@ -244,7 +244,8 @@ glm::vec3 NavAgent::setPositionFromBody(const glm::vec3& p) {
             crowd->requestMoveTarget(index_, ag->targetRef, ag->targetPos);
     }
     dtVcopy(ag->npos, ag->corridor.getPos());
-    ag->boundary.reset();
+    // The local boundary stays: the crowd refreshes it itself once the agent has moved a quarter of
+    // its query range from where it was gathered, or when a polygon in it is no longer valid.
     pathDirty_ = true;
     return v3(ag->npos);
 }

@@ -34,7 +34,9 @@ void NavMeshObstacle::syncToCrowd() {
         agent_.value = std::make_shared<NavAgent>(*crowd, p, params);
         return;
     }
-    agent_.value->warp(p);
+    // Slide the crowd member after the tank like any driven body; taking it out of the crowd and
+    // putting it back every frame made every neighbour re-query its surroundings.
+    agent_.value->setPositionFromBody(p);
 }
 
 } // namespace tb

@@ -17,6 +17,19 @@ SceneRenderer::SceneRenderer(Window* window, Renderer* renderer) : window_(windo
 
 static glm::vec3 rgb(const glm::vec4& c) { return {c.r, c.g, c.b}; }
 
+MeshInstance SceneRenderer::meshInstance(const MeshRenderer& mr, MeshCache& meshes) {
+    MeshInstance inst;
+    auto kind = static_cast<PrimitiveKind>(std::clamp(mr.mesh, 0, kPrimitiveKindCount - 1));
+    inst.mesh = &meshes.get(kind);
+    glm::mat4 model = mr.transform().localToWorldMatrix();
+    model = glm::translate(model, mr.offset);
+    inst.model = glm::scale(model, mr.size);
+    inst.color = mr.color;
+    inst.emissive = rgb(mr.color) * mr.emissive;
+    inst.castShadows = mr.castShadows;
+    return inst;
+}
+
 void SceneRenderer::buildFrame(RenderFrame& frame) {
     frame.clear();
     if (Camera* cam = Camera::main()) frame.camera = cam->toRenderCamera();
@@ -32,18 +45,7 @@ void SceneRenderer::buildFrame(RenderFrame& frame) {
         frame.fog.color = rgb(frame.camera.clearColor);
     }
     if (renderer_) {
-        for (MeshRenderer* mr : MeshRenderer::all()) {
-            MeshInstance inst;
-            auto kind = static_cast<PrimitiveKind>(std::clamp(mr->mesh, 0, kPrimitiveKindCount - 1));
-            inst.mesh = &renderer_->meshes().get(kind);
-            glm::mat4 model = mr->transform().localToWorldMatrix();
-            model = glm::translate(model, mr->offset);
-            inst.model = glm::scale(model, mr->size);
-            inst.color = mr->color;
-            inst.emissive = rgb(mr->color) * mr->emissive;
-            inst.castShadows = mr->castShadows;
-            frame.instances.push_back(inst);
-        }
+        for (MeshRenderer* mr : MeshRenderer::all()) frame.instances.push_back(meshInstance(*mr, renderer_->meshes()));
     }
     ParticleSystem::setCountScale(QualitySettings::current().particleScale);
     for (ParticleSystem* ps : ParticleSystem::all()) {

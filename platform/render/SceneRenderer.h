@@ -9,6 +9,8 @@
 
 namespace tb {
 
+class MeshCache;
+class MeshRenderer;
 class Renderer;
 class Window;
 struct UiDrawList;
@@ -23,6 +25,8 @@ public:
     void afterLateUpdate(float dt) override;
     // Fills `frame` from the scene (meshes need the renderer's mesh cache).
     void buildFrame(RenderFrame& frame);
+    // What one mesh renderer draws, at its object's world pose.
+    static MeshInstance meshInstance(const MeshRenderer& renderer, MeshCache& meshes);
     long framesDrawn() const { return framesDrawn_; }
 
 private:

@@ -48,8 +48,9 @@ void TankPreViewManager::start() {
     registedBtnClick(nextBtn.get(), [this](PointerEventData& e) { clickNextBtn(e); });
     registedBtnClick(prevBtn.get(), [this](PointerEventData& e) { clickPrevBtn(e); });
     registedBtnClick(unlockBtn.get(), [this](PointerEventData& e) { clickUnlock(e); });
-    if (!PlayeDataManager::s_InstanceExists()) return; // the garage stays without a model
-    tankIndex = PlayeDataManager::s_Instance()->getPlayerInfo()->tankIndex;
+    PlayerInfo* info = profile();
+    if (!info) return; // without the profile service the garage stays without a model
+    tankIndex = info->tankIndex;
     showTankPreView();
 }
 

@@ -84,7 +84,7 @@ def garage():
         ]))
     unlock, price = unlock_button(c, (-550, 190), 132)
     info = card("InfoCard", rows + [
-        label("Description", (0, -52), (420, 96), "", 28, WHITE, MIDDLE_CENTER),
+        label("Description", (0, -52), (450, 96), "", 26, WHITE, MIDDLE_CENTER),
         unlock,
     ], size=(480, 460))
     manager = comp("TankPreViewManager", m_TankPreViewSpawn="Turntable/Spawn",
@@ -113,7 +113,7 @@ def mission_select():
         obj("Header", [rect((0.5, 1), (0, 0), (480, 96), pivot=(0.5, 1)), image(HEADER, corner=30, raycast=False)]),
         label("Title", (0, -12), (440, 72), "", 44, WHITE, MIDDLE_CENTER, True, anchor=(0.5, 1), pivot=(0.5, 1)),
         toggle_row(c, "Medals", (0, 96), 3, 84, 66, "Medal", "#3E4657", WHITE),
-        label("Description", (0, -40), (430, 120), "", 28, WHITE, MIDDLE_CENTER),
+        label("Description", (0, -40), (450, 120), "", 26, WHITE, MIDDLE_CENTER),
         unlock,
     ], size=(480, 460))
     picture = obj("PreviewFrame", [rect((0.5, 0.5), (-270, 20), (540, 320), pivot=(0.5, 0.5)), image(ROW, corner=18, raycast=False)], [

@@ -46,6 +46,7 @@ bool renderScene(const std::string& scene, const fs::path& picture, Window& wind
     sceneRenderer.buildFrame(frame);
     frame.ui = nullptr;
     frame.fog.start = frame.fog.end = 1.0e5f;
+    frame.light.shadowDistance = 260.0f; // the whole map, seen from afar
 
     glm::vec2 ground = groundSize(runtime);
     RenderCamera& camera = frame.camera;

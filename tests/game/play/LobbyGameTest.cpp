@@ -159,6 +159,23 @@ TEST_F(LobbyGameTest, KeysDriveTheLobbyToTheMissionSelected) {
     EXPECT_EQ(profile()["currentMissionIndex"], 0);
 }
 
+// A finger (pointer 0) and the mouse (pointer -1) on the continue button at its place on a
+// 1280 x 720 screen (bottom right), then on next in mission select (right edge, middle).
+TEST_F(LobbyGameTest, TouchAndMouseWorkTheButtons) {
+    for (const char* pointer : {"0", "-1"}) {
+        SCOPED_TRACE(std::string("pointer ") + pointer);
+        std::string p = pointer;
+        nlohmann::json dump = play("0.5 down " + p + " 1075 646\n0.55 up " + p + "\n"
+                                   "1.0 down " + p + " 1228 340\n1.05 up " + p + "\n",
+                                   "--seconds 1.5");
+        const nlohmann::json* missions = find(dump, "LobbyCanvas/MissionPanel");
+        const nlohmann::json* title = find(dump, "LobbyCanvas/MissionPanel/InfoCard/Title");
+        ASSERT_TRUE(missions && title);
+        EXPECT_TRUE(missions->value("active", false));
+        EXPECT_EQ(title->value("text", ""), "Mission 2");
+    }
+}
+
 TEST_F(LobbyGameTest, TheAutopilotPlaysTheCampaignFromTheLobby) {
     nlohmann::json dump = play("", "--autopilot --seconds 600");
     std::vector<std::string> played = log();

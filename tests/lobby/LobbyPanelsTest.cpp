@@ -171,6 +171,19 @@ TEST_F(GaragePanel, EveryDisplayOfAnUnlockedTankSavesEvenWhenItWasChosen) {
     EXPECT_FALSE(std::filesystem::exists(saveFile()));
 }
 
+TEST_F(MissionPanel, EveryDisplayOfAnUnlockedMissionSavesEvenWhenItWasCurrent) {
+    openLobby("Data/Tanks3", "Data/Maps1");
+    std::filesystem::remove(saveFile());
+    clickAndFrame("Canvas/ContinueBtn"); // the first display of mission select
+    ASSERT_TRUE(std::filesystem::exists(saveFile()));
+    for (const char* button : {"NextBtn", "PrevBtn"}) {
+        std::filesystem::remove(saveFile());
+        clickAndFrame(std::string("Canvas/MissionPanel/") + button);
+        ASSERT_TRUE(std::filesystem::exists(saveFile())) << button << ": the display did not save";
+        EXPECT_EQ(savedProfile().currentMissionIndex, 0);
+    }
+}
+
 struct PurchaseCase {
     int coins;
     bool bought;

@@ -212,7 +212,7 @@ def lobby():
             position=CAMERA["position"], rotation=CAMERA["rotation"]),
         # The mission scenes' sun: the garage shows a tank as it looks in battle.
         obj("Sun", [comp("Light", shadows=True, intensity=1.0, fogStart=90, fogEnd=220)], rotation=(50, -35, 0)),
-        obj("Floor", [mesh(BOX, "#2F3846", (80, 1, 80), shadows=False)], position=(0, -0.72, 0)),
+        obj("Floor", [mesh(BOX, "#2F3846", (500, 1, 500), shadows=False)], position=(0, -0.72, 0)),
         turntable,
         canvas,
     ]

@@ -4,6 +4,7 @@
 #include "platform/storage/DataDirectory.h"
 #include "profile/ProfileJson.h"
 #include "profile/ProfileSaveFile.h"
+#include "profile/SaveFileSettings.h"
 
 #include <exception>
 #include <filesystem>
@@ -51,7 +52,11 @@ int import(const std::filesystem::path& json, const std::filesystem::path& file,
             std::filesystem::create_directories(file.parent_path(), ec);
             if (ec) throw std::runtime_error("cannot create folder " + file.parent_path().string() + ": " + ec.message());
         }
-        ProfileSaveFile::saveFile(file, info);
+        // Write only what the game's own reader takes back, by its own bounds.
+        PlayerInfoLayout layout = PlayerInfoCodec::canonicalLayout(info, SaveFileSettings::gameLibraryName());
+        std::vector<uint8_t> bytes = PlayerInfoCodec::encode(info, &layout);
+        ProfileSaveFile::checkLoadable(bytes);
+        ProfileSaveFile::saveFile(file, info, &layout);
     } catch (const std::exception& e) {
         err << "tankbattle profile import: " << file.string() << ": " << e.what() << "\n";
         return 1;

@@ -288,6 +288,9 @@ void GameManager::RoundEnding() {
                 info.currentMissionIndex = next;
             }
         }
+        // The coins of the new medals go into the same save, so no stop of the game between the
+        // two can keep one without the other; the debriefing only counts them up on screen.
+        if (LevelDailogManager::instance) LevelDailogManager::instance->creditMissionRewards(map, finishedObjs);
         service.SavePlayerInfo();
     }
 

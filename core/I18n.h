@@ -64,6 +64,8 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"tank_desc_1", false}, {"tank_desc_2", false}, {"tank_desc_3", false}, {"tank_desc_4", false},
     // The helicopter strike controller's textField (Part 5.1).
     {"helicopter_count_down", false},
+    // The notice that progress could not be saved (SaveFailedHint).
+    {"save_failed", false},
 };
 
 class I18n {

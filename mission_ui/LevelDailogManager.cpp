@@ -89,8 +89,8 @@ void LevelDailogManager::start() {
 }
 
 void LevelDailogManager::onDestroy() {
-    // Leaving the scene during the debriefing still pays what the player has won.
-    settlePendingRewards(false);
+    // Continue and quit leave the scene: every reward is credited already, the reveals end here.
+    endReveals();
     instance = nullptr;
 }
 
@@ -121,9 +121,9 @@ void LevelDailogManager::OnGamePause() {
 void LevelDailogManager::onMissionRestart(const MapDetails& map) { AfterStart(map); }
 
 void LevelDailogManager::AfterStart(const MapDetails& map) {
-    // A retry during the debriefing pays the rewards still being revealed before the reset hides
-    // the labels of the medals just earned.
-    settlePendingRewards(true);
+    // A retry during the debriefing ends its reveals, so none ticks a medal in the new round.
+    endReveals();
+    rewardsCredited_ = false;
     PlayerInfo* info = profile();
     for (size_t i = 0; i < coinTexts.size(); ++i) {
         setText(coinTexts[i], std::to_string(map.rewards().at(i)));
@@ -136,12 +136,26 @@ void LevelDailogManager::AfterStart(const MapDetails& map) {
     show(coinParticle.get(), false);
 }
 
+int LevelDailogManager::creditMissionRewards(const MapDetails& map, const std::vector<bool>& finishedObjs) {
+    if (rewardsCredited_) return 0;
+    rewardsCredited_ = true;
+    int total = 0;
+    for (size_t i = 0; i < finishedObjs.size() && i < coinTexts.size(); ++i) {
+        // A visible coin label marks a reward that this win pays.
+        if (!finishedObjs[i] || !coinTexts[i] || !coinTexts[i]->gameObject().activeSelf()) continue;
+        const int amount = map.rewards().at(i);
+        unrevealed_.push_back({static_cast<int>(i), amount});
+        total = PlayerInfo::addCoins(total, amount);
+    }
+    if (PlayerInfo* info = profile()) info->coin = PlayerInfo::addCoins(info->coin, total);
+    return total;
+}
+
 void LevelDailogManager::onMissionEnd(const MapDetails& map, const std::vector<bool>& finishedObjs, bool win) {
+    if (!rewardsCredited_ && creditMissionRewards(map, finishedObjs) != 0 && PlayeDataManager::s_InstanceExists())
+        PlayeDataManager::s_Instance()->SavePlayerInfo();
     for (size_t i = 0; i < finishedObjs.size(); ++i) {
         if (finishedObjs[i]) {
-            // A visible coin label marks a reward that this win pays.
-            if (i < coinTexts.size() && coinTexts[i] && coinTexts[i]->gameObject().activeSelf())
-                pendingRewards_.push_back({static_cast<int>(i), map.rewards().at(i)});
             showParticleAndMedal(map, static_cast<int>(i));
         } else if (Toggle* tick = objectiveToggles.at(i).get()) {
             tick->setIsOn(false);
@@ -159,7 +173,7 @@ void LevelDailogManager::onMissionEnd(const MapDetails& map, const std::vector<b
 }
 
 void LevelDailogManager::showParticleAndMedal(const MapDetails& map, int index) {
-    startSequence(delayShowMeal(map, index));
+    reveals_.push_back(startSequence(delayShowMeal(map, index)));
 }
 
 Sequence LevelDailogManager::delayShowMeal(MapDetails map, int index) {
@@ -171,35 +185,29 @@ Sequence LevelDailogManager::delayShowMeal(MapDetails map, int index) {
     if (Toggle* tick = objectiveToggles.at(i).get()) tick->setIsOn(true);
     if (!coinTexts.at(i) || !coinTexts[i]->gameObject().activeSelf()) co_return; // medal only, no coins
 
-    // Pay the reward this reveal is holding; one that was already settled is not paid again.
-    auto pending = std::find_if(pendingRewards_.begin(), pendingRewards_.end(),
-                                [index](const PendingReward& r) { return r.index == index; });
-    if (pending == pendingRewards_.end()) co_return;
-    const int amount = pending->amount;
-    pendingRewards_.erase(pending);
+    // Count the credited reward into the shown balance; one that a reset already showed is not
+    // counted again.
+    auto credited = std::find_if(unrevealed_.begin(), unrevealed_.end(),
+                                 [index](const CreditedReward& r) { return r.index == index; });
+    if (credited == unrevealed_.end()) co_return;
+    const int amount = credited->amount;
+    unrevealed_.erase(credited);
 
     if (UIAudioManager::s_InstanceExists()) UIAudioManager::s_Instance()->PlayCoinSound();
-    creditReward(amount);
+    addToShownBalance(amount);
 }
 
-void LevelDailogManager::creditReward(int amount) {
-    setText(coinText, std::to_string(shownNumber(coinText) + amount));
-    if (PlayeDataManager::s_InstanceExists()) {
-        PlayeDataManager& service = *PlayeDataManager::s_Instance();
-        if (PlayerInfo* info = service.getPlayerInfo()) {
-            info->coin += amount;
-            service.SavePlayerInfo();
-        }
-    }
+void LevelDailogManager::addToShownBalance(int amount) {
+    setText(coinText, std::to_string(PlayerInfo::addCoins(shownNumber(coinText), amount)));
 }
 
-void LevelDailogManager::settlePendingRewards(bool endReveals) {
-    if (pendingRewards_.empty()) return;
-    if (endReveals) stopAllSequences(); // the reveals of this debriefing end here
+void LevelDailogManager::endReveals() {
+    for (SequenceId id : reveals_) stopSequence(id);
+    reveals_.clear();
     int total = 0;
-    for (const PendingReward& reward : pendingRewards_) total += reward.amount;
-    pendingRewards_.clear();
-    creditReward(total);
+    for (const CreditedReward& reward : unrevealed_) total = PlayerInfo::addCoins(total, reward.amount);
+    unrevealed_.clear();
+    if (total != 0) addToShownBalance(total);
 }
 
 void LevelDailogManager::clickSettingBtn(PointerEventData&) { show(settingPanel, true); }

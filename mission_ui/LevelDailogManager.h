@@ -58,24 +58,29 @@ public:
     void clickCloseSettingBtn(PointerEventData& data);
     static void registedBtnClick(Button* button, std::function<void(PointerEventData&)> callback);
 
-    // Coins of this debriefing that are due but not yet counted (their reveal still runs).
-    int pendingRewardCount() const { return static_cast<int>(pendingRewards_.size()); }
+    // Credits to the profile, without saving, every reward that this result earns: each met
+    // objective whose coin label is shown (its medal was not earned at the last reset). Once per
+    // debriefing: the battle director calls it just before its end-of-mission save, so that the
+    // medals and their coins reach the file in one write; onMissionEnd credits and saves for a
+    // caller that did not. The reveals then only count the shown balance up. Returns the coins.
+    int creditMissionRewards(const MapDetails& map, const std::vector<bool>& finishedObjs);
 
 private:
     void AfterStart(const MapDetails& map);
     void showParticleAndMedal(const MapDetails& map, int index);
     Sequence delayShowMeal(MapDetails map, int index);
-    // Credits every reward whose reveal has not reached its end yet, with one save, and ends
-    // those reveals (leaving or resetting the debriefing early).
-    void settlePendingRewards(bool endReveals);
-    void creditReward(int amount);
+    // Ends every running reveal and shows the whole credited balance (retry, leaving the scene).
+    void endReveals();
+    void addToShownBalance(int amount);
 
-    struct PendingReward {
+    struct CreditedReward {
         int index;
         int amount;
     };
     WaitSeconds showMedalWait;
-    std::vector<PendingReward> pendingRewards_;
+    std::vector<SequenceId> reveals_;
+    std::vector<CreditedReward> unrevealed_;
+    bool rewardsCredited_ = false; // for the debriefing since the last reset
 };
 
 } // namespace tb

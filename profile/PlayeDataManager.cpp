@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/render/QualitySettings.h"
 #include "profile/ProfileSaveFile.h"
+#include "profile/StoredIndexCheck.h"
 
 namespace tb {
 
@@ -28,16 +29,23 @@ PlayeDataManager::PlayeDataManager() {
 void PlayeDataManager::describe(FieldVisitor& f) {
     PersistentSingleton<PlayeDataManager>::describe(f);
     f.field("WATCH_VIDEO_REWARD_COIN", WATCH_VIDEO_REWARD_COIN);
+    f.field("tankList", tankList);
+    f.field("mapList", mapList);
 }
 
 void PlayeDataManager::awake() {
     PersistentSingleton<PlayeDataManager>::awake();
-    // The save file logs the folder, creates what is missing, and sets an unreadable file aside
-    // for a fresh profile, so a profile always exists after this step.
+    // The save file logs the folder, creates what is missing, and sets an undecodable file aside
+    // for a fresh profile, so a profile always exists after this step, saved or not.
     auto saveFile = std::make_shared<ProfileSaveFile>();
     playerInfo = saveFile->openOrCreate();
     dataPath = saveFile->dataPath().string();
+    if (saveFile->lastSaveFailed()) { // openOrCreate has logged why
+        ++saveFailures_;
+        lastSaveFailed_ = true;
+    }
     saveFile_.value = std::move(saveFile);
+    StoredIndexCheck::apply(*playerInfo, tankList.get(), mapList.get());
 }
 
 void PlayeDataManager::start() {
@@ -47,10 +55,33 @@ void PlayeDataManager::start() {
     if (level >= QualitySettings::kMinLevel && level <= QualitySettings::kMaxLevel) QualitySettings::set(level);
 }
 
-void PlayeDataManager::SavePlayerInfo() {
-    if (!playerInfo) return;
-    if (saveFile_.value && saveFile_.value->dataPath().string() == dataPath) saveFile_.value->save(*playerInfo);
-    else Save(*playerInfo, dataPath);
+bool PlayeDataManager::SavePlayerInfo() {
+    if (!playerInfo) return false;
+    try {
+        if (saveFile_.value && saveFile_.value->dataPath().string() == dataPath) saveFile_.value->save(*playerInfo);
+        else Save(*playerInfo, dataPath);
+        lastSaveFailed_ = false;
+        return true;
+    } catch (const std::exception& e) {
+        noteSaveFailure("cannot save the profile: " + std::string(e.what()) +
+                        "; the progress stays in memory for the next save");
+        return false;
+    }
+}
+
+void PlayeDataManager::noteSaveFailure(const std::string& what) {
+    Log::error(what);
+    ++saveFailures_;
+    lastSaveFailed_ = true;
+}
+
+void PlayeDataManager::flushPreferences() {
+    try {
+        prefs().save();
+        lastSaveFailed_ = false;
+    } catch (const std::exception& e) {
+        noteSaveFailure("cannot save the preferences: " + std::string(e.what()));
+    }
 }
 
 PlayerInfo PlayeDataManager::Load(const std::string& path) { return ProfileSaveFile::loadFile(path); }
@@ -82,27 +113,27 @@ float PlayeDataManager::getDrivingVolume() const {
 
 void PlayeDataManager::setMusicVolume(float val) {
     prefs().setFloat(KEY_MUSIC_VOLUME, val);
-    prefs().save();
+    flushPreferences();
     AudioMixer::main().setFloat(KEY_MUSIC_VOLUME, getMusicVolume());
 }
 
 void PlayeDataManager::setSFXVolume(float val) {
     prefs().setFloat(KEY_SFX_VOLUME, val);
-    prefs().save();
+    flushPreferences();
     AudioMixer::main().setFloat(KEY_SFX_VOLUME, getSFXVolume());
     AudioMixer::main().setFloat(KEY_DRIVING_VOLUME, getDrivingVolume());
 }
 
 void PlayeDataManager::setAutoAim(bool show) {
     prefs().setInt(KEY_SHOW_BREAK, show ? 1 : 0);
-    prefs().save();
+    flushPreferences();
     if (breakShowChanedCb) breakShowChanedCb(show);
 }
 
 void PlayeDataManager::setQualityLevel(int level) {
     if (level < 1 || level > 5) return;
     prefs().setInt(KEY_QUALITY_LEVEL, level);
-    prefs().save();
+    flushPreferences();
     QualitySettings::set(level);
 }
 

@@ -7,7 +7,10 @@
 #include <optional>
 #include <string>
 
+#include "core/MapList.h"
 #include "core/Singleton.h"
+#include "core/TankList.h"
+#include "platform/core/Asset.h"
 #include "platform/storage/PreferenceStore.h"
 #include "profile/PlayerInfo.h"
 
@@ -23,6 +26,10 @@ public:
 
     // Coins for one completed rewarded video (authored, 500 by default).
     int WATCH_VIDEO_REWARD_COIN = 500;
+    // The catalogs that the stored tank and mission indices are checked against when the profile is
+    // read (StoredIndexCheck); none: not checked.
+    Asset<TankList> tankList;
+    Asset<MapList> mapList;
 
     void describe(FieldVisitor& f) override;
 
@@ -30,8 +37,16 @@ public:
     // The owned profile (the same object every call; callers change it in place and then call
     // SavePlayerInfo). None before the creation step has run.
     PlayerInfo* getPlayerInfo() { return playerInfo ? &*playerInfo : nullptr; }
-    // Writes the profile to the save file now. Throws StorageError when the file cannot be written.
-    void SavePlayerInfo();
+    // Writes the profile to the save file now. A save that fails (full disk, read-only folder, an
+    // I/O error, a file kept because it could not be read) never throws: it is logged as an error,
+    // counted for the "progress not saved" hint (SaveFailedHint), and false is returned; the profile
+    // stays in memory and the next save that succeeds writes it.
+    bool SavePlayerInfo();
+
+    // Saves of the profile or the preferences that failed in this run, start-up included.
+    int saveFailureCount() const { return saveFailures_; }
+    // The latest save of the profile or the preferences failed.
+    bool lastSaveFailed() const { return lastSaveFailed_; }
 
     // ---- Preferences ----
     float getMusicValue() const;  // stored level, default 1.0
@@ -61,6 +76,9 @@ private:
     static void Save(const PlayerInfo& data, const std::string& path);
     void loadAndSetVolume();
     PreferenceStore& prefs() const;
+    // Flushes the preference store; a failure is logged and counted like a failed profile save.
+    void flushPreferences();
+    void noteSaveFailure(const std::string& what);
 
     const std::string folderName = "Data";
     const std::string fileExtension = "data.bin"; // the file's name
@@ -75,6 +93,8 @@ private:
     BreakShowChanged breakShowChanedCb;
     mutable NotCopied<std::shared_ptr<PreferenceStore>> store_;
     NotCopied<std::shared_ptr<ProfileSaveFile>> saveFile_;
+    int saveFailures_ = 0;
+    bool lastSaveFailed_ = false;
 };
 
 } // namespace tb

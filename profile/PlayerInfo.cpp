@@ -1,5 +1,7 @@
 #include "profile/PlayerInfo.h"
 
+#include <limits>
+
 namespace tb {
 
 void PlayerInfo::init() {
@@ -24,6 +26,12 @@ bool PlayerInfo::isMedalGet(int missionIndex, int rewardIndex) const {
     if (!inner || !*inner) return false;
     const bool* earned = (*inner)->find(rewardIndex);
     return earned && *earned;
+}
+
+int32_t PlayerInfo::addCoins(int32_t coins, int32_t amount) {
+    const int64_t sum = static_cast<int64_t>(coins) + amount;
+    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
+                                                    std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace tb

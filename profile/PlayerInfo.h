@@ -180,6 +180,10 @@ struct PlayerInfo {
     // True only when mapMedalCountMap[missionIndex] is present and holds true under rewardIndex.
     bool isMedalGet(int missionIndex, int rewardIndex) const;
 
+    // coins + amount held to the 32-bit range: a balance near 2^31 stays at the largest value
+    // instead of wrapping. Every change of `coin` goes through it.
+    static int32_t addCoins(int32_t coins, int32_t amount);
+
     bool operator==(const PlayerInfo&) const = default;
 };
 

@@ -57,13 +57,12 @@ std::shared_ptr<const NrbfClassDef> dictionaryClass(const std::string& name, con
 }
 
 struct Classes {
-    std::shared_ptr<const NrbfClassDef> player, list, comparer, outer, outerWithPairs, inner, innerWithPairs, outerPair,
+    std::shared_ptr<const NrbfClassDef> list, comparer, outer, outerWithPairs, inner, innerWithPairs, outerPair,
         innerPair;
     std::shared_ptr<const NrbfTypeRef> outerPairType = std::make_shared<const NrbfTypeRef>(NrbfTypeRef::systemClass(kOuterPairName));
     std::shared_ptr<const NrbfTypeRef> innerPairType = std::make_shared<const NrbfTypeRef>(NrbfTypeRef::systemClass(kInnerPairName));
 
     Classes() {
-        player = playerInfoClass(PlayerInfoCodec::kDefaultLibraryName);
         auto l = std::make_shared<NrbfClassDef>();
         l->name = kListName;
         l->members = {{"_items", NrbfTypeRef::primitiveArray(NrbfPrimitiveType::Int32)},
@@ -95,6 +94,13 @@ struct Classes {
 const Classes& classes() {
     static const Classes c;
     return c;
+}
+
+// A file keeps one library name for the run: the last class made is kept for the next save.
+std::shared_ptr<const NrbfClassDef> playerClassOf(const std::string& library) {
+    thread_local std::shared_ptr<const NrbfClassDef> last;
+    if (!last || last->library != library) last = playerInfoClass(library);
+    return last;
 }
 
 // ---- canonical .NET state ----
@@ -146,10 +152,9 @@ public:
 
     NrbfGraph::Node build() {
         const Classes& c = classes();
-        std::shared_ptr<const NrbfClassDef> player = c.player;
-        if (layout_ && !layout_->libraryName.empty() && layout_->libraryName != PlayerInfoCodec::kDefaultLibraryName)
-            player = playerInfoClass(layout_->libraryName);
-        playerClass_ = g_.defineClass(player);
+        if (!layout_ || layout_->libraryName.empty())
+            throw ProfileFormatError("no library name to write with the PlayerInfo class");
+        playerClass_ = g_.defineClass(playerClassOf(layout_->libraryName));
         listClass_ = g_.defineClass(c.list);
         comparerClass_ = g_.defineClass(c.comparer);
         outerClass_ = g_.defineClass(c.outer);
@@ -601,8 +606,14 @@ PlayerInfo PlayerInfoCodec::decode(std::span<const uint8_t> bytes, PlayerInfoLay
     return decode(reused, layout);
 }
 
-PlayerInfoLayout PlayerInfoCodec::canonicalLayout(const PlayerInfo& info) {
+std::vector<uint8_t> PlayerInfoCodec::encodeCanonical(const PlayerInfo& info, const std::string& libraryName) {
+    PlayerInfoLayout layout = canonicalLayout(info, libraryName);
+    return encode(info, &layout);
+}
+
+PlayerInfoLayout PlayerInfoCodec::canonicalLayout(const PlayerInfo& info, std::string libraryName) {
     PlayerInfoLayout layout;
+    layout.libraryName = std::move(libraryName);
     if (info.unlockedTankList) layout.unlockedTankList = canonicalList(*info.unlockedTankList);
     if (info.unlockedMapList) layout.unlockedMapList = canonicalList(*info.unlockedMapList);
     if (info.mapMedalCountMap) {

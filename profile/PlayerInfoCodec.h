@@ -46,8 +46,10 @@ struct NetDictionaryState {
 };
 
 struct PlayerInfoLayout {
-    // The library (assembly) name written with the PlayerInfo class record.
-    std::string libraryName = "oracle, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    // The library (assembly) name written with the PlayerInfo class record. A file keeps the name it
+    // was read with; a fresh file gets the game's own (SaveFileSettings). Empty: none, and encode()
+    // refuses to write.
+    std::string libraryName;
     // nullopt (or a state that does not fit the collection): the canonical state.
     std::optional<NetListState> unlockedTankList;
     std::optional<NetListState> unlockedMapList;
@@ -62,17 +64,19 @@ struct PlayerInfoLayout {
 
 class PlayerInfoCodec {
 public:
-    static constexpr const char* kDefaultLibraryName = "oracle, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
-
+    // Throw ProfileFormatError when the layout (or its library name) is missing.
     static std::vector<uint8_t> encode(const PlayerInfo& info, const PlayerInfoLayout* layout = nullptr);
     static void encode(const PlayerInfo& info, const PlayerInfoLayout* layout, std::vector<uint8_t>& out);
+
+    // encode() with the canonical layout of the profile under that library name.
+    static std::vector<uint8_t> encodeCanonical(const PlayerInfo& info, const std::string& libraryName);
 
     // Throws NrbfError (not a valid stream) or ProfileFormatError (not a profile).
     static PlayerInfo decode(std::span<const uint8_t> bytes, PlayerInfoLayout* layout = nullptr);
     static PlayerInfo decode(const NrbfDocument& document, PlayerInfoLayout* layout = nullptr);
 
     // The state encode() uses for a collection without (a fitting) layout.
-    static PlayerInfoLayout canonicalLayout(const PlayerInfo& info);
+    static PlayerInfoLayout canonicalLayout(const PlayerInfo& info, std::string libraryName = {});
 
     // The layout after the game changed `before` into `after` in place, starting from the layout of
     // `before`. Exact for what the game does: appending to a list (capacity doubles when full,

@@ -17,6 +17,8 @@
 
 namespace {
 
+const std::string kLibrary = "bench, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
 tb::PlayerInfo wonMissions(int missions) {
     tb::PlayerInfo p;
     p.init();
@@ -33,9 +35,10 @@ tb::PlayerInfo wonMissions(int missions) {
 
 void BM_Encode50(benchmark::State& state) {
     tb::PlayerInfo p = wonMissions(50);
+    const tb::PlayerInfoLayout layout = tb::PlayerInfoCodec::canonicalLayout(p, kLibrary);
     std::vector<uint8_t> out;
     for (auto _ : state) {
-        tb::PlayerInfoCodec::encode(p, nullptr, out);
+        tb::PlayerInfoCodec::encode(p, &layout, out);
         benchmark::DoNotOptimize(out.data());
     }
     state.counters["bytes"] = static_cast<double>(out.size());
@@ -43,7 +46,7 @@ void BM_Encode50(benchmark::State& state) {
 BENCHMARK(BM_Encode50);
 
 void BM_Decode50(benchmark::State& state) {
-    std::vector<uint8_t> bytes = tb::PlayerInfoCodec::encode(wonMissions(50));
+    std::vector<uint8_t> bytes = tb::PlayerInfoCodec::encodeCanonical(wonMissions(50), kLibrary);
     for (auto _ : state) {
         tb::PlayerInfo p = tb::PlayerInfoCodec::decode(bytes);
         benchmark::DoNotOptimize(p.coin);
@@ -53,7 +56,7 @@ void BM_Decode50(benchmark::State& state) {
 BENCHMARK(BM_Decode50);
 
 void BM_NrbfRead50(benchmark::State& state) {
-    std::vector<uint8_t> bytes = tb::PlayerInfoCodec::encode(wonMissions(50));
+    std::vector<uint8_t> bytes = tb::PlayerInfoCodec::encodeCanonical(wonMissions(50), kLibrary);
     for (auto _ : state) {
         tb::NrbfDocument doc = tb::NrbfReader::read(bytes);
         benchmark::DoNotOptimize(doc.objects().size());
@@ -63,7 +66,7 @@ BENCHMARK(BM_NrbfRead50);
 
 // The reader into one document reused across reads (what PlayerInfoCodec::decode does for profiles).
 void BM_NrbfReadReused50(benchmark::State& state) {
-    std::vector<uint8_t> bytes = tb::PlayerInfoCodec::encode(wonMissions(50));
+    std::vector<uint8_t> bytes = tb::PlayerInfoCodec::encodeCanonical(wonMissions(50), kLibrary);
     tb::NrbfDocument doc;
     for (auto _ : state) {
         tb::NrbfReader::read(bytes, doc);
@@ -74,9 +77,10 @@ BENCHMARK(BM_NrbfReadReused50);
 
 void BM_EncodeDecodeByMissions(benchmark::State& state) {
     tb::PlayerInfo p = wonMissions(static_cast<int>(state.range(0)));
+    const tb::PlayerInfoLayout layout = tb::PlayerInfoCodec::canonicalLayout(p, kLibrary);
     std::vector<uint8_t> out;
     for (auto _ : state) {
-        tb::PlayerInfoCodec::encode(p, nullptr, out);
+        tb::PlayerInfoCodec::encode(p, &layout, out);
         tb::PlayerInfo q = tb::PlayerInfoCodec::decode(out);
         benchmark::DoNotOptimize(q.coin);
     }
@@ -107,7 +111,7 @@ BENCHMARK(BM_SaveToDisk50)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTim
 void BM_AtomicWrite21KB(benchmark::State& state) {
     auto dir = benchDir();
     std::filesystem::create_directories(dir);
-    std::vector<uint8_t> bytes = tb::PlayerInfoCodec::encode(wonMissions(50));
+    std::vector<uint8_t> bytes = tb::PlayerInfoCodec::encodeCanonical(wonMissions(50), kLibrary);
     for (auto _ : state) tb::AtomicFile::write(dir / "data.bin", bytes);
     std::filesystem::remove_all(dir);
 }

@@ -1,18 +1,14 @@
 #include "platform/nav/NavMeshCache.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include "platform/core/Log.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshBuilder.h"
+#include "platform/storage/AtomicFile.h"
+#include "platform/storage/StorageError.h"
 
 namespace tb {
 
@@ -23,74 +19,40 @@ std::filesystem::path NavMeshCache::fileFor(std::uint64_t hash) const {
 }
 
 std::shared_ptr<NavMesh> NavMeshCache::load(std::uint64_t hash) const {
-    std::ifstream in(fileFor(hash), std::ios::binary);
-    if (!in) return nullptr;
-    std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return nullptr;
+    const std::filesystem::path file = fileFor(hash);
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = AtomicFile::read(file, kMaxFileBytes);
+    } catch (const StorageError& e) {
+        struct stat st{};
+        if (::lstat(file.c_str(), &st) == 0) Log::info("navmesh cache: ignoring " + file.string() + ": " + e.what());
+        return nullptr;
+    }
     std::string error;
     std::shared_ptr<NavMesh> mesh = NavMesh::fromBytes(bytes, &error);
     if (!mesh) {
-        Log::info("navmesh cache: ignoring " + fileFor(hash).string() + ": " + error);
+        Log::info("navmesh cache: ignoring " + file.string() + ": " + error);
         return nullptr;
     }
     if (mesh->contentHash() != hash) {
-        Log::info("navmesh cache: ignoring " + fileFor(hash).string() + ": baked from other input");
+        Log::info("navmesh cache: ignoring " + file.string() + ": baked from other input");
         return nullptr;
     }
     return mesh;
 }
 
-static bool writeAll(int fd, const std::uint8_t* p, std::size_t n) {
-    while (n > 0) {
-        const ssize_t w = ::write(fd, p, n);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += w;
-        n -= static_cast<std::size_t>(w);
-    }
-    return true;
-}
-
 bool NavMeshCache::store(const NavMesh& mesh, std::string* error) const {
-    auto failWith = [&](const std::string& what) {
-        if (error) *error = what + ": " + std::strerror(errno);
-        return false;
-    };
     std::error_code ec;
     std::filesystem::create_directories(folder_, ec);
     if (ec) {
         if (error) *error = "cannot create " + folder_.string() + ": " + ec.message();
         return false;
     }
-    const std::filesystem::path finalPath = fileFor(mesh.contentHash());
-    const std::filesystem::path tmpPath =
-        finalPath.string() + ".tmp." + std::to_string(static_cast<long>(::getpid()));
-    const int fd = ::open(tmpPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) return failWith("cannot create " + tmpPath.string());
-    const std::vector<std::uint8_t>& bytes = mesh.bytes();
-    if (!writeAll(fd, bytes.data(), bytes.size()) || ::fsync(fd) != 0) {
-        const bool r = failWith("cannot write " + tmpPath.string());
-        ::close(fd);
-        ::unlink(tmpPath.c_str());
-        return r;
-    }
-    if (::close(fd) != 0) {
-        const bool r = failWith("cannot write " + tmpPath.string());
-        ::unlink(tmpPath.c_str());
-        return r;
-    }
-    if (std::rename(tmpPath.c_str(), finalPath.c_str()) != 0) {
-        const bool r = failWith("cannot rename " + tmpPath.string());
-        ::unlink(tmpPath.c_str());
-        return r;
-    }
-    // Make the rename itself durable.
-    const int dfd = ::open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dfd >= 0) {
-        ::fsync(dfd);
-        ::close(dfd);
+    try {
+        AtomicFile::write(fileFor(mesh.contentHash()), mesh.bytes());
+    } catch (const StorageError& e) {
+        if (error) *error = e.what();
+        return false;
     }
     return true;
 }

@@ -1,8 +1,11 @@
 #pragma once
 // A folder of baked navigation meshes keyed by the content hash of their input (geometry and
 // settings, NavMeshBuilder::contentHash), so that a scene bakes its mesh once and loads it after.
-// Files are written crash-safe: a temporary file in the same folder, flushed, then renamed over the
-// final name. A file that is missing, unreadable or malformed (or baked from other input) is a miss.
+// Files are written crash-safe with AtomicFile (a temporary file in the same folder under the folder
+// lock, flushed, renamed over the final name; stale temporaries of killed bakes are cleared). A file
+// that is missing, unreadable, not a regular file, over kMaxFileBytes or malformed (or baked from
+// other input) is a miss.
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -15,6 +18,8 @@ class NavMeshBuilder;
 
 class NavMeshCache {
 public:
+    static constexpr std::size_t kMaxFileBytes = std::size_t{64} << 20;
+
     explicit NavMeshCache(std::filesystem::path folder);
 
     const std::filesystem::path& folder() const { return folder_; }

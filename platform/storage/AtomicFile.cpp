@@ -3,16 +3,30 @@
 #include "platform/storage/StorageError.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
+#include <utility>
 
 namespace tb {
 namespace {
+
+ssize_t systemWrite(int fd, const void* data, size_t size) { return ::write(fd, data, size); }
+ssize_t systemRead(int fd, void* data, size_t size) { return ::read(fd, data, size); }
+int systemFsync(int fd) { return ::fsync(fd); }
+
+constexpr AtomicFile::Io kSystemIo{systemWrite, systemRead, systemFsync};
+AtomicFile::Io io = kSystemIo;
+
+// Another game holds the folder only for the few milliseconds of its own write.
+constexpr auto kLockPatience = std::chrono::seconds(5);
 
 std::string reason(int err) { return std::strerror(err); }
 
@@ -26,6 +40,7 @@ public:
     ~Fd() {
         if (fd_ >= 0) ::close(fd_);
     }
+    Fd(Fd&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
     Fd(const Fd&) = delete;
     Fd& operator=(const Fd&) = delete;
     int get() const { return fd_; }
@@ -46,7 +61,7 @@ std::string temporaryPrefix(const std::filesystem::path& target) {
 
 void writeAll(int fd, const uint8_t* data, size_t size, const std::filesystem::path& file) {
     while (size > 0) {
-        ssize_t n = ::write(fd, data, size);
+        ssize_t n = io.write(fd, data, size);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail("cannot write", file, errno);
@@ -56,20 +71,75 @@ void writeAll(int fd, const uint8_t* data, size_t size, const std::filesystem::p
     }
 }
 
-void syncDirectory(const std::filesystem::path& dir) {
-    int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) fail("cannot open folder", dir, errno);
-    Fd guard(fd);
+// The folder, opened and locked for one write; the lock ends when the descriptor closes.
+Fd lockFolder(const std::filesystem::path& dir) {
+    Fd folder(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() < 0) fail("cannot open folder", dir, errno);
+    const auto giveUp = std::chrono::steady_clock::now() + kLockPatience;
+    while (::flock(folder.get(), LOCK_EX | LOCK_NB) != 0) {
+        const int err = errno;
+        if (err == EINTR) continue;
+        // File systems without locks: write as before, unserialised.
+        if (err != EWOULDBLOCK) break;
+        if (std::chrono::steady_clock::now() >= giveUp)
+            throw StorageError("cannot lock folder " + dir.string() + ": another program keeps writing there");
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return folder;
+}
+
+// Deletes the temporary files of that target; the caller holds the folder lock, so none of them
+// belongs to a running write.
+int removeTemporariesOf(const std::filesystem::path& target) {
+    std::filesystem::path dir = target.parent_path();
+    if (dir.empty()) dir = ".";
+    const std::string prefix = temporaryPrefix(target);
+    int removed = 0;
+    std::error_code ec;
+    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = it->path().filename().string();
+        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
+            std::error_code removeError;
+            // Only files: a folder of that name is no temporary of ours.
+            if (!it->is_regular_file(removeError) && !it->is_symlink(removeError)) continue;
+            if (std::filesystem::remove(it->path(), removeError)) ++removed;
+        }
+    }
+    return removed;
+}
+
+void syncDirectory(int folder, const std::filesystem::path& dir) {
     // Some file systems refuse fsync on a directory (EINVAL); the rename has happened either way.
-    if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) fail("cannot sync folder", dir, errno);
+    if (io.fsync(folder) != 0 && errno != EINVAL && errno != EROFS) fail("cannot sync folder", dir, errno);
 }
 
 } // namespace
 
-void AtomicFile::write(const std::filesystem::path& target, std::span<const uint8_t> bytes) {
+void AtomicFile::setIo(const Io& replacement) { io = replacement; }
+void AtomicFile::resetIo() { io = kSystemIo; }
+
+std::filesystem::path AtomicFile::resolveLinks(const std::filesystem::path& target) {
+    std::filesystem::path file = target;
+    // As many hops as the system follows itself; a longer chain is written as it stands (and fails).
+    for (int hop = 0; hop < 40; ++hop) {
+        struct stat st{};
+        if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
+        std::error_code ec;
+        std::filesystem::path next = std::filesystem::read_symlink(file, ec);
+        if (ec) return file;
+        file = next.is_absolute() ? next : file.parent_path() / next;
+    }
+    return file;
+}
+
+void AtomicFile::write(const std::filesystem::path& link, std::span<const uint8_t> bytes) {
     static std::atomic<unsigned> counter{0};
+    const std::filesystem::path target = resolveLinks(link);
     std::filesystem::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
+    Fd folder = lockFolder(dir);
+    removeTemporariesOf(target);
+
     std::filesystem::path temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -81,7 +151,7 @@ void AtomicFile::write(const std::filesystem::path& target, std::span<const uint
     Fd file(fd);
     try {
         writeAll(fd, bytes.data(), bytes.size(), temp);
-        if (::fsync(fd) != 0) fail("cannot sync", temp, errno);
+        if (io.fsync(fd) != 0) fail("cannot sync", temp, errno);
         if (int err = file.close(); err != 0) fail("cannot close", temp, err);
         if (::rename(temp.c_str(), target.c_str()) != 0)
             throw StorageError("cannot rename " + temp.string() + " to " + target.string() + ": " + reason(errno));
@@ -89,54 +159,59 @@ void AtomicFile::write(const std::filesystem::path& target, std::span<const uint
         ::unlink(temp.c_str());
         throw;
     }
-    syncDirectory(dir);
+    syncDirectory(folder.get(), dir);
 }
 
 void AtomicFile::write(const std::filesystem::path& target, std::string_view text) {
     write(target, std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(text.data()), text.size()));
 }
 
-std::vector<uint8_t> AtomicFile::read(const std::filesystem::path& file) {
-    int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+std::vector<uint8_t> AtomicFile::read(const std::filesystem::path& file, size_t maxBytes) {
+    // O_NONBLOCK: opening a FIFO returns at once instead of waiting for a writer.
+    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) fail("cannot open", file, errno);
     Fd guard(fd);
     struct stat st{};
     if (::fstat(fd, &st) != 0) fail("cannot stat", file, errno);
     if (S_ISDIR(st.st_mode)) throw StorageError(file.string() + " is a directory");
+    if (!S_ISREG(st.st_mode)) throw StorageError(file.string() + " is not a regular file");
+    auto tooLarge = [&](uint64_t size) {
+        return StorageError(file.string() + " is too large (" + std::to_string(size) + " bytes, at most " +
+                            std::to_string(maxBytes) + ")");
+    };
+    if (static_cast<uint64_t>(st.st_size) > maxBytes) throw tooLarge(static_cast<uint64_t>(st.st_size));
     std::vector<uint8_t> bytes;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) bytes.reserve(static_cast<size_t>(st.st_size));
+    bytes.reserve(static_cast<size_t>(st.st_size));
     uint8_t buffer[65536];
     for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof buffer);
+        ssize_t n = io.read(fd, buffer, sizeof buffer);
         if (n < 0) {
             if (errno == EINTR) continue;
             fail("cannot read", file, errno);
         }
         if (n == 0) break;
+        // The file may grow while it is read.
+        if (bytes.size() + static_cast<size_t>(n) > maxBytes) throw tooLarge(bytes.size() + static_cast<size_t>(n));
         bytes.insert(bytes.end(), buffer, buffer + n);
     }
     return bytes;
 }
 
-std::string AtomicFile::readText(const std::filesystem::path& file) {
-    std::vector<uint8_t> bytes = read(file);
+std::string AtomicFile::readText(const std::filesystem::path& file, size_t maxBytes) {
+    std::vector<uint8_t> bytes = read(file, maxBytes);
     return std::string(bytes.begin(), bytes.end());
 }
 
-int AtomicFile::removeStaleTemporaries(const std::filesystem::path& target) {
+int AtomicFile::removeStaleTemporaries(const std::filesystem::path& link) {
+    const std::filesystem::path target = resolveLinks(link);
     std::filesystem::path dir = target.parent_path();
     if (dir.empty()) dir = ".";
-    const std::string prefix = temporaryPrefix(target);
-    int removed = 0;
-    std::error_code ec;
-    for (std::filesystem::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (name.size() > prefix.size() && name.compare(0, prefix.size(), prefix) == 0) {
-            std::error_code removeError;
-            if (std::filesystem::remove(it->path(), removeError)) ++removed;
-        }
+    try {
+        Fd folder = lockFolder(dir);
+        return removeTemporariesOf(target);
+    } catch (const StorageError&) {
+        return 0; // no folder, or busy: the next write clears them
     }
-    return removed;
 }
 
 } // namespace tb

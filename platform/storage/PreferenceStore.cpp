@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDirectory.h"
+#include "platform/storage/SetAsideFile.h"
 #include "platform/storage/StorageError.h"
 
 #include <nlohmann/json.hpp>
@@ -55,26 +56,35 @@ std::filesystem::path PreferenceStore::defaultFile() { return DataDirectory::pat
 
 void PreferenceStore::reload() {
     values_.clear();
+    keptBecause_.reset();
     struct stat st{};
     if (::lstat(file_.c_str(), &st) != 0 && errno == ENOENT) return; // no file: an empty store
+    std::string text;
+    try {
+        text = AtomicFile::readText(file_, kMaxFileBytes);
+    } catch (const std::exception& e) {
+        // Not read whole: the settings in it may be fine, so the file stays as it is.
+        keptBecause_ = e.what();
+        Log::error("preference file " + file_.string() + " cannot be read (" + e.what() +
+                   "); it is kept as it is; using defaults");
+        return;
+    }
     std::string reason;
     try {
-        values_ = parse(AtomicFile::readText(file_));
+        values_ = parse(text);
         return;
-    } catch (const nlohmann::json::exception& e) {
-        reason = e.what();
     } catch (const std::exception& e) {
         reason = e.what();
     }
     values_.clear();
-    std::filesystem::path bad = file_;
-    bad += ".bad";
-    std::error_code renameError;
-    std::filesystem::rename(file_, bad, renameError);
-    Log::error("preference file " + file_.string() + " is unreadable (" + reason + "); " +
-               (renameError ? "could not move it aside: " + renameError.message()
-                            : "moved aside to " + bad.string()) +
-               "; using defaults");
+    std::string aside;
+    try {
+        aside = "moved aside to " + SetAsideFile::move(file_).string();
+    } catch (const StorageError& e) {
+        keptBecause_ = e.what();
+        aside = std::string("could not move it aside: ") + e.what();
+    }
+    Log::error("preference file " + file_.string() + " is unreadable (" + reason + "); " + aside + "; using defaults");
 }
 
 bool PreferenceStore::hasKey(const std::string& key) const { return values_.count(key) != 0; }
@@ -110,6 +120,8 @@ void PreferenceStore::save() {
             floats[key] = static_cast<double>(f);
         }
     }
+    if (keptBecause_)
+        throw StorageError("not saving over " + file_.string() + ", which could not be read (" + *keptBecause_ + ")");
     nlohmann::json doc = {{"ints", ints}, {"floats", floats}};
     std::error_code ec;
     if (!file_.parent_path().empty()) std::filesystem::create_directories(file_.parent_path(), ec);

@@ -5,11 +5,15 @@
 // written crash-safe with AtomicFile. A key holds one value, an integer or a float; reading it as the
 // other type gives the default, and setting it as the other type replaces it.
 //
-// Loading happens in the constructor. A missing file is an empty store. A file that cannot be read
-// or parsed gives an empty store, one Log::error line naming the file and the reason, and the file
-// is set aside as "<file>.bad" (replacing an older one) so that the next save() starts clean.
+// Loading happens in the constructor. A missing file is an empty store. A file that cannot be parsed
+// gives an empty store, one Log::error line naming the file and the reason, and the file is set aside
+// as a numbered copy (SetAsideFile) so that the next save() starts clean. A file that cannot be read
+// whole (permissions, an I/O error, a FIFO or device, a folder, over kMaxFileBytes) gives an empty
+// store and one error line too, but is kept as it is: save() then refuses to replace it.
 #include <filesystem>
+#include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -17,6 +21,9 @@ namespace tb {
 
 class PreferenceStore {
 public:
+    // A few keys of JSON; anything larger is not ours.
+    static constexpr size_t kMaxFileBytes = size_t{1} << 20;
+
     // The store in the data directory's "prefs.json" (the directory is created on save()).
     PreferenceStore();
     explicit PreferenceStore(std::filesystem::path file);
@@ -40,6 +47,7 @@ public:
 private:
     std::filesystem::path file_;
     std::map<std::string, std::variant<int, float>> values_;
+    std::optional<std::string> keptBecause_; // the file was not read whole and must not be replaced
 };
 
 } // namespace tb

@@ -56,13 +56,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } catch (const tb::ProfileFormatError&) {
         return 0;
     }
+    // A root class without a library record reads with no name; the game would write its own.
+    if (layout.libraryName.empty()) layout.libraryName = "fuzz";
     std::vector<uint8_t> encoded = tb::PlayerInfoCodec::encode(info, &layout);
     tb::PlayerInfoLayout layout2;
     tb::PlayerInfo info2 = tb::PlayerInfoCodec::decode(encoded, &layout2);
     check(info2 == info, "decode(encode(p)) == p");
     std::vector<uint8_t> encoded2 = tb::PlayerInfoCodec::encode(info2, &layout2);
     check(encoded2 == encoded, "encoding is stable");
-    check(tb::PlayerInfoCodec::decode(tb::PlayerInfoCodec::encode(info)) == info, "canonical encoding round-trips");
+    check(tb::PlayerInfoCodec::decode(tb::PlayerInfoCodec::encodeCanonical(info, "fuzz")) == info, "canonical encoding round-trips");
     check(tb::profileFromJsonText(tb::profileToJsonText(info)) == info, "JSON round-trips");
     return 0;
 }

@@ -118,8 +118,13 @@ void randomProfile(Random& r, PlayerInfo& p, PlayerInfoLayout& layout) {
     p.mapMedalCountMap = std::move(map);
 }
 
+// oracle.exe resolves PlayerInfo in its own assembly, so the files we hand it carry that name.
+const std::string kOracleLibrary = "oracle, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
 void save(const fs::path& dir, const std::string& name, const PlayerInfo& p, const PlayerInfoLayout* layout) {
-    AtomicFile::write(dir / (name + ".bin"), PlayerInfoCodec::encode(p, layout));
+    PlayerInfoLayout named = layout ? *layout : PlayerInfoCodec::canonicalLayout(p);
+    if (named.libraryName.empty()) named.libraryName = kOracleLibrary;
+    AtomicFile::write(dir / (name + ".bin"), PlayerInfoCodec::encode(p, &named));
     AtomicFile::write(dir / (name + ".json"), profileToJsonText(p) + "\n");
 }
 
@@ -196,7 +201,8 @@ int checkMono(const fs::path& dir) {
                                  readJson(beside(bin, ".json")).dump());
             auto again = PlayerInfoCodec::encode(p, &layout);
             if (again != bytes) problem(bin, "our encoder with the file's layout differs: " + firstDifference(again, bytes));
-            if (layout == PlayerInfoCodec::canonicalLayout(p) && PlayerInfoCodec::encode(p) != bytes)
+            if (layout == PlayerInfoCodec::canonicalLayout(p, layout.libraryName) &&
+                PlayerInfoCodec::encodeCanonical(p, layout.libraryName) != bytes)
                 problem(bin, "canonical layout but the canonical encoding differs");
         } catch (const std::exception& e) {
             problem(bin, std::string("our decoder: ") + e.what());

@@ -2,6 +2,7 @@
 // The save-file fixtures of tests/fixtures/nrbf: NAME.bin written by Mono's BinaryFormatter from the
 // profile in NAME.txt (see its README.md).
 #include "profile/PlayerInfo.h"
+#include "profile/PlayerInfoCodec.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -15,6 +16,14 @@
 #include <vector>
 
 namespace tb::testing {
+
+// The library name the fixtures carry: the assembly of the program that wrote them.
+inline const std::string kFixtureLibrary = "oracle, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+
+// A profile encoded as the fixtures' writer would: its canonical layout under their library name.
+inline std::vector<uint8_t> encodeAsFixtures(const PlayerInfo& p) {
+    return PlayerInfoCodec::encodeCanonical(p, kFixtureLibrary);
+}
 
 inline const std::vector<std::string>& fixtureNames() {
     static const std::vector<std::string> names = {"fresh",   "typical", "nulls",   "random1",

@@ -39,10 +39,10 @@ TEST_P(Fixture, EncodingTheDecodedProfileGivesTheFileBack) {
     auto bytes = fixtureBytes(GetParam());
     PlayerInfo decoded = PlayerInfoCodec::decode(bytes);
     // Every fixture was grown by appending in a fresh process: the canonical layout is its layout.
-    EXPECT_EQ(PlayerInfoCodec::encode(decoded), bytes);
+    EXPECT_EQ(testing::encodeAsFixtures(decoded), bytes);
     PlayerInfoLayout layout;
     PlayerInfoCodec::decode(bytes, &layout);
-    EXPECT_EQ(layout, PlayerInfoCodec::canonicalLayout(decoded));
+    EXPECT_EQ(layout, PlayerInfoCodec::canonicalLayout(decoded, testing::kFixtureLibrary));
     EXPECT_EQ(PlayerInfoCodec::encode(decoded, &layout), bytes);
 }
 
@@ -53,9 +53,9 @@ TEST_P(Fixture, EncodingTheTextProfileGivesTheFileWhenItsOrderIsTheFilesOrder) {
     PlayerInfo fromText = fixtureProfile(GetParam());
     PlayerInfo decoded = PlayerInfoCodec::decode(bytes);
     if (decoded == fromText)
-        EXPECT_EQ(PlayerInfoCodec::encode(fromText), bytes);
+        EXPECT_EQ(testing::encodeAsFixtures(fromText), bytes);
     else
-        EXPECT_NE(PlayerInfoCodec::encode(fromText), bytes);
+        EXPECT_NE(testing::encodeAsFixtures(fromText), bytes);
 }
 
 TEST_P(Fixture, EveryTruncationIsAnError) {
@@ -180,7 +180,7 @@ TEST(PlayerInfoCodec, ARootOfAnotherClassIsRejected) {
     NrbfGraph g;
     NrbfClassDef def;
     def.name = "SomethingElse";
-    def.library = "oracle, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null";
+    def.library = testing::kFixtureLibrary;
     def.members = {{"coin", NrbfTypeRef::primitiveType(NrbfPrimitiveType::Int32)}};
     auto root = g.addObject(g.defineClass(def));
     auto bytes = NrbfWriter::write(g, root);
@@ -267,15 +267,15 @@ TEST(PlayerInfoCodec, EncodeDecodeRoundTrips) {
     for (int missions : {0, 1, 3, 4, 7, 8, 17, 18, 50, 120}) {
         PlayerInfo p = grownProfile(missions);
         PlayerInfoLayout layout;
-        EXPECT_EQ(PlayerInfoCodec::decode(PlayerInfoCodec::encode(p), &layout), p);
-        EXPECT_EQ(layout, PlayerInfoCodec::canonicalLayout(p));
+        EXPECT_EQ(PlayerInfoCodec::decode(testing::encodeAsFixtures(p), &layout), p);
+        EXPECT_EQ(layout, PlayerInfoCodec::canonicalLayout(p, testing::kFixtureLibrary));
     }
     PlayerInfo nulls;
     nulls.coin = -1;
     nulls.mapMedalCountMap.emplace();
     (*nulls.mapMedalCountMap)[5] = std::nullopt;
     (*nulls.mapMedalCountMap)[-3] = MedalMap{};
-    EXPECT_EQ(PlayerInfoCodec::decode(PlayerInfoCodec::encode(nulls)), nulls);
+    EXPECT_EQ(PlayerInfoCodec::decode(testing::encodeAsFixtures(nulls)), nulls);
 }
 
 TEST(PlayerInfoCodec, CanonicalStateFollowsDotNetGrowth) {
@@ -313,7 +313,8 @@ TEST(PlayerInfoCodec, ALayoutThatDoesNotFitFallsBackToTheCanonicalState) {
     bad.unlockedMapList = NetListState{1, 99};         // capacity below the size
     bad.mapMedalCountMap = NetDictionaryState{5, 0};   // no buckets for two entries
     bad.medalMaps = {{0, NetDictionaryState{4, 2}}};   // fewer buckets than entries
-    EXPECT_EQ(PlayerInfoCodec::encode(p, &bad), PlayerInfoCodec::encode(p));
+    bad.libraryName = testing::kFixtureLibrary;
+    EXPECT_EQ(PlayerInfoCodec::encode(p, &bad), testing::encodeAsFixtures(p));
 }
 
 TEST(PlayerInfoCodec, AdvanceLayoutFollowsAppendsAndNewEntries) {

@@ -5,6 +5,7 @@
 #include "platform/storage/DataDirectory.h"
 #include "profile/ProfileJson.h"
 #include "profile/ProfileSaveFile.h"
+#include "profile/SaveFileSettings.h"
 #include "tests/platform/storage/TempDir.h"
 #include "tests/profile/Fixtures.h"
 
@@ -71,12 +72,35 @@ TEST(ProfileCommand, ImportWritesASaveFileThatShowReadsBack) {
     EXPECT_TRUE(r.out.empty());
     EXPECT_EQ(ProfileSaveFile::loadFile(dir / "out" / "save.bin"), p);
     EXPECT_EQ(profileFromJsonText(run({"show", (dir / "out" / "save.bin").string()}).out), p);
-    // Into the data directory by default; the fixture's text profile gives the fixture's bytes.
+    // Into the data directory by default; the fixture's text profile gives the fixture's bytes, under
+    // the game's library name.
     DataDirectory::set(dir / "data");
     AtomicFile::write(dir / "typical.json", profileToJsonText(testing::fixtureProfile("typical")));
     EXPECT_EQ(run({"import", (dir / "typical.json").string()}).status, 0);
-    EXPECT_EQ(AtomicFile::read(dir / "data" / "Data" / "data.bin"), testing::fixtureBytes("typical"));
+    PlayerInfoLayout mono;
+    PlayerInfo fromMono = PlayerInfoCodec::decode(testing::fixtureBytes("typical"), &mono);
+    mono.libraryName = SaveFileSettings::gameLibraryName();
+    EXPECT_EQ(AtomicFile::read(dir / "data" / "Data" / "data.bin"), PlayerInfoCodec::encode(fromMono, &mono));
     DataDirectory::reset();
+}
+
+// The reader bounds what it takes (ProfileSaveFile::kMaxFileBytes, the NRBF value count); import
+// must not write a file beyond them, which every later start would refuse.
+TEST(ProfileCommand, ImportRefusesProfilesTheReaderWouldReject) {
+    TempDir dir;
+    auto save = (dir / "save.bin").string();
+    PlayerInfo small = testing::fixtureProfile("typical");
+    AtomicFile::write(dir / "small.json", profileToJsonText(small));
+    ASSERT_EQ(run({"import", (dir / "small.json").string(), save}).status, 0);
+    for (size_t entries : {size_t{2'097'153}, size_t{1'100'000}}) {
+        PlayerInfo huge = small;
+        huge.unlockedMapList = std::vector<int32_t>(entries, 7);
+        AtomicFile::write(dir / "huge.json", profileToJsonText(huge));
+        CommandRun r = run({"import", (dir / "huge.json").string(), save});
+        EXPECT_EQ(r.status, 1) << entries;
+        EXPECT_NE(r.err.find("too large"), std::string::npos) << r.err;
+        EXPECT_EQ(ProfileSaveFile::loadFile(save), small) << entries; // the old file stays
+    }
 }
 
 TEST(ProfileCommand, ImportRejectsBadJsonAndKeepsTheOldFile) {

@@ -16,6 +16,11 @@
 #include "profile/PlayeDataManager.h"
 #include "profile/ProfileModule.h"
 #include "profile/ProfileSaveFile.h"
+#include "profile/StoredIndexCheck.h"
+#include "platform/core/Asset.h"
+#include "platform/storage/AtomicFile.h"
+#include "tests/platform/storage/FaultInjection.h"
+#include "tests/platform/storage/ReadOnlyFolder.h"
 
 namespace tb {
 namespace {
@@ -106,7 +111,7 @@ TEST_F(ProfileServiceTest, AnUnreadableSaveFileIsSetAsideForAFreshProfile) {
     PlayerInfo fresh;
     fresh.init();
     EXPECT_EQ(*service->getPlayerInfo(), fresh);
-    EXPECT_TRUE(fs::exists(dir_ / "Data" / "data.bin.bad"));
+    EXPECT_TRUE(fs::exists(dir_ / "Data" / "data.bin.bad.1"));
     EXPECT_EQ(ProfileSaveFile::loadFile(dir_ / "Data" / "data.bin"), fresh);
 }
 
@@ -199,6 +204,105 @@ TEST_F(ProfileServiceTest, AStoredAutoAimOtherThanOneMeansOff) {
     stored.setInt("AutoAim", 7);
     stored.save();
     EXPECT_FALSE(createService()->isAutoAim());
+}
+
+// A full disk at start and during play: the service never throws, the profile stays in memory, every
+// failure is counted for the on-screen notice, and the first save that works writes everything.
+TEST_F(ProfileServiceTest, AFailedSaveNeverAbortsAndTheNextGoodSaveWritesTheProfile) {
+    PlayeDataManager* service = nullptr;
+    {
+        auto full = testing::FailingIo::fullDisk();
+        LogCapture log;
+        ASSERT_NO_THROW(service = createService());
+        ASSERT_NE(service->getPlayerInfo(), nullptr);
+        EXPECT_EQ(service->saveFailureCount(), 1);
+        EXPECT_TRUE(service->lastSaveFailed());
+        EXPECT_EQ(log.count(log.lines().back()), 1);
+        EXPECT_NE(log.lines().back().find("No space left on device"), std::string::npos) << log.lines().back();
+
+        service->getPlayerInfo()->coin = 300;
+        EXPECT_FALSE(service->SavePlayerInfo());
+        EXPECT_EQ(service->saveFailureCount(), 2);
+        EXPECT_NO_THROW(service->setAutoAim(false)); // the preferences too
+        EXPECT_EQ(service->saveFailureCount(), 3);
+        EXPECT_FALSE(service->isAutoAim()); // the setting holds for this run
+    }
+    service->getPlayerInfo()->currentMissionIndex = 1;
+    EXPECT_TRUE(service->SavePlayerInfo());
+    EXPECT_FALSE(service->lastSaveFailed());
+    PlayerInfo saved = ProfileSaveFile::loadFile(service->saveFilePath());
+    EXPECT_EQ(saved.coin, 300);
+    EXPECT_EQ(saved.currentMissionIndex, 1);
+}
+
+TEST_F(ProfileServiceTest, AReadOnlyDataFolderLoadsThenFailsEachSaveWithoutAborting) {
+    PlayerInfo typical;
+    typical.init();
+    typical.coin = 1620;
+    testing::ReadOnlyFolder folder(dir_ / "Data", [&] {
+        ProfileSaveFile::saveFile(dir_ / "Data" / "data.bin", typical);
+    });
+    if (!folder.made()) GTEST_SKIP() << folder.why();
+    PlayeDataManager* service = nullptr;
+    ASSERT_NO_THROW(service = createService());
+    EXPECT_EQ(service->getPlayerInfo()->coin, 1620);
+    EXPECT_EQ(service->saveFailureCount(), 0);
+    service->getPlayerInfo()->coin += 100;
+    LogCapture log;
+    EXPECT_FALSE(service->SavePlayerInfo());
+    EXPECT_EQ(service->saveFailureCount(), 1);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].rfind("ERROR: cannot save the profile: ", 0), 0u) << log.lines()[0];
+    EXPECT_TRUE(log.lines()[0].find("Read-only file system") != std::string::npos ||
+                log.lines()[0].find("Permission denied") != std::string::npos)
+        << log.lines()[0];
+    EXPECT_EQ(service->getPlayerInfo()->coin, 1720);
+    EXPECT_EQ(ProfileSaveFile::loadFile(dir_ / "Data" / "data.bin").coin, 1620);
+}
+
+// Stored indices from a build with more content fall back with one error line each; unknown unlock
+// entries stay for a later build.
+// (Catalogs of tests/fixtures/profile: three tanks, four missions of which only the first is open.)
+TEST(StoredIndexCheck, OutOfRangeIndicesFallBackAndUnknownUnlocksStay) {
+    std::string error;
+    auto tanks = TankList::loadAsset((fs::path(TB_FIXTURE_DIR) / "profile" / "Data" / "TankList").string(), error);
+    auto missions = MapList::loadAsset((fs::path(TB_FIXTURE_DIR) / "profile" / "Data" / "MapList").string(), error);
+    ASSERT_TRUE(tanks && missions) << error;
+    const int lastTank = tanks->Count() - 1, lastMission = missions->Count() - 1;
+    struct Case {
+        int tankIndex, missionIndex;
+        std::vector<int32_t> unlockedMaps;
+        int expectTank, expectMission, errors;
+    };
+    const Case cases[] = {
+        {0, 0, {}, 0, 0, 0},
+        {lastTank, lastMission, {}, lastTank, lastMission, 0},
+        {lastTank + 1, 0, {}, 0, 0, 1},
+        {7, 9, {2, 42, 1}, 0, 2, 2},     // the highest unlocked mission, not the last one unlocked
+        {-1, -1, {99, -5}, 0, 0, 2},     // only unknown unlocks: the first mission
+        {0, lastMission + 1, {lastMission}, 0, lastMission, 1},
+        {INT32_MIN, INT32_MAX, {1}, 0, 1, 2},
+    };
+    for (const Case& c : cases) {
+        PlayerInfo p;
+        p.init();
+        p.tankIndex = c.tankIndex;
+        p.currentMissionIndex = c.missionIndex;
+        *p.unlockedMapList = c.unlockedMaps;
+        *p.unlockedTankList = {17, 1};
+        LogCapture log;
+        EXPECT_EQ(StoredIndexCheck::apply(p, tanks.get(), missions.get()), c.errors);
+        EXPECT_EQ(p.tankIndex, c.expectTank) << c.tankIndex;
+        EXPECT_EQ(p.currentMissionIndex, c.expectMission) << c.missionIndex;
+        EXPECT_EQ(static_cast<int>(log.lines().size()), c.errors);
+        for (const std::string& line : log.lines()) EXPECT_EQ(line.rfind("ERROR: profile: ", 0), 0u) << line;
+        EXPECT_EQ(*p.unlockedMapList, c.unlockedMaps);
+        EXPECT_EQ(*p.unlockedTankList, (std::vector<int32_t>{17, 1}));
+    }
+    PlayerInfo p;
+    p.tankIndex = 99;
+    EXPECT_EQ(StoredIndexCheck::apply(p, nullptr, nullptr), 0); // no catalogs: nothing checked
+    EXPECT_EQ(p.tankIndex, 99);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 #include "platform/core/Prefab.h"
 #include "profile/ProfileSaveFile.h"
 
+#include <limits>
+
 namespace tb {
 namespace {
 
@@ -47,18 +49,24 @@ TEST_F(DialogTest, EachEntryPointShowsItsMode) {
     EXPECT_EQ(visible(), (Visible{true, false, true, false, false}));
 }
 
-TEST_F(DialogTest, RewardsArePaidForFirstMedalsOnlyAtTheEndOfEachReveal) {
+// The coins of new medals are credited and saved with the medals when the mission ends; the
+// debriefing counts them into the shown balance at the end of each reveal.
+TEST_F(DialogTest, RewardsAreCreditedAtTheEndAndCountedUpByEachReveal) {
     openBattle();
+    const std::string savePath = PlayeDataManager::s_Instance()->saveFilePath();
     winAfter(1.0f); // all three objectives met
     const std::string balance = "Canvas/Dialog/CoinBalance";
-    EXPECT_EQ(profile().coin, 0);
+    EXPECT_EQ(profile().coin, 600);
+    EXPECT_EQ(ProfileSaveFile::loadFile(savePath).coin, 600);
+    EXPECT_EQ(ProfileSaveFile::loadFile(savePath).getMedalCount(0), 3);
+    EXPECT_EQ(object(balance)->getComponent<Text>()->text, "0");
     wait(1.25f); // objective 0 counted at 1.1 s
-    EXPECT_EQ(profile().coin, 100);
+    EXPECT_EQ(object(balance)->getComponent<Text>()->text, "100");
     EXPECT_TRUE(tick(0));
     EXPECT_FALSE(tick(2));
     wait(1.0f); // all three by 2.1 s
-    EXPECT_EQ(profile().coin, 600);
     EXPECT_EQ(object(balance)->getComponent<Text>()->text, "600");
+    EXPECT_EQ(profile().coin, 600);
     EXPECT_TRUE(tick(1) && tick(2));
 
     // A second win with the same objectives: medals shown, no coins.
@@ -69,6 +77,7 @@ TEST_F(DialogTest, RewardsArePaidForFirstMedalsOnlyAtTheEndOfEachReveal) {
     wait(3.0f);
     EXPECT_TRUE(tick(0) && tick(1) && tick(2));
     EXPECT_EQ(profile().coin, 600);
+    EXPECT_EQ(object(balance)->getComponent<Text>()->text, "600");
 }
 
 TEST_F(DialogTest, LeavingTheDebriefingEarlyKeepsMedalsAndCoinsTogether) {
@@ -83,7 +92,7 @@ TEST_F(DialogTest, LeavingTheDebriefingEarlyKeepsMedalsAndCoinsTogether) {
         director = GameManager::instance.get();
         winAfter(1.0f);
         wait(0.5f); // reveals still running
-        EXPECT_EQ(profile().coin, 0);
+        EXPECT_EQ(profile().coin, 600);
         click(leave);
         wait(0.25f);
         EXPECT_EQ(profile().coin, 600);
@@ -92,6 +101,38 @@ TEST_F(DialogTest, LeavingTheDebriefingEarlyKeepsMedalsAndCoinsTogether) {
         EXPECT_EQ(profile().coin, 600);
         EXPECT_EQ(ProfileSaveFile::loadFile(PlayeDataManager::s_Instance()->saveFilePath()).coin, 600);
     }
+}
+
+// A retry during the reveals of a repeat win (no coins due) ends them: none ticks a medal in the
+// new round, and a loss there shows no medal met.
+TEST_F(DialogTest, RetryEndsEveryRevealOfTheDebriefing) {
+    openBattle();
+    winAfter(1.0f);
+    wait(4.0f);
+    clickRetry();
+    playAndWin(1.0f); // a repeat win: all medals earned before, nothing pending
+    wait(0.3f);       // the reveals have started, no tick yet
+    EXPECT_FALSE(tick(0) || tick(1) || tick(2));
+    clickRetry();
+    wait(4.0f); // the old reveals would have ticked by now
+    EXPECT_FALSE(tick(0) || tick(1) || tick(2));
+    player()->setActive(false); // lost
+    wait(0.5f);
+    EXPECT_FALSE(tick(0) || tick(1) || tick(2));
+    EXPECT_EQ(profile().coin, 600);
+}
+
+// Coins credited near 2^31 stay at the largest 32-bit value.
+TEST_F(DialogTest, RewardsSaturateAtTheLargestBalance) {
+    openBattle();
+    profile().coin = std::numeric_limits<int32_t>::max() - 150;
+    winAfter(1.0f);
+    wait(3.0f);
+    EXPECT_EQ(profile().coin, std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(ProfileSaveFile::loadFile(PlayeDataManager::s_Instance()->saveFilePath()).coin,
+              std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(PlayerInfo::addCoins(std::numeric_limits<int32_t>::min() + 5, -10), std::numeric_limits<int32_t>::min());
+    EXPECT_EQ(PlayerInfo::addCoins(40, -10), 30);
 }
 
 using SlotTest = DirectorFixture;

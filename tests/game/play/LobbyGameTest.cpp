@@ -18,9 +18,9 @@
 namespace {
 
 namespace fs = std::filesystem;
-using tb::gametest::lines;
-using tb::gametest::ProgramRun;
-using tb::gametest::run;
+using tb::testing::lines;
+using tb::testing::ProgramRun;
+using tb::testing::run;
 
 int count(const std::vector<std::string>& log, const std::string& text) {
     int n = 0;
@@ -189,6 +189,24 @@ TEST_F(LobbyGameTest, TheAutopilotPlaysTheCampaignFromTheLobby) {
     EXPECT_EQ(info["unlockedMapList"][0], 1);
     EXPECT_EQ(info["unlockedMapList"][1], 2);
     EXPECT_GE(info["currentMissionIndex"].get<int>(), 2);
+}
+
+// A save from a build with more tanks and missions (or edited): the stored tank and mission lie
+// outside the catalogs. The profile falls back on load (the first tank, the last unlocked mission)
+// with an error line, and the lobby plays on from there.
+TEST_F(LobbyGameTest, StoredIndicesOutsideTheCatalogsFallBack) {
+    importProfile(R"({"coin": 0, "medal": 0, "tankIndex": 7, "currentMissionIndex": 9, "unlockedTankList": [9],
+                      "unlockedMapList": [1, 2, 40], "mapMedalCountMap": {}})");
+    nlohmann::json dump = play("0.5 click LobbyCanvas/ContinueBtn\n"
+                               "1.0 click LobbyCanvas/ContinueBtn\n",
+                               "--seconds 2");
+    ASSERT_TRUE(dump.is_object());
+    EXPECT_EQ(dump.value("scene", ""), "Scenes/Mission3");
+    EXPECT_EQ(rootsStartingWith(dump, "PlayerTank1"), 1);
+    EXPECT_GE(count(log(), "ERROR: "), 1);
+    nlohmann::json info = profile();
+    EXPECT_EQ(info["tankIndex"], 0);
+    EXPECT_EQ(info["currentMissionIndex"], 2);
 }
 
 } // namespace

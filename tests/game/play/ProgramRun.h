@@ -1,5 +1,7 @@
 #pragma once
-// Runs the real program as a player's shell would, with a silent audio device, and reads its files.
+// Running the real program headless from a whole-game test, and reading what it left behind.
+#include <sys/wait.h>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -7,18 +9,21 @@
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
+#include <nlohmann/json.hpp>
 
-namespace tb::gametest {
+namespace tb::testing {
+
+inline const std::string kProgram = std::string(TB_BINARY_DIR) + "/tankbattle";
 
 struct ProgramRun {
-    int status = -1;
-    std::string output; // stdout and stderr together
+    int status = -1; // exit status; -1 when the program ended by a signal
+    std::string output;
 };
 
-inline ProgramRun run(const std::string& arguments) {
-    const std::string program = std::string(TB_BINARY_DIR) + "/tankbattle";
-    std::string command = "SDL_AUDIODRIVER=dummy " + program + " " + arguments + " 2>&1";
+// Runs the program with these arguments and a silent audio device; stdout and stderr together.
+// `prefix` goes before the program (a time limit, say).
+inline ProgramRun run(const std::string& arguments, const std::string& prefix = "") {
+    std::string command = "SDL_AUDIODRIVER=dummy " + prefix + kProgram + " " + arguments + " 2>&1";
     ProgramRun result;
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) return result;
@@ -36,4 +41,24 @@ inline std::vector<std::string> lines(const std::filesystem::path& file) {
     return out;
 }
 
-} // namespace tb::gametest
+inline bool contains(const std::vector<std::string>& log, const std::string& text) {
+    for (const std::string& line : log)
+        if (line.find(text) != std::string::npos) return true;
+    return false;
+}
+
+// The save file as "tankbattle profile show" prints it; a discarded value when it cannot.
+inline nlohmann::json shownProfile(const std::filesystem::path& saveFile) {
+    ProgramRun shown = run("profile show " + saveFile.string());
+    if (shown.status != 0) return nlohmann::json::value_t::discarded;
+    return nlohmann::json::parse(shown.output, nullptr, false);
+}
+
+inline nlohmann::json readJson(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+}
+
+inline nlohmann::json missionCatalog() { return readJson(std::filesystem::path(TB_SOURCE_ASSET_DIR) / "Data" / "MapList.json"); }
+
+} // namespace tb::testing

@@ -3,33 +3,21 @@
 // program's own profile command.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <unistd.h>
+
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
-
-#include "ProgramRun.h"
+#include "tests/game/play/ProgramRun.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using tb::gametest::lines;
-using tb::gametest::ProgramRun;
-using tb::gametest::run;
+using namespace tb::testing;
 
 // Game seconds for one mission: its time limit plus the debriefing's reveals, with room to spare.
 constexpr int kMissionSeconds = 200;
-
-bool contains(const std::vector<std::string>& log, const std::string& text) {
-    for (const std::string& line : log)
-        if (line.find(text) != std::string::npos) return true;
-    return false;
-}
 
 class WholeGameTest : public ::testing::Test {
 protected:
@@ -42,15 +30,7 @@ protected:
     void TearDown() override {
         if (!HasFailure()) fs::remove_all(dataDir);
     }
-    nlohmann::json profile() {
-        ProgramRun shown = run("profile show " + (dataDir / "Data" / "data.bin").string());
-        EXPECT_EQ(shown.status, 0) << shown.output;
-        return nlohmann::json::parse(shown.output, nullptr, false);
-    }
-    nlohmann::json missionCatalog() {
-        std::ifstream in(fs::path(TB_SOURCE_ASSET_DIR) / "Data" / "MapList.json");
-        return nlohmann::json::parse(in, nullptr, false);
-    }
+    nlohmann::json profile() { return shownProfile(dataDir / "Data" / "data.bin"); }
     fs::path dataDir;
 };
 

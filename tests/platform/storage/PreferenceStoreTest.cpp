@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include "platform/core/Log.h"
 #include "platform/storage/AtomicFile.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/storage/PreferenceStore.h"
+#include "platform/storage/StorageError.h"
 #include "tests/platform/storage/TempDir.h"
 
 #include <cmath>
@@ -105,7 +108,7 @@ TEST(PreferenceStore, AnUnreadableFileGivesDefaultsOneErrorAndIsSetAside) {
             std::ofstream out(file);
             out << c.content;
         }
-        std::ofstream(dir / "prefs.json.bad") << "older";
+        std::ofstream(dir / "prefs.json.bad.1") << "older";
         LogCapture log;
         PreferenceStore prefs(file);
         EXPECT_EQ(prefs.getInt("AutoAim", 1), 1) << c.content;
@@ -114,22 +117,44 @@ TEST(PreferenceStore, AnUnreadableFileGivesDefaultsOneErrorAndIsSetAside) {
         EXPECT_EQ(line.rfind("ERROR: preference file " + file.string() + " is unreadable (", 0), 0u) << line;
         EXPECT_NE(line.find(c.reason), std::string::npos) << line;
         EXPECT_FALSE(std::filesystem::exists(file));
-        EXPECT_EQ(AtomicFile::readText(dir / "prefs.json.bad"), c.content); // replaced the older one
+        EXPECT_EQ(AtomicFile::readText(dir / "prefs.json.bad.2"), c.content);
+        EXPECT_EQ(AtomicFile::readText(dir / "prefs.json.bad.1"), "older"); // kept beside it
         prefs.setInt("AutoAim", 0);
         prefs.save();
         EXPECT_EQ(PreferenceStore(file).getInt("AutoAim", 1), 0);
     }
 }
 
-TEST(PreferenceStore, ADirectoryInThePlaceOfTheFileIsUnreadableToo) {
+// A file that is not read whole may hold good settings: defaults for this run, one error line, and
+// the file is neither moved nor replaced.
+TEST(PreferenceStore, AFileThatCannotBeReadWholeIsKeptAsItIs) {
     TempDir dir;
-    std::filesystem::create_directories(dir / "prefs.json" / "x");
-    LogCapture log;
-    PreferenceStore prefs(dir / "prefs.json");
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_NE(log.lines()[0].find("is a directory"), std::string::npos) << log.lines()[0];
-    prefs.save();
-    EXPECT_TRUE(std::filesystem::is_regular_file(dir / "prefs.json"));
+    std::filesystem::create_directories(dir / "folder" / "prefs.json" / "x");
+    ASSERT_EQ(::mkfifo((dir / "fifo.json").c_str(), 0600), 0);
+    {
+        std::ofstream big(dir / "big.json");
+        big << "{\"ints\": {\"AutoAim\": 0}, \"floats\": {}}";
+    }
+    std::filesystem::resize_file(dir / "big.json", PreferenceStore::kMaxFileBytes + 1);
+    struct Case {
+        std::filesystem::path file;
+        const char* reason;
+    };
+    const Case cases[] = {{dir / "folder" / "prefs.json", "is a directory"},
+                          {dir / "fifo.json", "is not a regular file"},
+                          {dir / "big.json", "is too large"}};
+    for (const Case& c : cases) {
+        LogCapture log;
+        PreferenceStore prefs(c.file);
+        EXPECT_EQ(prefs.getInt("AutoAim", 1), 1) << c.file;
+        ASSERT_EQ(log.lines().size(), 1u) << c.file;
+        EXPECT_NE(log.lines()[0].find(c.reason), std::string::npos) << log.lines()[0];
+        prefs.setInt("AutoAim", 0);
+        EXPECT_THROW(prefs.save(), StorageError) << c.file;
+        EXPECT_FALSE(std::filesystem::exists(c.file.string() + ".bad.1")) << c.file;
+    }
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "folder" / "prefs.json" / "x"));
+    EXPECT_EQ(std::filesystem::file_size(dir / "big.json"), PreferenceStore::kMaxFileBytes + 1);
 }
 
 } // namespace

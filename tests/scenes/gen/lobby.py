@@ -2,7 +2,7 @@
 coin count, watch-video and settings buttons, the garage and mission-select panels, back and continue,
 and the one modal dialog. Layout units are the canvas's 1280 x 720 reference pixels, +y up; the two
 panels share one frame: content between x -540 and +540, browsing arrows at the screen's sides."""
-from battle_canvas import CARD, GOLD, GREEN, HEADER, MIDDLE_CENTER, MIDDLE_LEFT, MUTED, ROW, SLATE, WHITE, image, rect, stretch, text
+from battle_canvas import CARD, GOLD, GREEN, HEADER, MIDDLE_CENTER, MIDDLE_LEFT, ROW, SLATE, WHITE, image, rect, save_hint, stretch, text
 from props import BOX, CYLINDER, mesh
 from scenelib import comp, obj
 
@@ -198,7 +198,10 @@ def controllers():
 
 def lobby():
     canvas = obj(UI, [comp("RectTransform"), comp("Canvas", renderMode=0)] + controllers(),
-                 [garage(), mission_select()] + top_bar() + bottom_bar() + [dialog()])
+                 [garage(), mission_select()] + top_bar() + bottom_bar() +
+                 # Every display of an unlocked tank or mission saves: a failed save shows between
+                 # the back and continue buttons.
+                 [save_hint(UI, bottom=50, width=560), dialog()])
     turntable = obj("Turntable", [comp("TankRotator", m_XAnimatingRotationSpeed=20.0)], [
         obj("Plinth", [mesh(CYLINDER, "#3C4656", (5.2, 0.2, 5.2))], position=(0, -0.1, 0)),
         obj("Rim", [mesh(CYLINDER, "#566175", (5.5, 0.12, 5.5))], position=(0, -0.16, 0)),

@@ -1,0 +1,235 @@
+// Saving as a player meets it when things go wrong: the real program stopped at any moment after a
+// win, a full disk, a read-only data folder, save and preference files that cannot be read whole,
+// and a save from a build with more content. The game always goes on and exits normally.
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/game/play/ProgramRun.h"
+#include "tests/platform/storage/ReadOnlyFolder.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tb::testing;
+
+const std::string kHint = "BattleCanvas/SaveHint/Box";
+// Game seconds within which the autopilot wins mission 1, with room to spare.
+constexpr int kMissionSeconds = 60;
+
+class SaveFaultsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tankbattle-saves-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "data");
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir / "data" / "Data", fs::perms::owner_all, fs::perm_options::add, ec);
+        if (!HasFailure()) fs::remove_all(dir, ec);
+    }
+
+    // Mission 1 with the autopilot for that many game seconds; the log and dump are read back.
+    ProgramRun play(const std::string& seconds, const std::string& extra = "") {
+        return run("--headless --mission 1 --autopilot --data-dir " + (dir / "data").string() + " --seconds " + seconds +
+                       " --log " + (dir / "log.txt").string() + " --dump " + (dir / "dump.json").string() + " " + extra,
+                   "timeout 60 ");
+    }
+    std::vector<std::string> log() { return lines(dir / "log.txt"); }
+    nlohmann::json object(const std::string& path) {
+        nlohmann::json dump = readJson(dir / "dump.json");
+        if (dump.is_object())
+            for (const auto& o : dump["objects"])
+                if (o["path"] == path) return o;
+        return nullptr;
+    }
+    bool active(const std::string& path) {
+        nlohmann::json o = object(path);
+        return o.is_object() && o["active"].get<bool>();
+    }
+    fs::path saveFile() { return dir / "data" / "Data" / "data.bin"; }
+
+    fs::path dir;
+};
+
+// The coins a profile should hold for the medals it holds of mission 1 (index 0), from a fresh start.
+int rewardsOfMedals(const nlohmann::json& profile) {
+    if (!profile.contains("mapMedalCountMap")) return 0;
+    const nlohmann::json& map = profile.at("mapMedalCountMap");
+    if (!map.is_object() || !map.contains("0") || !map.at("0").is_object()) return 0;
+    const nlohmann::json& medals = map.at("0");
+    const nlohmann::json catalog = missionCatalog();
+    const nlohmann::json& rewards = catalog["m_Details"][0]["m_Rewards"];
+    int coins = 0;
+    for (const auto& [objective, earned] : medals.items())
+        if (earned.get<bool>()) coins += rewards[std::stoi(objective)].get<int>();
+    return coins;
+}
+
+// Whenever the program stops (here through --seconds, in quarter seconds across the win and its
+// debriefing's reveals), the saved coins are exactly the rewards of the saved medals: never medals
+// without their coins.
+TEST_F(SaveFaultsTest, StoppedAtAnyMomentAfterAWinTheSavedCoinsMatchTheSavedMedals) {
+    // The profile left by a run stopped after that many quarter seconds.
+    auto stoppedAfter = [&](int quarters) {
+        const std::string seconds = std::to_string(quarters / 4) + "." + std::to_string(quarters % 4 * 25);
+        fs::remove_all(dir / "data");
+        ProgramRun game = play(seconds);
+        EXPECT_EQ(game.status, 0) << "stopped at " << seconds << " s: " << game.output;
+        nlohmann::json profile = shownProfile(saveFile());
+        EXPECT_TRUE(profile.is_object()) << "stopped at " << seconds << " s";
+        return profile.is_object() ? profile : nlohmann::json::object();
+    };
+    auto won = [](const nlohmann::json& profile) {
+        return profile.contains("mapMedalCountMap") && profile["mapMedalCountMap"].contains("0");
+    };
+    // The first stop that finds the win saved, to a quarter second.
+    int before = 0, after = 4 * kMissionSeconds;
+    ASSERT_TRUE(won(stoppedAfter(after))) << "the autopilot did not win mission 1";
+    while (after - before > 1) {
+        const int middle = (before + after) / 2;
+        (won(stoppedAfter(middle)) ? after : before) = middle;
+    }
+    // From a second before the win to a second past the last reveal.
+    for (int quarters = std::max(0, after - 4); quarters <= after + 16; ++quarters) {
+        SCOPED_TRACE("stopped at " + std::to_string(quarters / 4.0) + " s");
+        nlohmann::json profile = stoppedAfter(quarters);
+        EXPECT_EQ(won(profile), quarters >= after);
+        EXPECT_EQ(profile.value("coin", -1), rewardsOfMedals(profile)) << profile.dump();
+    }
+}
+
+// A full disk: the first save and the win's save fail; the battle, the win and its debriefing go on,
+// and the notice is on screen.
+TEST_F(SaveFaultsTest, AFullDiskNeverStopsTheGameAndTheNoticeShows) {
+    const fs::path data = dir / "data";
+    if (::mount("tmpfs", data.c_str(), "tmpfs", 0, "size=64k") != 0)
+        GTEST_SKIP() << "no right to mount a small file system to fill (run as root to test a full disk)";
+    struct Unmount {
+        fs::path at;
+        ~Unmount() { ::umount2(at.c_str(), MNT_DETACH); }
+    } unmount{data};
+    fs::create_directories(data / "Data");
+    {
+        std::ofstream filler(data / "filler", std::ios::binary);
+        std::string block(4096, 'x');
+        while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
+    }
+    ProgramRun game = play("10");
+    ASSERT_EQ(game.status, 0) << game.output;
+    std::vector<std::string> played = log();
+    EXPECT_TRUE(contains(played, "ERROR: cannot save the fresh profile: ")) << game.output;
+    EXPECT_TRUE(contains(played, "No space left on device"));
+    EXPECT_TRUE(contains(played, "WINS THE ROUND!"));
+    EXPECT_TRUE(contains(played, "ERROR: cannot save the profile: "));
+    EXPECT_TRUE(active("BattleCanvas/Dialog")) << "no debriefing after the win";
+    EXPECT_TRUE(active("BattleCanvas/Dialog/Card/FinishGroup/ContinueBtn"));
+    EXPECT_TRUE(active(kHint));
+    EXPECT_EQ(object(kHint + "/Text")["components"][1]["text"], "Progress could not be saved.") << object(kHint + "/Text");
+    EXPECT_FALSE(fs::exists(saveFile()));
+}
+
+// A read-only data folder: the stored profile loads and plays; its saves fail without a stop and the
+// file keeps what it had.
+TEST_F(SaveFaultsTest, AReadOnlyDataFolderPlaysOnAndKeepsTheFile) {
+    std::ofstream(dir / "typical.json")
+        << R"({"coin": 1620, "medal": 0, "tankIndex": 0, "currentMissionIndex": 0, "unlockedTankList": [1],)"
+        << R"( "unlockedMapList": [], "mapMedalCountMap": {}})";
+    ReadOnlyFolder folder(dir / "data" / "Data", [&] {
+        ProgramRun imported = run("profile import " + (dir / "typical.json").string() + " " + saveFile().string());
+        ASSERT_EQ(imported.status, 0) << imported.output;
+    });
+    if (!folder.made()) GTEST_SKIP() << folder.why();
+    ProgramRun game = play("10");
+    ASSERT_EQ(game.status, 0) << game.output;
+    std::vector<std::string> played = log();
+    EXPECT_TRUE(contains(played, "load playerInfo from data file"));
+    EXPECT_TRUE(contains(played, "WINS THE ROUND!"));
+    EXPECT_TRUE(contains(played, "ERROR: cannot save the profile: "));
+    EXPECT_TRUE(active("BattleCanvas/Dialog/Card/FinishGroup/ContinueBtn"));
+    EXPECT_TRUE(active(kHint));
+    EXPECT_EQ(shownProfile(saveFile())["coin"], 1620);
+}
+
+// Save and preference files that are not read whole (a FIFO would hang the start, a huge file would
+// be read whole): the game starts at once on a fresh profile, keeps the files as they are and shows
+// the notice, since this run's progress cannot be saved.
+TEST_F(SaveFaultsTest, SaveAndPreferenceFilesThatCannotBeReadWholeAreKept) {
+    struct Case {
+        const char* name;
+        std::function<void(const fs::path&)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is not a regular file"},
+        {"huge", [](const fs::path& f) {
+             std::ofstream(f) << "x";
+             fs::resize_file(f, size_t{3} << 30); // 3 GB, sparse
+         }, "is too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data" / "Data");
+        c.make(saveFile());
+        c.make(dir / "data" / "prefs.json");
+        ProgramRun game = play("2");
+        ASSERT_EQ(game.status, 0) << "the start hung or failed: " << game.output;
+        std::vector<std::string> played = log();
+        EXPECT_TRUE(contains(played, "ERROR: save file " + saveFile().string() + " cannot be read (")) << game.output;
+        EXPECT_TRUE(contains(played, "ERROR: preference file " + (dir / "data" / "prefs.json").string() +
+                                         " cannot be read ("));
+        EXPECT_TRUE(contains(played, c.reason));
+        EXPECT_TRUE(active(kHint));
+        struct stat st{};
+        ASSERT_EQ(::lstat(saveFile().c_str(), &st), 0);
+        EXPECT_EQ(std::string(c.name) == "FIFO", S_ISFIFO(st.st_mode));
+        EXPECT_FALSE(fs::exists(saveFile().string() + ".bad.1"));
+    }
+}
+
+// A save from a build with more tanks and missions: the battle and the front door start, with one
+// error line for each index out of range; the unknown unlock stays in the file.
+TEST_F(SaveFaultsTest, StoredIndicesBeyondTheCatalogsFallBack) {
+    std::ofstream(dir / "later.json")
+        << R"({"coin": 0, "medal": 0, "tankIndex": 7, "currentMissionIndex": 9, "unlockedTankList": [5],)"
+        << R"( "unlockedMapList": [2, 42], "mapMedalCountMap": {}})";
+    ProgramRun imported = run("profile import " + (dir / "later.json").string() + " " + saveFile().string());
+    ASSERT_EQ(imported.status, 0) << imported.output;
+
+    ProgramRun lobby = run("--headless --scene Scenes/Lobby --frames 30 --data-dir " + (dir / "data").string() +
+                           " --log " + (dir / "log.txt").string());
+    ASSERT_EQ(lobby.status, 0) << lobby.output;
+    EXPECT_TRUE(contains(log(), "ERROR: profile: currentMissionIndex 9 is outside the mission catalog"));
+    // The garage's display of the fallback tank stored it, with the fallback mission.
+    EXPECT_EQ(shownProfile(saveFile())["tankIndex"], 0);
+    EXPECT_EQ(shownProfile(saveFile())["currentMissionIndex"], 2);
+
+    // The same save straight into a mission.
+    imported = run("profile import " + (dir / "later.json").string() + " " + saveFile().string());
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    ProgramRun game = play("12");
+    ASSERT_EQ(game.status, 0) << game.output;
+    std::vector<std::string> played = log();
+    EXPECT_TRUE(contains(played, "ERROR: profile: tankIndex 7 is outside the tank catalog"));
+    EXPECT_TRUE(contains(played, "using the last unlocked mission, 2"));
+    EXPECT_TRUE(contains(played, "WINS THE ROUND!"));
+    nlohmann::json profile = shownProfile(saveFile());
+    EXPECT_EQ(profile["tankIndex"], 0);
+    EXPECT_EQ(profile["unlockedMapList"], nlohmann::json::array({2, 42, 1})) << profile.dump();
+    EXPECT_EQ(profile["unlockedTankList"], nlohmann::json::array({5}));
+    EXPECT_EQ(profile["coin"].get<int>(), rewardsOfMedals(profile));
+}
+
+} // namespace

@@ -112,7 +112,7 @@ def mission_select():
     info = card("InfoCard", [
         obj("Header", [rect((0.5, 1), (0, 0), (480, 96), pivot=(0.5, 1)), image(HEADER, corner=30, raycast=False)]),
         label("Title", (0, -12), (440, 72), "", 44, WHITE, MIDDLE_CENTER, True, anchor=(0.5, 1), pivot=(0.5, 1)),
-        toggle_row(c, "Medals", (0, 96), 3, 84, 66, "Medal", "#3E4657", WHITE),
+        toggle_row(c, "Medals", (0, 96), 3, 84, 66, "Medal", "#1C2029", WHITE),
         label("Description", (0, -40), (450, 120), "", 26, WHITE, MIDDLE_CENTER),
         unlock,
     ], size=(480, 460))
@@ -122,7 +122,8 @@ def mission_select():
     manager = comp("MapPreViewManager", missionTitle=f"{c}/Title#Text", medalSlider=f"{c}/Medals",
                    infoText=f"{c}/Description#Text", prevBtn=f"{p}/PrevBtn#Button", nextBtn=f"{p}/NextBtn#Button",
                    unlockBtn=f"{c}/UnlockBtn#Button", unLockNeedText=price, mapPreview=f"{p}/PreviewFrame/Preview#Image",
-                   mapList="Data/MapList", unlockSuccessClip="Audio/unlock_success", canNotAffordClip="Audio/can_not_afford")
+                   mapList="Data/MapList", unlockSuccessClip="Audio/unlock_success", canNotAffordClip="Audio/can_not_afford",
+                   lockedPreviewTint="#23272F")
     # An opaque backdrop: the garage's tank must not show through mission select.
     return obj("MissionPanel", [stretch(), image(BACKGROUND, raycast=False), manager], [
         arrow("PrevBtn", p, "ArrowLeft", -590),

@@ -2,6 +2,7 @@
 
 #include "battle/GameManager.h"
 #include "core/ClickBinding.h"
+#include "lobby/LobbyDialogManager.h"
 #include "lobby/LobbyManager.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Log.h"
@@ -39,7 +40,15 @@ void LobbyAutopilot::update() {
 
 void LobbyAutopilot::driveLobby() {
     const float now = Time::unscaledTime();
+    if (lastStepAt_ < 0.0f) lastStepAt_ = now; // a look at the lobby before the first press
     if (now - lastStepAt_ < stepDelay) return;
+    // A hint in the way (a failed save, say) is read and closed first.
+    if (LobbyDialogManager* dialog = LobbyDialogManager::instance.get();
+        dialog && dialog->m_Dialog && dialog->m_Dialog->activeInHierarchy() && dialog->m_CloseBtn) {
+        lastStepAt_ = now;
+        pressButton(dialog->m_CloseBtn->gameObject());
+        return;
+    }
     LobbyManager& lobby = *LobbyManager::instance;
     if (!lobby.m_ContinueBtn || !lobby.m_ContinueBtn->gameObject().activeInHierarchy()) return;
     lastStepAt_ = now;

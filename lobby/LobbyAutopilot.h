@@ -1,9 +1,9 @@
 #pragma once
 // With --autopilot the game plays its campaign from the lobby: in the lobby the bot presses
-// continue in the garage and again in mission select (the profile's tank and current mission);
-// in a mission reached from the lobby, once a won mission's debriefing has shown its medals and
-// rewards, it quits to the lobby, which starts the next mission. The battle itself is the
-// battle autopilot's.
+// continue in the garage and again in mission select (the profile's tank and current mission),
+// closing a hint dialog in the way first; in a mission reached from the lobby, once a won
+// mission's debriefing has shown its medals and rewards, it quits to the lobby, which starts the
+// next mission. The battle itself is the battle autopilot's.
 #include "platform/core/Component.h"
 
 namespace tb {
@@ -23,7 +23,7 @@ private:
     void driveLobby();
     void leaveWonDebriefing();
 
-    float lastStepAt_ = 0.0f;
+    float lastStepAt_ = -1.0f; // unscaled time of the last press; < 0: none yet
     float wonAt_ = -1.0f;
     bool left_ = false;
 };

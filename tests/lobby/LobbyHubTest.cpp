@@ -2,6 +2,7 @@
 // the coin label, the one-handler binding, the dialog's states, and the desktop and gamepad keys.
 #include "LobbyFixture.h"
 
+#include "lobby/LobbyAutopilot.h"
 #include "lobby/LobbyKeyControls.h"
 #include "platform/core/Prefab.h"
 
@@ -155,6 +156,20 @@ TEST_F(LobbyHub, FixedCaptionsComeFromTheLanguageFile) {
     EXPECT_EQ(textOf("Canvas/VideoBtn/Get"), "Get 500");
     EXPECT_EQ(textOf("Canvas/ContinueBtn/Text"), "Continue");
     EXPECT_EQ(textOf("Canvas/BackBtn/Text"), "Quit");
+}
+
+TEST_F(LobbyHub, TheLobbyAutopilotClosesAHintThenContinuesTwice) {
+    openLobby();
+    LobbyDialogManager::instance->ShowHintDialog("In the way");
+    auto* bot = runtime.createObject("Bot")->addComponent<LobbyAutopilot>();
+    bot->stepDelay = 0.5f;
+    frames(3); // 0.75 s: the hint is closed
+    EXPECT_FALSE(active("Canvas/Dialog"));
+    EXPECT_TRUE(hub()->showTank);
+    frames(2);
+    EXPECT_FALSE(hub()->showTank); // garage -> mission select
+    frames(3);
+    EXPECT_EQ(runtime.activeScene().path, "Scenes/Mission");
 }
 
 struct KeyCase {

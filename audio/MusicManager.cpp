@@ -14,13 +14,23 @@ void MusicManager::describe(FieldVisitor& f) {
     f.field("m_FadeRate", m_FadeRate);
 }
 
-void MusicManager::start() {
+void MusicManager::awake() {
+    PersistentSingleton<MusicManager>::awake();
+    if (s_Instance() != this) return; // a second copy, on its way out
+    // Quick play loads the mission right after the service is created, before its first frame:
+    // listening from creation on is what lets that first scene choose the track.
     m_MusicSource = getComponent<AudioSourceComponent>();
+    if (m_MusicSource) m_OriginalVolume = m_MusicSource->volume;
     sceneChangedSubscription_ = Runtime::current().activeSceneChanged.add(
         [this](const SceneInfo& previous, const SceneInfo& next) { OnSceneChanged(previous, next); });
-    if (m_MusicSource) m_OriginalVolume = m_MusicSource->volume;
-    // The first track of the run starts at full volume, without a fade.
-    PlayMusic(m_MenuMusic, false, true);
+}
+
+void MusicManager::start() {
+    if (!m_MusicSource) m_MusicSource = getComponent<AudioSourceComponent>();
+    // The first track of the run starts at full volume, without a fade, unless a scene change
+    // has already chosen one.
+    if (!m_TrackChosen) PlayMusic(m_MenuMusic, false, true);
+    m_Started = true;
 }
 
 void MusicManager::update() {
@@ -59,15 +69,18 @@ void MusicManager::PlayCurrentMusic() {
 
 void MusicManager::OnSceneChanged(const SceneInfo&, const SceneInfo& next) {
     if (m_MusicSource) m_MusicSource->pitch = 1.0f;
+    // A scene loaded before the service's first frame holds the run's first track: no fade.
+    const bool fadeIn = m_Started;
+    m_TrackChosen = true;
     if (next.name == "Lobby") {
         // The menu music plays on when it is already the current track.
         if (m_MusicSource && m_MusicSource->clip == m_MenuMusic) return;
-        PlayMusic(m_MenuMusic, true, true);
+        PlayMusic(m_MenuMusic, fadeIn, true);
         return;
     }
     GameSettings* settings = GameSettings::s_Instance();
     const MapDetails* map = settings ? settings->map() : nullptr;
-    PlayMusic(map ? map->levelMusic() : Asset<AudioClip>(), true, true);
+    PlayMusic(map ? map->levelMusic() : Asset<AudioClip>(), fadeIn, true);
 }
 
 } // namespace tb

@@ -26,6 +26,7 @@ public:
 
     void OnSceneChanged(const SceneInfo& previous, const SceneInfo& next);
 
+    void awake() override;
     void start() override;
     void update() override; // the fade-in
     void onDestroy() override;
@@ -36,6 +37,8 @@ private:
     Ref<AudioSourceComponent> m_MusicSource;
     float m_OriginalVolume = 1.0f;
     float m_FadeLevel = 1.0f;
+    bool m_TrackChosen = false; // by a scene change; the menu music then does not start
+    bool m_Started = false;     // the first frame has begun
     int sceneChangedSubscription_ = 0;
 };
 

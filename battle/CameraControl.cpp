@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/core/GameTime.h"
+#include "platform/core/PoseInterpolation.h"
 #include "platform/core/Transform.h"
 #include "platform/render/CameraComponent.h"
 
@@ -43,6 +44,10 @@ void CameraControl::describe(FieldVisitor& f) {
 }
 
 void CameraControl::awake() { m_Camera = gameObject().getComponentInChildren<Camera>(); }
+
+// The rig moves in physics steps only, like the bodies it frames.
+void CameraControl::onEnable() { PoseInterpolation::track(gameObject()); }
+void CameraControl::onDisable() { PoseInterpolation::untrack(gameObject()); }
 
 void CameraControl::fixedUpdate() {
     if (m_Targets.empty()) return; // no targets: the camera holds still

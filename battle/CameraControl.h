@@ -1,6 +1,7 @@
 #pragma once
 // The battle camera rig: every physics step it glides to the centre of its targets and zooms its
 // orthographic camera so that every active target fits with a margin. No targets: it holds still.
+// Between steps the rig is drawn at a pose interpolated like the tanks' it follows.
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,6 +23,8 @@ public:
 
     void describe(FieldVisitor& f) override;
     void awake() override;
+    void onEnable() override;
+    void onDisable() override;
     void fixedUpdate() override;
 
     // Jumps to the framing position and size at once (each round start).

@@ -22,6 +22,8 @@ void FixedJoystick::OnDrag(PointerEventData& e) {
 }
 
 void FixedJoystick::OnPointerDown(PointerEventData& e) {
+    // The ring moves on the screen when the window is resized: measure it afresh at every touch.
+    if (background) joystickPosition = background->screenPosition();
     // The deflection follows only from the first drag.
     pointerUp = false;
 }

@@ -15,7 +15,8 @@ public:
     void OnPointerUp(PointerEventData& e) override;
 
 private:
-    glm::vec2 joystickPosition{0.0f}; // screen pixels of the ring's centre, origin bottom left
+    // Screen pixels of the ring's centre at the last press, origin bottom left.
+    glm::vec2 joystickPosition{0.0f};
 };
 
 } // namespace tb

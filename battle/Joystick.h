@@ -29,6 +29,9 @@ public:
     float Horizontal() const { return inputVector.x; } // stick right is +1
     float Vertical() const { return inputVector.y; }   // stick up is +1
     glm::vec2 Direction() const { return {Horizontal(), Vertical()}; }
+    // A finger is on the stick (from its press until its release). Only then do the stick's
+    // values drive the tank; otherwise the keyboard and gamepad do.
+    bool isHeld() const { return held_; }
 
     // Pointer handlers; the base stick ignores them.
     virtual void OnDrag(PointerEventData& e) {}
@@ -39,12 +42,23 @@ public:
     void ClampJoystick();
 
     // Delivery from the UI event system.
-    void onPointerDown(PointerEventData& e) override { OnPointerDown(e); }
+    void onPointerDown(PointerEventData& e) override {
+        held_ = true;
+        OnPointerDown(e);
+    }
     void onDrag(PointerEventData& e) override { OnDrag(e); }
-    void onPointerUp(PointerEventData& e) override { OnPointerUp(e); }
+    void onPointerUp(PointerEventData& e) override {
+        held_ = false;
+        OnPointerUp(e);
+    }
+    // A stick switched off mid-press never sees its release.
+    void onDisable() override { held_ = false; }
 
 protected:
     glm::vec2 inputVector{0.0f}; // current deflection, length at most 1
+
+private:
+    bool held_ = false;
 };
 
 } // namespace tb

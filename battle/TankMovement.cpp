@@ -2,13 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <random>
 
 #include "battle/Joystick.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Selectable.h"
@@ -21,11 +21,6 @@ namespace {
 constexpr float kMovingThreshold = 0.1f;
 constexpr float kRadiansToDegrees = 57.29578f;
 const glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
-
-std::mt19937& pitchRandom() {
-    static std::mt19937 engine{std::random_device{}()};
-    return engine;
-}
 
 glm::quat yaw(float degrees) { return glm::angleAxis(glm::radians(degrees), kWorldUp); }
 
@@ -44,7 +39,11 @@ void TankMovement::describe(FieldVisitor& f) {
     f.field("toggleBreak", toggleBreak);
 }
 
-void TankMovement::awake() { m_Rigidbody = getComponent<Rigidbody>(); }
+void TankMovement::awake() {
+    m_Rigidbody = getComponent<Rigidbody>();
+    // Tanks are created in the same order in every run of a seed, so each gets the same pitches.
+    m_PitchRandom.reseed(Random::nextStreamSeed());
+}
 
 void TankMovement::onEnable() {
     // Driven by physics again while the controls are on.
@@ -71,10 +70,13 @@ void TankMovement::start() {
     if (m_MovementAudio) m_OriginalPitch = m_MovementAudio->pitch;
 }
 
+bool TankMovement::stickDrives() const { return joystick && joystick->isHeld(); }
+
 void TankMovement::update() {
     m_MovementInputValue = Input::getAxis(m_MovementAxisName);
     m_TurnInputValue = Input::getAxis(m_TurnAxisName);
-    if (joystick) {
+    // A finger on the stick overrides the keyboard and gamepad; a stick left alone does not.
+    if (stickDrives()) {
         m_MovementInputValue = joystick->Vertical();
         m_TurnInputValue = joystick->Horizontal();
     }
@@ -94,12 +96,19 @@ void TankMovement::EngineAudio() {
         switched = true;
     }
     if (!switched) return;
-    std::uniform_real_distribution<float> band(m_OriginalPitch - m_PitchRange, m_OriginalPitch + m_PitchRange);
-    source.pitch = band(pitchRandom());
+    source.pitch = m_PitchRandom.range(m_OriginalPitch - m_PitchRange, m_OriginalPitch + m_PitchRange);
     source.play();
 }
 
 void TankMovement::fixedUpdate() {
+    const bool stick = stickDrives();
+    m_StickJustReleased = m_StickDroveLastStep && !stick;
+    m_StickDroveLastStep = stick;
+    // The finger came off since the last frame: what the stick left in the inputs no longer counts.
+    if (m_StickJustReleased) {
+        m_MovementInputValue = Input::getAxis(m_MovementAxisName);
+        m_TurnInputValue = Input::getAxis(m_TurnAxisName);
+    }
     Move();
     Turn();
 }
@@ -109,20 +118,20 @@ void TankMovement::Move() {
     // The brake stops the driving but leaves the turning (aiming on the spot).
     if (toggleBreak && toggleBreak->isOn) return;
     glm::vec3 forward = transform().forward();
-    if (joystick) {
+    if (stickDrives()) {
         // The stick only ever drives forward, at the larger of the two deflections.
         float amount = std::max(std::abs(m_MovementInputValue), std::abs(m_TurnInputValue));
         m_Rigidbody->setVelocity(forward * amount * m_Speed);
         return;
     }
+    // Lifting the finger stops the tank at once, as a stick at rest asks for.
+    if (m_StickJustReleased) m_Rigidbody->setVelocity(glm::vec3(0.0f));
     m_Rigidbody->movePosition(m_Rigidbody->position() + forward * m_MovementInputValue * m_Speed * Time::deltaTime());
 }
 
 void TankMovement::Turn() {
     if (!m_Rigidbody) return;
-    if (joystick) {
-        // A lifted finger leaves the tank facing where it was last steered.
-        if (joystick->pointerUp) return;
+    if (stickDrives()) {
         // The stick's direction is an absolute heading in the world: up is +z, right is +x.
         float heading = std::atan2(joystick->Horizontal(), joystick->Vertical()) * kRadiansToDegrees;
         m_Rigidbody->setPositionAndRotation(m_Rigidbody->position(), yaw(heading));

@@ -1,12 +1,14 @@
 #pragma once
-// Drives a tank: the on-screen stick (or, without one, the named input axes) moves the tank's rigid
-// body, and the engine sound switches between idling and driving.
+// Drives a tank: the on-screen stick while a finger is on it (otherwise the named input axes of the
+// keyboard and gamepad) moves the tank's rigid body, and the engine sound switches between idling
+// and driving.
 #include <string>
 #include <vector>
 
 #include "platform/audio/AudioClipAsset.h"
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
+#include "platform/core/Random.h"
 
 namespace tb {
 
@@ -45,12 +47,18 @@ public:
     float turnInput() const { return m_TurnInputValue; }
 
 private:
+    // Whether a finger is on the stick; released (or never touched), the axes drive.
+    bool stickDrives() const;
+
     std::string m_MovementAxisName;
     std::string m_TurnAxisName;
     Ref<Rigidbody> m_Rigidbody;
     float m_MovementInputValue = 0.0f;
     float m_TurnInputValue = 0.0f;
     float m_OriginalPitch = 1.0f;
+    Pcg32 m_PitchRandom; // the engine sound's pitch on each switch
+    bool m_StickDroveLastStep = false;
+    bool m_StickJustReleased = false; // in this physics step
     std::vector<Ref<ParticleSystem>> m_particleSystems;
 };
 

@@ -68,6 +68,7 @@ void TankShooting::onEnable() {
     fireBtnUp = false;
     fireBtnFirstDown = false;
     fireBtnDown = false;
+    autoAimTarget_ = -1; // a fresh tank has picked nobody yet
 }
 
 void TankShooting::start() {
@@ -183,7 +184,10 @@ void TankShooting::Fire() {
 }
 
 void TankShooting::autoAim() {
-    if (!m_AutoAim) return;
+    if (!m_AutoAim) {
+        autoAimTarget_ = -1;
+        return;
+    }
     float now = Time::time();
     if (now - lastAutoAimTime < autoAimGap) return;
     lastAutoAimTime = now;
@@ -208,15 +212,20 @@ void TankShooting::autoAim() {
             bestIndex = i;
         }
     }
-    if (best == -1.0f) return;
+    if (best == -1.0f) {
+        autoAimTarget_ = -1;
+        return;
+    }
 
     Log::info(fmt::format("minIndex:{}minDistance:{}", bestIndex, best));
     Transform& tower = m_Tower->transform();
     if (best > autoAimDistance) {
         Log::info("look at the tank fwd");
+        autoAimTarget_ = -1;
         tower.setRotation(transform().rotation());
     } else {
         Log::info(fmt::format("aim at enemey:{}", bestIndex));
+        autoAimTarget_ = bestIndex;
         tower.lookAt(m_EnemyTanks[static_cast<size_t>(bestIndex)].m_Instance->transform().position(),
                      glm::vec3(0.0f, 1.0f, 0.0f));
     }

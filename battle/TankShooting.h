@@ -69,6 +69,9 @@ public:
     bool fired() const { return m_Fired; }
     float lastShotTime() const { return lastFireTime; }
     float chargeSpeed() const { return m_ChargeSpeed; }
+    // The enemy slot the turret was last turned to by auto-aim, where the next shot goes; -1 when
+    // auto-aim has no target (off, no active enemy, or the nearest beyond autoAimDistance).
+    int autoAimTarget() const { return autoAimTarget_; }
 
 private:
     std::string m_FireButton;
@@ -83,6 +86,7 @@ private:
     bool fireBtnDown = false;      // the button is held
     bool fireBtnUp = false;        // the button was released after being held
     int enemyDirectFireDistance = 15; // closer targets are shot at once with the minimum force
+    int autoAimTarget_ = -1;
 };
 
 } // namespace tb

@@ -66,6 +66,13 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"helicopter_count_down", false},
     // The notice that progress could not be saved (SaveFailedHint).
     {"save_failed", false},
+    // The battle's result moment and status line: the banner, the reason of a loss, enemies left.
+    {"result_victory", false},
+    {"result_defeat", false},
+    {"loss_tank_destroyed", false},
+    {"loss_base_reached", false},
+    {"loss_flyer_escaped", false},
+    {"enemies_left", true}, // {0}: enemies still in the fight
 };
 
 class I18n {

@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "battle/ResultBanner.h"
 #include "mission_ui/LevelDailogManager.h"
 #include "platform/core/GameTime.h"
 #include "platform/physics/Collider.h"
@@ -15,6 +16,7 @@ void loseMissionOnArrival(const Asset<MapList>& mapList, int mapId, Collider* ot
     const MapDetails& map = (*mapList)[mapId - 1];
     if (!other || !other->gameObject().compareTag(tag)) return;
     Time::setTimeScale(0.0f);
+    ResultBanner::noteArrival(tag); // the debriefing names what got through
     if (LevelDailogManager::instance) LevelDailogManager::instance->onMissionEnd(map, std::vector<bool>{}, false);
 }
 

@@ -5,35 +5,6 @@
 
 namespace tb {
 
-// ---- Pcg32 ----
-
-void Pcg32::reseed(std::uint64_t seed) {
-    state_ = 0;
-    inc_ = (seed << 1u) | 1u;
-    next();
-    state_ += 0x853c49e6748fea9bULL + seed;
-    next();
-}
-
-std::uint32_t Pcg32::next() {
-    std::uint64_t old = state_;
-    state_ = old * 6364136223846793005ULL + inc_;
-    auto xorshifted = static_cast<std::uint32_t>(((old >> 18u) ^ old) >> 27u);
-    auto rot = static_cast<std::uint32_t>(old >> 59u);
-    return (xorshifted >> rot) | (xorshifted << ((32u - rot) & 31u));
-}
-
-float Pcg32::next01() {
-    return static_cast<float>(next() >> 8) * (1.0f / 16777216.0f);
-}
-
-glm::vec3 Pcg32::unitVector() {
-    float z = range(-1.0f, 1.0f);
-    float phi = range(0.0f, 6.28318530718f);
-    float r = std::sqrt(std::max(0.0f, 1.0f - z * z));
-    return {r * std::cos(phi), r * std::sin(phi), z};
-}
-
 // ---- ParticleEmitter ----
 
 namespace {

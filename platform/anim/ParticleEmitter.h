@@ -23,22 +23,9 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/core/Random.h"
+
 namespace tb {
-
-// Small deterministic generator (PCG32). Same seed, same sequence, on every platform.
-class Pcg32 {
-public:
-    explicit Pcg32(std::uint64_t seed = 1) { reseed(seed); }
-    void reseed(std::uint64_t seed);
-    std::uint32_t next();
-    float next01();                          // [0, 1)
-    float range(float lo, float hi) { return lo + (hi - lo) * next01(); }
-    glm::vec3 unitVector();                  // uniform on the unit sphere
-
-private:
-    std::uint64_t state_ = 0;
-    std::uint64_t inc_ = 1;
-};
 
 struct FloatRange {
     float min = 0.0f;

@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/LiveList.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/PoseInterpolation.h"
 
 namespace tb {
 
@@ -63,7 +64,8 @@ static ParticleEmitterDesc makeDesc(const ParticleSystem& p) {
     d.coneAngleDeg = std::clamp(p.spread * 180.0f, 1.0f, 89.0f);
     d.shapeRadius = p.shapeRadius;
     d.worldSpace = true;
-    d.seed = static_cast<std::uint32_t>(p.seed);
+    // The same effect looks the same at every play of a run; another run seed varies it.
+    d.seed = static_cast<std::uint32_t>(Random::mixWithRun(static_cast<std::uint32_t>(p.seed)));
     return d;
 }
 
@@ -102,7 +104,8 @@ const ParticleEmitter* ParticleSystem::emitter() const { return sim_.value ? &si
 
 void ParticleSystem::update() {
     if (!sim_.value) return;
-    sim_.value->emitter.setTransform(transform().localToWorldMatrix());
+    // Emitted where the object is drawn, so a trail behind a moving tank does not bunch up.
+    sim_.value->emitter.setTransform(PoseInterpolation::drawnMatrix(transform()));
     sim_.value->emitter.update(Time::deltaTime());
 }
 

@@ -29,7 +29,7 @@ public:
     float shapeRadius = 0.2f;
     float damping = 0.0f;
     float additive = 0.0f;      // 0: smoke (blended), 1: glow (fire, sparks)
-    int seed = 1;
+    int seed = 1;               // mixed with the run's seed
     void describe(FieldVisitor& f) override;
 
     void play();

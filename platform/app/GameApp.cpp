@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iostream>
 #include <memory>
+#include <random>
 
 #include <SDL.h>
 
@@ -14,6 +15,8 @@
 #include "platform/audio/AudioEngine.h"
 #include "platform/core/AssetPaths.h"
 #include "platform/core/Log.h"
+#include "platform/core/PoseInterpolation.h"
+#include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneDump.h"
 #include "platform/input/Input.h"
@@ -111,6 +114,9 @@ void applyScriptEvent(const InputEvent& e, Runtime& runtime, EventSystem& events
     case InputEvent::Kind::PointerDown: events.pointerDown(e.pointer, {e.x, e.y}); break;
     case InputEvent::Kind::PointerDrag: events.pointerMove(e.pointer, {e.x, e.y}); break;
     case InputEvent::Kind::PointerUp: events.pointerUp(e.pointer); break;
+    // The same notification as the window's own focus events.
+    case InputEvent::Kind::FocusOut: Application::setPaused(true); break;
+    case InputEvent::Kind::FocusIn: Application::setPaused(false); break;
     case InputEvent::Kind::Click:
         if (GameObject* target = runtime.find(e.name); target && target->activeInHierarchy()) {
             events.click(*target);
@@ -173,6 +179,16 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
         AudioEngine::main().openDevice(); // the game carries on silently without sound
         Log::setEcho(true);
     }
+    // Headless runs repeat: a fixed seed unless one is given. A window plays a new game each time,
+    // and logs its seed so that a run can be played again.
+    if (options.seed) {
+        Random::setSeed(*options.seed);
+    } else if (options.headless) {
+        Random::setSeed(Random::kDefaultSeed);
+    } else {
+        Random::setSeed((std::uint64_t(std::random_device{}()) << 32u) ^ std::random_device{}());
+        Log::info("seed:" + std::to_string(Random::seed()));
+    }
     glm::vec2 screen{static_cast<float>(options.width), static_cast<float>(options.height)};
     Camera::setScreenSize(screen);
     Canvas::setScreenSize(screen);
@@ -180,6 +196,8 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
     Runtime runtime;
     PhysicsSystem physics;
     runtime.addSystem(&physics);
+    PoseInterpolation poses(runtime); // after physics: it takes the poses each step leaves
+    runtime.addSystem(&poses);
     NavigationSystem navigation;
     navigation.setCacheFolder(DataDirectory::path() / "navcache");
     runtime.addSystem(&navigation);

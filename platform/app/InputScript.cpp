@@ -48,6 +48,10 @@ bool InputScript::parse(const std::string& text, const std::string& label, Input
         } else if (verb == "axis") {
             e.kind = InputEvent::Kind::Axis;
             if (!(words >> e.name >> e.value) || !std::isfinite(e.value)) return bad("axis needs a name and a value");
+        } else if (verb == "focus") {
+            std::string dir;
+            if (!(words >> dir) || (dir != "out" && dir != "in")) return bad("focus needs out|in");
+            e.kind = dir == "out" ? InputEvent::Kind::FocusOut : InputEvent::Kind::FocusIn;
         } else {
             return bad("unknown event \"" + verb + "\"");
         }

@@ -6,13 +6,14 @@
 //   2.00  up     0
 //   0.20  key    down Space
 //   3.00  axis   Vertical1 1.0
+//   4.00  focus  out             the window loses focus (as minimising does); "focus in" returns
 #include <string>
 #include <vector>
 
 namespace tb {
 
 struct InputEvent {
-    enum class Kind { Click, PointerDown, PointerDrag, PointerUp, KeyDown, KeyUp, Axis };
+    enum class Kind { Click, PointerDown, PointerDrag, PointerUp, KeyDown, KeyUp, Axis, FocusOut, FocusIn };
     double time = 0;
     Kind kind = Kind::Click;
     std::string name; // object path, key name or axis name

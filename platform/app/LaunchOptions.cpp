@@ -98,6 +98,15 @@ bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out
             if (!value(out.dumpFile)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshotFile)) return false;
+        } else if (a == "--seed") {
+            std::uint64_t n = 0;
+            if (!value(v)) return false;
+            auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
+            if (ec != std::errc() || end != v.data() + v.size()) {
+                error = "--seed takes a whole number from 0";
+                return false;
+            }
+            out.seed = n;
         } else {
             error = "unknown argument: " + a;
             return false;

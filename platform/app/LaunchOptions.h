@@ -1,5 +1,6 @@
 #pragma once
 // The program's command line (see the README): what to run, how, and what to write at the end.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@ struct LaunchOptions {
     std::string logFile;
     std::string dumpFile;
     std::string screenshotFile;
+    std::optional<std::uint64_t> seed; // --seed N; without it fixed headless, random in a window
     // `tankbattle profile ...`: the words after "profile".
     std::optional<std::vector<std::string>> profileCommand;
 };

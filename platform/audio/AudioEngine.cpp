@@ -50,8 +50,13 @@ bool AudioEngine::openDevice() {
         return false;
     }
     device_ = id;
-    SDL_PauseAudioDevice(id, 0);
+    SDL_PauseAudioDevice(id, paused_ ? 1 : 0);
     return true;
+}
+
+void AudioEngine::setPaused(bool paused) {
+    paused_ = paused;
+    if (device_) SDL_PauseAudioDevice(device_, paused ? 1 : 0);
 }
 
 void AudioEngine::closeDevice() {
@@ -73,7 +78,7 @@ void AudioEngine::renderOffline(float* out, int frames) {
 }
 
 void AudioEngine::advance(double seconds) {
-    if (device_ || !(seconds > 0.0)) return;
+    if (device_ || paused_ || !(seconds > 0.0)) return;
     const double owed = advanceCarry_ + std::min(seconds, 3600.0) * kSampleRate;
     const double whole = std::floor(owed);
     advanceCarry_ = owed - whole;

@@ -43,6 +43,11 @@ public:
     void closeDevice();
     bool hasDevice() const { return device_ != 0; }
 
+    // Holds every voice where it is (the device stops pulling the mix; headless, advance() stops
+    // moving audio time) until resumed: the game's sound pauses while the window is away.
+    void setPaused(bool paused);
+    bool paused() const { return paused_; }
+
     // Mixes `frames` interleaved stereo frames into out on the calling thread (the main thread
     // for a headless engine; with a device open it holds the device's lock while it mixes, and
     // takes those frames from the device's stream). out == nullptr only advances time: voices
@@ -83,6 +88,7 @@ private:
     double advanceCarry_ = 0.0; // frames owed by advance()
     uint32_t playIds_ = 0;
     bool slotsExhaustedLogged_ = false;
+    bool paused_ = false;
 };
 
 } // namespace tb

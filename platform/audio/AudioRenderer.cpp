@@ -189,8 +189,8 @@ void AudioRenderer::render(float* out, int frames) {
         }
     }
 
-    if (out)
-        for (size_t i = 0, n = size_t(frames) * kChannels; i < n; ++i) out[i] = std::clamp(out[i], -1.0f, 1.0f);
+    if (out) limiter_.process(out, frames);
+    else limiter_.advance(frames);
     frames_.fetch_add(frames, std::memory_order_release);
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/audio/AudioCommand.h"
+#include "platform/audio/MasterLimiter.h"
 #include "platform/audio/SpscRing.h"
 
 namespace tb {
@@ -36,8 +37,8 @@ public:
     int maxSources() const { return int(sources_.size()); }
 
     // Audio side. Applies pending commands, then mixes `frames` interleaved stereo frames into
-    // out (overwriting it, clamped to -1..1). out == nullptr advances every voice by that many
-    // frames without producing samples.
+    // out (overwriting it, through the master limiter, so never at full scale). out == nullptr
+    // advances every voice by that many frames without producing samples.
     void render(float* out, int frames);
     void applyCommands();
 
@@ -92,6 +93,7 @@ private:
     std::vector<Source> sources_;
     std::vector<int> active_;
     std::atomic<int64_t> frames_{0};
+    MasterLimiter limiter_{kSampleRate};
 };
 
 } // namespace tb

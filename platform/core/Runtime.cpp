@@ -443,6 +443,7 @@ void Runtime::frame(float unscaledDt) {
         time_.fixedTime += fixedDt;
         time_.time = time_.fixedTime;
         time_.deltaTime = GameTime::kFixedDeltaTime;
+        for (RuntimeSystem* s : m.systems) s->beforePhysicsStep();
         m.runList(kFixed, [](Component& c) { c.fixedUpdate(); });
         for (RuntimeSystem* s : m.systems) s->physicsStep(GameTime::kFixedDeltaTime);
         for (RuntimeSystem* s : m.systems) s->afterPhysicsStep();

@@ -7,6 +7,7 @@ class RuntimeSystem {
 public:
     virtual ~RuntimeSystem() = default;
     virtual void frameBegin() {}              // before the physics steps: input events
+    virtual void beforePhysicsStep() {}       // before the components' fixedUpdate of each step
     virtual void physicsStep(float dt) {}     // after the components' fixedUpdate
     virtual void afterPhysicsStep() {}        // trigger contacts
     virtual void afterUpdate(float dt) {}     // after every update(): agents, animators, particles

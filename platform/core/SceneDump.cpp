@@ -1,6 +1,7 @@
 #include "platform/core/SceneDump.h"
 
 #include "platform/core/FieldJson.h"
+#include "platform/core/PoseInterpolation.h"
 #include "platform/core/Runtime.h"
 
 namespace tb {
@@ -19,6 +20,12 @@ static void dumpObject(GameObject& o, json& out) {
     glm::vec3 r = o.transform().eulerAngles();
     j["position"] = {floatToJson(p.x), floatToJson(p.y), floatToJson(p.z)};
     j["rotation"] = {r.x, r.y, r.z};
+    // Position and rotation are the simulated pose; an interpolated object also shows where the
+    // last frame drew it.
+    if (PoseInterpolation::tracked(o)) {
+        glm::vec3 d = PoseInterpolation::drawnPosition(o.transform());
+        j["drawnPosition"] = {floatToJson(d.x), floatToJson(d.y), floatToJson(d.z)};
+    }
     json comps = json::array();
     for (auto& c : o.components()) {
         JsonFieldWriter writer;

@@ -1,6 +1,7 @@
 #include "platform/physics/Rigidbody.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/PoseInterpolation.h"
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/PhysicsSystem.h"
 
@@ -16,16 +17,19 @@ void Rigidbody::describe(FieldVisitor& f) {
     f.field("freezeRotationX", freezeRotationX);
     f.field("freezeRotationY", freezeRotationY);
     f.field("freezeRotationZ", freezeRotationZ);
+    f.field("interpolate", interpolate);
 }
 
 void Rigidbody::awake() {}
 
 void Rigidbody::onEnable() {
     if (PhysicsSystem* physics = PhysicsSystem::current()) physics->bodyEnabled(*this);
+    if (interpolate) PoseInterpolation::track(gameObject());
 }
 
 void Rigidbody::onDisable() {
     if (PhysicsSystem* physics = PhysicsSystem::current()) physics->bodyDisabled(*this);
+    PoseInterpolation::untrack(gameObject());
 }
 
 void Rigidbody::onDestroy() {
@@ -103,12 +107,23 @@ void Rigidbody::addForce(const glm::vec3& force, ForceMode mode) {
     body.activate(true);
 }
 
+glm::vec3 Rigidbody::closestPointOnBounds(const glm::vec3& point) const {
+    BodyState* s = state_.value;
+    if (!s || !s->body || !s->body->getCollisionShape())
+        return transform().position() + transform().rotation() * (s ? s->centerOfMass : glm::vec3(0.0f));
+    btVector3 lo, hi;
+    s->body->getAabb(lo, hi);
+    return glm::clamp(point, toGlm(lo), toGlm(hi));
+}
+
 void Rigidbody::addExplosionForce(float force, const glm::vec3& center, float radius, float upwardsModifier,
                                   ForceMode mode) {
     if (radius <= 0.0f) return;
     BodyState* s = state_.value;
     glm::vec3 centerOfMass = transform().position() + transform().rotation() * (s ? s->centerOfMass : glm::vec3(0.0f));
-    float distance = glm::length(centerOfMass - center);
+    // The falloff counts from the nearest point of the body, so a blast that reaches its side
+    // pushes it even when its centre lies outside the sphere.
+    float distance = glm::length(closestPointOnBounds(center) - center);
     if (distance >= radius) return;
     // The upward modifier lowers the blast point for the direction only, so the push lifts more.
     glm::vec3 away = centerOfMass - (center - glm::vec3(0.0f, upwardsModifier, 0.0f));

@@ -21,6 +21,7 @@ public:
     bool freezeRotationX = false; // tanks freeze X and Z so they stay upright
     bool freezeRotationY = false;
     bool freezeRotationZ = false;
+    bool interpolate = true; // drawn between its poses after the last two physics steps
 
     void describe(FieldVisitor& f) override;
 
@@ -38,10 +39,14 @@ public:
     void movePosition(const glm::vec3& p);
     void moveRotation(const glm::quat& q);
     void addForce(const glm::vec3& force, ForceMode mode = ForceMode::Force);
-    // Pushes away from `center`, scaled down linearly with the distance, zero at `radius`; applied
+    // Pushes away from `center` (towards the centre of mass), scaled down linearly with the
+    // distance from `center` to the nearest point of the body's bounds, zero at `radius`; applied
     // as a continuous force over one physics step unless another mode is given.
     void addExplosionForce(float force, const glm::vec3& center, float radius, float upwardsModifier = 0.0f,
                            ForceMode mode = ForceMode::Force);
+    // The point of the body's world bounding box (of its colliders) nearest to `point`; `point`
+    // itself when inside. Without colliders in the world, the centre of mass.
+    glm::vec3 closestPointOnBounds(const glm::vec3& point) const;
 
     void awake() override;
     void onEnable() override;

@@ -3,6 +3,7 @@
 #include "platform/core/LiveList.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/PoseInterpolation.h"
 #include "platform/render/Camera.h"
 
 namespace tb {
@@ -37,8 +38,10 @@ void Camera::setScreenSize(glm::vec2 pixels) { g_screenSize = pixels; }
 RenderCamera Camera::toRenderCamera() const {
     RenderCamera rc;
     rc.projection = orthographic ? Projection::Orthographic : Projection::Perspective;
-    rc.position = transform().position();
-    rc.rotation = transform().rotation();
+    // The camera draws where its rig is drawn, between physics steps.
+    DrawnOffset drawn = PoseInterpolation::offsetFor(transform());
+    rc.position = drawn.point(transform().position());
+    rc.rotation = drawn.rotation(transform().rotation());
     rc.orthoSize = orthographicSize;
     rc.fovYDegrees = fieldOfView;
     rc.nearPlane = nearClip;

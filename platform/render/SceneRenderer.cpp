@@ -5,6 +5,7 @@
 #include "platform/anim/ParticleEmitter.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/PoseInterpolation.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/QualitySettings.h"
@@ -21,7 +22,7 @@ MeshInstance SceneRenderer::meshInstance(const MeshRenderer& mr, MeshCache& mesh
     MeshInstance inst;
     auto kind = static_cast<PrimitiveKind>(std::clamp(mr.mesh, 0, kPrimitiveKindCount - 1));
     inst.mesh = &meshes.get(kind);
-    glm::mat4 model = mr.transform().localToWorldMatrix();
+    glm::mat4 model = PoseInterpolation::drawnMatrix(mr.transform()); // between physics steps
     model = glm::translate(model, mr.offset);
     inst.model = glm::scale(model, mr.size);
     inst.color = mr.color;

@@ -6,6 +6,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/PoseInterpolation.h"
 
 namespace tb {
 namespace {
@@ -77,9 +78,11 @@ LayoutRect Canvas::rootRect() const {
 
 glm::mat4 Canvas::worldModel() const {
     const Transform& t = transform();
-    glm::quat rotation = (faceCamera && g_view.hasCamera) ? g_view.rotation : t.rotation();
+    // A canvas riding on a moving object (a tank's health bar) is drawn with it, between steps.
+    DrawnOffset drawn = PoseInterpolation::offsetFor(t);
+    glm::quat rotation = (faceCamera && g_view.hasCamera) ? g_view.rotation : drawn.rotation(t.rotation());
     glm::vec3 scale = t.lossyScale() * worldUnitsPerPixel;
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), t.position()) * glm::mat4_cast(rotation);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), drawn.point(t.position())) * glm::mat4_cast(rotation);
     // Canvas units run y down (like the screen); the world runs y up.
     return glm::scale(m, glm::vec3(scale.x, -scale.y, scale.z));
 }

@@ -68,6 +68,33 @@ TEST_F(AudioServicesTest, MenuMusicStartsWithoutFadeAndASceneChangeFadesInFromSi
     EXPECT_NEAR(levels.size() / 60.0, 2.5, 0.2);
 }
 
+// Quick play creates the service and loads a mission before the first frame: that mission's
+// track is the run's first, without a fade; the menu music does not take over at the first frame.
+TEST_F(AudioServicesTest, ASceneLoadedBeforeTheFirstFrameChoosesTheFirstTrack) {
+    struct Case {
+        const char* scene;
+        bool menuMusic; // otherwise the mission's track (none selected here: no track)
+    };
+    for (const Case& c : {Case{"Mission1", false}, Case{"Lobby", true}}) {
+        SCOPED_TRACE(c.scene);
+        GameObject* o = runtime.createObject("Music");
+        auto* source = o->addComponent<AudioSourceComponent>();
+        auto* music = o->addComponent<MusicManager>();
+        music->m_MenuMusic = tone("menu");
+        source->clip = tone("left over");
+        runtime.activeSceneChanged.raise({"Untitled", ""}, {c.scene, std::string("Scenes/") + c.scene});
+        runtime.frame(1.0f / 60);
+        runtime.frame(1.0f / 60);
+        EXPECT_EQ(source->clip == music->m_MenuMusic, c.menuMusic);
+        if (!c.menuMusic) {
+            EXPECT_FALSE(source->clip);
+        }
+        EXPECT_FLOAT_EQ(music->fadeLevel(), 1.0f) << "the first track does not fade in";
+        runtime.destroy(o);
+        runtime.frame(1.0f / 60);
+    }
+}
+
 TEST_F(AudioServicesTest, ReplacingCuesCutTheOwnClipAndOverlaidCuesLeaveIt) {
     GameObject* o = runtime.createObject("UIAudio");
     auto* source = o->addComponent<AudioSourceComponent>();

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/ResultBanner.h"
 #include "core/MapList.h"
 #include "enemy/EnemyTargetReachedScript.h"
 #include "enemy/FlyTargetChecker.h"
@@ -79,6 +80,17 @@ TEST_F(DefendedVolumeTest, OnlyAFlyerReachingTheTargetLosesTheMission) {
         volume->onTriggerEnter(visitor(c.tag));
         EXPECT_EQ(missionLost(), c.loses) << c.tag;
     }
+}
+
+// The debriefing's reason line names what got through.
+TEST_F(DefendedVolumeTest, EachVolumeNamesWhatGotThroughForTheDebriefing) {
+    makeVolume<EnemyTargetReachedScript>()->onTriggerEnter(visitor("EnemyCar"));
+    EXPECT_EQ(ResultBanner::lossReasonKey(true, ResultBanner::arrivalTag()), "loss_base_reached");
+    makeVolume<FlyTargetChecker>()->onTriggerEnter(visitor("EnemyProperty"));
+    EXPECT_EQ(ResultBanner::lossReasonKey(true, ResultBanner::arrivalTag()), "loss_flyer_escaped");
+    // A visitor that loses nothing leaves the last reason alone.
+    makeVolume<FlyTargetChecker>()->onTriggerEnter(visitor("Enemy"));
+    EXPECT_EQ(ResultBanner::arrivalTag(), "EnemyProperty");
 }
 
 TEST_F(DefendedVolumeTest, AMissionNumberOutsideTheCatalogFailsAtTheFirstContact) {

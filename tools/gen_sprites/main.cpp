@@ -96,16 +96,41 @@ Shape subtract(Shape a, Shape b) {
     return [=](glm::vec2 p) { return std::max(a(p), -b(p)); };
 }
 
-// A five-pointed star.
+// The shape turned by quarter turns clockwise (an "up" shape pointing right, down, left).
+Shape turned(Shape shape, int quarters) {
+    return [=](glm::vec2 p) {
+        for (int i = 0; i < quarters; ++i) p = glm::vec2(p.y, -p.x);
+        return shape(p);
+    };
+}
+// A five-pointed star as a polygon (point test by winding, distance sign only).
 Shape star(glm::vec2 c, float outer, float inner) {
-    std::vector<glm::vec2> points;
+    std::vector<glm::vec2> poly;
     for (int i = 0; i < 10; ++i) {
         float angle = -3.14159265f / 2.0f + i * 3.14159265f / 5.0f;
         float r = (i % 2 == 0) ? outer : inner;
-        points.push_back(c + r * glm::vec2(std::cos(angle), std::sin(angle)));
+        poly.push_back(c + r * glm::vec2(std::cos(angle), std::sin(angle)));
     }
-    return polygon(std::move(points));
+    return polygon(std::move(poly));
 }
+
+// Threat arrows, drawn pointing up, white inside a dark rim so any tint reads on any ground.
+void threatArrow(Picture& p, int quarters, bool keyTarget) {
+    const glm::vec4 rim(0.05f, 0.06f, 0.08f, 0.9f);
+    if (!keyTarget) {
+        p.paint(turned(polygon({{0, -0.98f}, {0.86f, 0.62f}, {0, 0.3f}, {-0.86f, 0.62f}}), quarters), rim);
+        p.paint(turned(polygon({{0, -0.76f}, {0.64f, 0.48f}, {0, 0.16f}, {-0.64f, 0.48f}}), quarters), glm::vec4(1.0f));
+    } else {
+        // A diamond behind a short arrow head: a vehicle that loses the mission.
+        p.paint(turned(unite(polygon({{0, -0.98f}, {0.62f, -0.2f}, {-0.62f, -0.2f}}),
+                             polygon({{0, -0.3f}, {0.62f, 0.32f}, {0, 0.94f}, {-0.62f, 0.32f}})), quarters), rim);
+        p.paint(turned(unite(polygon({{0, -0.78f}, {0.44f, -0.3f}, {-0.44f, -0.3f}}),
+                             polygon({{0, -0.1f}, {0.44f, 0.32f}, {0, 0.74f}, {-0.44f, 0.32f}})), quarters), glm::vec4(1.0f));
+    }
+}
+
+// A chevron pointing right.
+Shape chevron() { return unite(segment({-0.3f, -0.62f}, {0.32f, 0}, 0.26f), segment({0.32f, 0}, {-0.3f, 0.62f}, 0.26f)); }
 
 glm::vec4 rgb(unsigned hex, float a = 1.0f) {
     return {((hex >> 16) & 0xff) / 255.0f, ((hex >> 8) & 0xff) / 255.0f, (hex & 0xff) / 255.0f, a};
@@ -188,8 +213,8 @@ const Entry kSprites[] = {
                  glm::vec4(1.0f));
      }},
     // Browsing arrows (next, previous) and the dialog's close cross.
-    {"Arrow", 128, [](Picture& p) { p.paint(unite(segment({-0.3f, -0.62f}, {0.32f, 0}, 0.26f), segment({0.32f, 0}, {-0.3f, 0.62f}, 0.26f)), glm::vec4(1.0f)); }},
-    {"ArrowLeft", 128, [](Picture& p) { p.paint(unite(segment({0.3f, -0.62f}, {-0.32f, 0}, 0.26f), segment({-0.32f, 0}, {0.3f, 0.62f}, 0.26f)), glm::vec4(1.0f)); }},
+    {"Arrow", 128, [](Picture& p) { p.paint(chevron(), glm::vec4(1.0f)); }},
+    {"ArrowLeft", 128, [](Picture& p) { p.paint(turned(chevron(), 2), glm::vec4(1.0f)); }},
     {"Cross", 128, [](Picture& p) { p.paint(unite(segment({-0.55f, -0.55f}, {0.55f, 0.55f}, 0.24f), segment({-0.55f, 0.55f}, {0.55f, -0.55f}, 0.24f)), glm::vec4(1.0f)); }},
     {"Gear", 128,
      [](Picture& p) {
@@ -207,6 +232,14 @@ const Entry kSprites[] = {
          p.paint(subtract(roundedBox({0, 0}, {0.92f, 0.66f}, 0.2f), roundedBox({0, 0}, {0.78f, 0.52f}, 0.1f)), glm::vec4(1.0f));
          p.paint(polygon({{-0.22f, -0.32f}, {-0.22f, 0.32f}, {0.34f, 0.0f}}), glm::vec4(1.0f));
      }},
+    {"ThreatTankUp", 96, [](Picture& p) { threatArrow(p, 0, false); }},
+    {"ThreatTankRight", 96, [](Picture& p) { threatArrow(p, 1, false); }},
+    {"ThreatTankDown", 96, [](Picture& p) { threatArrow(p, 2, false); }},
+    {"ThreatTankLeft", 96, [](Picture& p) { threatArrow(p, 3, false); }},
+    {"ThreatKeyUp", 96, [](Picture& p) { threatArrow(p, 0, true); }},
+    {"ThreatKeyRight", 96, [](Picture& p) { threatArrow(p, 1, true); }},
+    {"ThreatKeyDown", 96, [](Picture& p) { threatArrow(p, 2, true); }},
+    {"ThreatKeyLeft", 96, [](Picture& p) { threatArrow(p, 3, true); }},
 };
 
 } // namespace

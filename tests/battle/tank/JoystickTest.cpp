@@ -84,6 +84,22 @@ TEST_F(JoystickTest, TheRingsRadiusIsMeasuredInScreenPixelsOnAScaledCanvas) {
     EXPECT_NEAR(knob->anchoredPosition.x, 50.0f, 1e-3f);
 }
 
+// The ring is anchored in canvas units, so a resized window (or fullscreen) moves it on the screen.
+TEST_F(JoystickTest, AfterAResizeATouchAtTheDrawnCentreDoesNotDeflect) {
+    build({1280, 720}, {300, 200}, 200);
+    for (glm::vec2 screen : {glm::vec2(1920, 1080), glm::vec2(854, 480), glm::vec2(2560, 1440)}) {
+        Canvas::setScreenSize(screen);
+        const glm::vec2 centre = ring->screenPosition();
+        press(centre);
+        drag(centre + glm::vec2(1.0f, 0.0f));
+        EXPECT_LT(glm::length(stick->Direction()), 0.02f) << screen.x << "x" << screen.y;
+        drag(centre + glm::vec2(0.0f, ring->width() * ring->scaleFactor() * 0.5f));
+        EXPECT_NEAR(stick->Vertical(), 1.0f, 1e-4f) << screen.x << "x" << screen.y;
+        release(centre);
+    }
+    Canvas::setScreenSize({1280, 720});
+}
+
 TEST_F(JoystickTest, OneAxisModesReportZeroOnTheOtherAxis) {
     build({1280, 720}, {300, 200}, 200);
     struct ModeCase {

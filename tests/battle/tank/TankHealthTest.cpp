@@ -199,15 +199,23 @@ TEST_F(TankHealthTest, ABlastSparesTanksWhoseGunHasTheShellsName) {
     }
 }
 
-TEST_F(TankHealthTest, ATankWhosePositionIsAtTheBlastRadiusTakesNoDamage) {
-    TankHealth* tank = makeTank("Enemy", {5.0f, 0, 0}, "enemy"); // its box reaches into the sphere
+// A tank whose box reaches into the blast while its centre lies on or outside the sphere is
+// pushed away, and takes no damage.
+TEST_F(TankHealthTest, ATankWhoseSideIsInTheBlastIsPushedButItsPositionDecidesTheDamage) {
+    TankHealth* tank = makeTank("Enemy", {5.0f, 0, 0}, "enemy");
+    TankHealth* outside = makeTank("Enemy3", {-5.3f, 0, 0}, "enemy");
     TankHealth* nearer = makeTank("Enemy2", {0, 0, 4.0f}, "enemy");
     runtime.frame(kDt);
     ShellExplosion* blast = makeShell({0, 0, 0}, "tank_0");
     runtime.frame(kDt);
     blast->checkShellCollider(nullptr);
     EXPECT_TRUE(tank->isNoDamage()) << "exactly 0 damage leaves it undamaged";
+    EXPECT_TRUE(outside->isNoDamage());
     EXPECT_FLOAT_EQ(nearer->currentHealth(), 80.0f);
+    runtime.frame(kDt); // the push acts at the next physics step
+    EXPECT_GT(tank->getComponent<Rigidbody>()->velocity().x, 0.0f);
+    EXPECT_LT(outside->getComponent<Rigidbody>()->velocity().x, 0.0f);
+    EXPECT_GT(nearer->getComponent<Rigidbody>()->velocity().z, 0.0f);
 }
 
 TEST_F(TankHealthTest, TwoBlastsInOneFrameKillOnce) {

@@ -103,18 +103,46 @@ TEST_F(TankMovementTest, ALiftedStickStopsTheTankAndKeepsItsHeading) {
     EXPECT_LT(angleBetween(headingOf(tank->transform()), 90.0f), 0.05f);
 }
 
-TEST_F(TankMovementTest, AnUntouchedStickReleasedAtSceneStartKeepsTheSpawnHeading) {
+TEST_F(TankMovementTest, AnUntouchedStickKeepsTheSpawnHeadingWhateverItsReleasedFlag) {
     withStick();
     tank->transform().setRotation(glm::angleAxis(glm::radians(30.0f), glm::vec3(0, 1, 0)));
-    stick->pointerUp = true;
-    runSteps(5);
-    EXPECT_LT(angleBetween(headingOf(tank->transform()), 30.0f), 0.05f);
-    EXPECT_NEAR(glm::length(body->velocity()), 0.0f, 1e-4f);
+    for (bool released : {true, false}) {
+        stick->pointerUp = released;
+        runSteps(5);
+        EXPECT_LT(angleBetween(headingOf(tank->transform()), 30.0f), 0.05f) << released;
+        EXPECT_NEAR(glm::length(body->velocity()), 0.0f, 1e-4f) << released;
+    }
+}
 
-    // Not released and never touched, the stick steers to heading 0.
-    stick->pointerUp = false;
+// The keyboard and gamepad drive whenever no finger is on the stick; a finger on it overrides them.
+TEST_F(TankMovementTest, TheAxesDriveWhileTheStickIsNotHeld) {
+    withStick();
+    stick->pointerUp = true;
+    Input::setScriptedAxis("Vertical1", 1.0f);
+    runSteps(1);
+    glm::vec3 start = tank->transform().position();
+    runSteps(10);
+    EXPECT_NEAR(glm::dot(tank->transform().position() - start, glm::vec3(0, 0, 1)), 10 * 12.0f * 0.02f, 0.05f)
+        << "the untouched stick's zero does not hold the tank";
+
+    // Held, the stick's heading and speed win over the axis.
+    stick->hold({1.0f, 0.0f});
+    runSteps(3);
+    EXPECT_LT(angleBetween(headingOf(tank->transform()), 90.0f), 0.05f);
+    EXPECT_NEAR(glm::dot(body->velocity(), glm::vec3(1, 0, 0)), 12.0f, 1e-3f);
+
+    // Released: the stick's velocity is gone at once and the axes take over from the new heading.
+    Input::setScriptedAxis("Vertical1", 0.0f);
+    stick->lift();
     runSteps(2);
-    EXPECT_LT(angleBetween(headingOf(tank->transform()), 0.0f), 0.05f);
+    EXPECT_NEAR(glm::length(body->velocity()), 0.0f, 1e-4f);
+    start = tank->transform().position();
+    Input::setScriptedAxis("Horizontal1", -1.0f);
+    runSteps(1);
+    const float before = headingOf(tank->transform());
+    runSteps(5);
+    EXPECT_NEAR(headingOf(tank->transform()) - before, -5 * 3.6f, 0.05f);
+    EXPECT_LT(glm::length(tank->transform().position() - start), 1e-3f) << "turning alone does not move it";
 }
 
 TEST_F(TankMovementTest, TheBrakeStopsDrivingButNotTurning) {

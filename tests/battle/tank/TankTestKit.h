@@ -50,13 +50,18 @@ inline Asset<AudioClip> clip(const std::string& path) {
 class ScriptedStick : public Joystick {
 public:
     void hold(glm::vec2 deflection) {
+        if (!isHeld()) onPointerDown(finger_);
         pointerUp = false;
         inputVector = deflection;
     }
     void lift() {
+        onPointerUp(finger_);
         pointerUp = true;
         inputVector = glm::vec2(0.0f);
     }
+
+private:
+    PointerEventData finger_;
 };
 
 } // namespace tb::tanktest

@@ -3,11 +3,9 @@
 // no charge to show (before the round, a dead tank, no battle director at all).
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
+#include "MissionOne.h"
 #include "app/GameSetup.h"
 #include "battle/FireChargeRing.h"
 #include "battle/GameManager.h"
@@ -16,25 +14,19 @@
 #include "platform/core/GameTime.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
-#include "platform/nav/NavigationSystem.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace tb {
 namespace {
 
-namespace fs = std::filesystem;
-constexpr float kDt = 0.02f;
+constexpr float kDt = MissionOne::kDt;
 const char* const kRingPath = "BattleCanvas/Hud/FireBtn/ChargeRing";
 
 void registerEverything() {
     static bool done = false;
     if (!done) registerAllComponents();
     done = true;
-}
-
-void step(Runtime& runtime, float seconds) {
-    for (float t = 0.0f; t < seconds; t += kDt) runtime.frame(kDt);
 }
 
 TEST(FireChargeRingFraction, IsZeroWithoutAGunOrARange) {
@@ -48,20 +40,10 @@ TEST(FireChargeRingFraction, IsZeroWithoutAGunOrARange) {
     }
 }
 
-class FireChargeRingInMission : public ::testing::Test {
+class FireChargeRingInMission : public MissionOne {
 protected:
     void SetUp() override {
-        registerEverything();
-        Time::setTimeScale(1.0f);
-        cache = fs::temp_directory_path() / ("tb_battle_ui_nav_" + std::to_string(::getpid()));
-        nav.setCacheFolder(cache);
-        runtime.addSystem(&nav);
-        ASSERT_TRUE(runtime.loadSceneNow("Scenes/Mission1"));
-        runtime.frame(kDt);
-        director = GameManager::instance.get();
-        ASSERT_NE(director, nullptr);
-        ASSERT_FALSE(director->m_Tanks.empty());
-        ASSERT_TRUE(director->m_Tanks[0].m_Instance);
+        MissionOne::SetUp();
         gun = director->m_Tanks[0].m_Instance->getComponent<TankShooting>();
         ASSERT_NE(gun, nullptr);
         GameObject* ring = runtime.find(kRingPath);
@@ -69,23 +51,11 @@ protected:
         ringImage = ring->getComponent<Image>();
         ASSERT_NE(ringImage, nullptr);
     }
-    void TearDown() override {
-        runtime.removeSystem(&nav);
-        fs::remove_all(cache);
-    }
-
-    // Start pressed, then the start phase waited out: the tank's controls are on.
     void startRound() {
-        PointerEventData click;
-        director->clickStartBtn(click);
-        step(runtime, director->m_StartDelay + 0.2f);
+        MissionOne::startRound();
         ASSERT_TRUE(gun->enabled());
     }
 
-    fs::path cache;
-    Runtime runtime;
-    NavigationSystem nav;
-    GameManager* director = nullptr;
     TankShooting* gun = nullptr;
     Image* ringImage = nullptr;
 };
@@ -129,7 +99,7 @@ TEST_F(FireChargeRingInMission, EmptiesWhenThePlayerTankIsGone) {
     startRound();
     PointerEventData press;
     gun->OnFireBtnDown(press);
-    step(runtime, gun->m_MaxChargeTime * 0.5f);
+    step(gun->m_MaxChargeTime * 0.5f);
     ASSERT_GT(ringImage->fillAmount, 0.0f);
     director->m_Tanks[0].m_Instance->setActive(false);
     runtime.frame(kDt);

@@ -61,4 +61,30 @@ inline nlohmann::json readJson(const std::filesystem::path& file) {
 
 inline nlohmann::json missionCatalog() { return readJson(std::filesystem::path(TB_SOURCE_ASSET_DIR) / "Data" / "MapList.json"); }
 
+// The dump's objects by path; for repeated paths (tanks of one template) the first one.
+struct Dump {
+    nlohmann::json root;
+    bool load(const std::filesystem::path& file) {
+        root = readJson(file);
+        return root.is_object() && root.contains("objects");
+    }
+    const nlohmann::json* object(const std::string& path) const {
+        for (const nlohmann::json& o : root["objects"])
+            if (o["path"] == path) return &o;
+        return nullptr;
+    }
+    // Every object at this path, in the order the run created them.
+    std::vector<const nlohmann::json*> objects(const std::string& path) const {
+        std::vector<const nlohmann::json*> out;
+        for (const nlohmann::json& o : root["objects"])
+            if (o["path"] == path) out.push_back(&o);
+        return out;
+    }
+    static const nlohmann::json* component(const nlohmann::json& object, const std::string& type) {
+        for (const nlohmann::json& c : object["components"])
+            if (c["type"] == type) return &c;
+        return nullptr;
+    }
+};
+
 } // namespace tb::testing

@@ -19,6 +19,9 @@ TEST(LaunchOptions, GoodCommandLines) {
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 360);
     EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_FALSE(o.seed) << "no seed given";
+    ASSERT_TRUE(parseLaunchOptions({"--headless", "--seed", "18446744073709551615"}, o, error)) << error;
+    EXPECT_EQ(o.seed, 18446744073709551615ull);
     ASSERT_TRUE(parseLaunchOptions({"profile", "show", "f.bin"}, o, error));
     ASSERT_TRUE(o.profileCommand);
     EXPECT_EQ(*o.profileCommand, (std::vector<std::string>{"show", "f.bin"}));
@@ -44,6 +47,9 @@ TEST(LaunchOptions, BadArgumentsGiveOneLineMessages) {
         {{"--scene", "Scenes/../../x"}, "--scene takes Scenes/NAME"},
         {{"--frames", "1", "--seconds", "1"}, "--frames and --seconds exclude each other"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window (drop --headless)"},
+        {{"--seed", "-3"}, "--seed takes a whole number from 0"},
+        {{"--seed", "18446744073709551616"}, "--seed takes a whole number from 0"},
+        {{"--seed", "7x"}, "--seed takes a whole number from 0"},
     };
     for (auto& c : cases) {
         LaunchOptions o;
@@ -63,10 +69,14 @@ TEST(InputScript, ParsesEveryEventKindInTimeOrder) {
 2.00  up     0
 0.20  key    down Space
 3.00  axis   Vertical1 1.0
+4.00  focus  out
+4.50  focus  in
 )",
                                    "s.txt", s, error))
         << error;
-    ASSERT_EQ(s.events().size(), 6u);
+    ASSERT_EQ(s.events().size(), 8u);
+    EXPECT_EQ(s.events()[6].kind, InputEvent::Kind::FocusOut);
+    EXPECT_EQ(s.events()[7].kind, InputEvent::Kind::FocusIn);
     EXPECT_EQ(s.events()[0].kind, InputEvent::Kind::KeyDown);
     EXPECT_EQ(s.events()[1].name, "Canvas/Dialog/StartBtn");
     EXPECT_EQ(s.events()[2].kind, InputEvent::Kind::PointerDown);
@@ -75,7 +85,7 @@ TEST(InputScript, ParsesEveryEventKindInTimeOrder) {
     EXPECT_FLOAT_EQ(s.events()[5].value, 1.0f);
     EXPECT_EQ(s.take(0.5).size(), 2u);
     EXPECT_EQ(s.take(0.5).size(), 0u) << "each event is handed out once";
-    EXPECT_EQ(s.take(10).size(), 4u);
+    EXPECT_EQ(s.take(10).size(), 6u);
     EXPECT_TRUE(s.finished());
 }
 
@@ -91,6 +101,8 @@ TEST(InputScript, BadLinesNameTheLine) {
         {"1.0 key sideways Space", "s.txt:1: key needs down|up and a key name"},
         {"1.0 up 0 extra", "s.txt:1: unexpected \"extra\""},
         {"-1 up 0", "s.txt:1: bad time \"-1\""},
+        {"1.0 focus lost", "s.txt:1: focus needs out|in"},
+        {"1.0 focus", "s.txt:1: focus needs out|in"},
     };
     for (auto& c : cases) {
         InputScript s;

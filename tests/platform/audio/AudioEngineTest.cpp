@@ -78,6 +78,39 @@ TEST(AudioEngine, AdvanceKeepsStepWithTheGameClock) {
     EXPECT_NEAR(engine.time(), 1.5, 1.0 / 48000);
 }
 
+// While the window is away the sound holds where it is, and goes on from there on return.
+TEST(AudioEngine, APausedEngineHoldsItsVoices) {
+    AudioMixer mixer;
+    AudioEngine engine(mixer);
+    AudioSource s(engine);
+    s.setClip(constantClip(0.5f, 48000)); // one second
+    s.play();
+    engine.advance(0.5);
+    engine.setPaused(true);
+    EXPECT_TRUE(engine.paused());
+    for (int frame = 0; frame < 120; ++frame) engine.advance(1.0 / 60.0);
+    EXPECT_NEAR(engine.time(), 0.5, 1.0 / 48000);
+    EXPECT_TRUE(s.isPlaying());
+    engine.setPaused(false);
+    engine.advance(0.6);
+    EXPECT_FALSE(s.isPlaying());
+
+    // A device opened while paused starts paused: it mixes nothing until resumed.
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    engine.setPaused(true);
+    ASSERT_TRUE(engine.openDevice());
+    const double heldAt = engine.time();
+    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    EXPECT_DOUBLE_EQ(engine.time(), heldAt);
+    engine.setPaused(false);
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    while (engine.time() == heldAt && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_GT(engine.time(), heldAt);
+    engine.closeDevice();
+    unsetenv("SDL_AUDIODRIVER");
+}
+
 TEST(AudioEngine, TooManySourcesLogOnceAndStaySilent) {
     AudioMixer mixer;
     AudioEngine engine(mixer, 2);

@@ -131,15 +131,16 @@ TEST_F(AudioSourceTest, OneShotsOverlayTheOwnClipAndStopCutsBoth) {
 
 TEST_F(AudioSourceTest, ANewOwnClipLeavesOneShotsPlaying) {
     // A replacing cue during an overlaid one: the new clip cuts the old own clip, not the overlay.
+    // (Levels below the master limiter's knee, also while the old clip fades out.)
     AudioSource s(engine);
-    s.setClip(constantClip(0.25f, 48000));
+    s.setClip(constantClip(0.2f, 48000));
     s.play();
     s.playOneShot(constantClip(0.125f, 48000));
     render(engine, 100);
-    s.setClip(constantClip(0.5f, 48000));
+    s.setClip(constantClip(0.4f, 48000));
     s.play();
     auto out = render(engine, 1000);
-    EXPECT_FLOAT_EQ(left(out, 500), 0.5f + 0.125f);
+    EXPECT_FLOAT_EQ(left(out, 500), 0.4f + 0.125f);
     s.setClip(nullptr);
     EXPECT_FALSE(s.isPlaying());
     out = render(engine, 1000);
@@ -172,13 +173,13 @@ int onset(const std::vector<float>& out) {
 
 TEST_F(AudioSourceTest, DelayedPlayStartsOnTheSample) {
     AudioSource s(engine);
-    s.setClip(constantClip(0.96f, 100));
+    s.setClip(constantClip(0.75f, 100));
     s.playDelayed(0.25);
     EXPECT_TRUE(s.isPlaying());
     auto out = render(engine, 13000, 480);
     EXPECT_EQ(onset(out), 12000);
-    EXPECT_FLOAT_EQ(left(out, 12000), 0.96f / 48.0f);
-    EXPECT_FLOAT_EQ(left(out, 12050), 0.96f);
+    EXPECT_FLOAT_EQ(left(out, 12000), 0.75f / 48.0f);
+    EXPECT_FLOAT_EQ(left(out, 12050), 0.75f);
     EXPECT_EQ(peak(out, 12100), 0.0f);
     EXPECT_FALSE(s.isPlaying());
 

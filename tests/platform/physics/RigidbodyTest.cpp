@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include <nlohmann/json.hpp>
 
 #include "PhysicsFixture.h"
@@ -42,13 +44,13 @@ TEST_F(RigidbodyTest, DragSlowsTheBodyByDragTimesTheStepEachStep) {
 }
 
 struct ExplosionCase {
-    glm::vec3 bodyAt;   // blast at the origin, radius 5
-    float expectedPush; // force x (1 - d / r)
+    glm::vec3 bodyAt;  // a 1-unit box; blast at the origin, radius 5
+    float nearest;     // distance from the blast to the box's nearest point
 };
 
 class ExplosionTest : public PhysicsFixture, public ::testing::WithParamInterface<ExplosionCase> {};
 
-TEST_P(ExplosionTest, PushesAwayFromTheCentreWithLinearFalloffOverOneStep) {
+TEST_P(ExplosionTest, PushesAwayFromTheCentreWithLinearFalloffFromTheNearestPointOverOneStep) {
     const ExplosionCase& c = GetParam();
     GameObject* tank = object("Tank", c.bodyAt, kPlayers);
     Rigidbody* rb = body(tank, false);
@@ -57,7 +59,8 @@ TEST_P(ExplosionTest, PushesAwayFromTheCentreWithLinearFalloffOverOneStep) {
     steps(1);
     rb->addExplosionForce(100.0f, {0, 0, 0}, 5.0f);
     steps(1);
-    glm::vec3 expected = glm::normalize(c.bodyAt) * (c.expectedPush / rb->mass * kDt);
+    const float push = std::max(0.0f, 100.0f * (1.0f - c.nearest / 5.0f));
+    glm::vec3 expected = glm::normalize(c.bodyAt) * (push / rb->mass * kDt);
     EXPECT_NEAR(rb->velocity().x, expected.x, 1e-4f);
     EXPECT_NEAR(rb->velocity().y, expected.y, 1e-4f);
     EXPECT_NEAR(rb->velocity().z, expected.z, 1e-4f);
@@ -66,9 +69,13 @@ TEST_P(ExplosionTest, PushesAwayFromTheCentreWithLinearFalloffOverOneStep) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Distances, ExplosionTest,
-                         ::testing::Values(ExplosionCase{{1.25f, 0, 0}, 75.0f}, ExplosionCase{{0, 0, -2.5f}, 50.0f},
-                                           ExplosionCase{{3, 0, 4}, 0.0f}, ExplosionCase{{0, 4, 0}, 20.0f},
-                                           ExplosionCase{{0, 0, 6}, 0.0f}, ExplosionCase{{-1, 2, 2}, 40.0f}));
+                         ::testing::Values(ExplosionCase{{1.25f, 0, 0}, 0.75f}, ExplosionCase{{0, 0, -2.5f}, 2.0f},
+                                           ExplosionCase{{0, 4, 0}, 3.5f}, ExplosionCase{{-1, 2, 2}, 2.17945f},
+                                           ExplosionCase{{0.2f, 0, 0}, 0.0f},      // the blast inside the box
+                                           ExplosionCase{{3, 0, 4}, 4.30116f},     // centre on the sphere, side inside
+                                           ExplosionCase{{5.3f, 0, 0}, 4.8f},      // centre outside, side inside
+                                           ExplosionCase{{0, 0, 5.5f}, 5.0f},      // the side just at the sphere
+                                           ExplosionCase{{0, 0, 6}, 5.5f}));
 
 TEST_F(RigidbodyTest, ExplosionDirectionUsesTheCentreOfMassAndTheUpwardModifierLowersTheBlast) {
     GameObject* tank = object("Tank", {2, 0, 0}, kPlayers);
@@ -81,7 +88,8 @@ TEST_F(RigidbodyTest, ExplosionDirectionUsesTheCentreOfMassAndTheUpwardModifierL
     glm::vec3 v = rb->velocity();
     EXPECT_GT(v.x, 0.0f);
     EXPECT_NEAR(v.y, 0.0f, 1e-5f);
-    EXPECT_NEAR(v.x, 100.0f * 0.5f * kDt, 1e-4f);
+    const float falloff = 1.0f - 1.5f / 4.0f; // the box's near side is 1.5 from the blast
+    EXPECT_NEAR(v.x, 100.0f * falloff * kDt, 1e-4f);
 
     rb->setVelocity(glm::vec3(0));
     rb->setPositionAndRotation({2, 0, 0}, glm::quat(1, 0, 0, 0));
@@ -89,7 +97,7 @@ TEST_F(RigidbodyTest, ExplosionDirectionUsesTheCentreOfMassAndTheUpwardModifierL
     steps(1);
     glm::vec3 w = rb->velocity();
     EXPECT_NEAR(w.y / w.x, 1.0f, 1e-3f); // from (0, -1, 0) to (2, 1, 0): 45 degrees up
-    EXPECT_NEAR(glm::length(w), 100.0f * 0.5f * kDt, 1e-4f);
+    EXPECT_NEAR(glm::length(w), 100.0f * falloff * kDt, 1e-4f);
 }
 
 TEST_F(RigidbodyTest, KinematicBodiesIgnoreForcesAndGravity) {

@@ -92,7 +92,45 @@ def hud():
                 [obj("On", [rect((0.5, 0.5), (0, 0), (104, 104)), image("#D8432F", "Circle", raycast=False)]),
                  obj("Ring", [rect((0.5, 0.5), (0, 0), (104, 104)), image("#FFFFFF66", "JoystickRing", raycast=False)]),
                  obj("Label", [rect((0.5, 0.5), (0, 2), (104, 104)), text("P", 54, WHITE, MIDDLE_CENTER, True)])])
-    return obj("Hud", [stretch()], [message, joystick, brake, fire, pause])
+    return obj("Hud", [stretch()], [message, threats(), status(), joystick, brake, fire, pause, result_banner()])
+
+
+# Arrows at the screen's edge for enemies out of view; one pooled child per arrow that can show.
+THREAT_ARROWS = 8
+EDGES = ["Up", "Right", "Down", "Left"]
+
+
+def threats():
+    p = f"{ROOT}/Hud/Threats"
+    arrows = [obj(f"Arrow{i}", [rect((0, 0), (0, 0), (64, 64), pivot=(0.5, 0.5)),
+                                image(WHITE, "ThreatTankUp", raycast=False)], active=False) for i in range(THREAT_ARROWS)]
+    return obj("Threats", [stretch(), comp("ThreatIndicators", arrows=[f"{p}/Arrow{i}#Image" for i in range(THREAT_ARROWS)],
+                                           tankSprites=[f"Sprites/ThreatTank{e}" for e in EDGES],
+                                           keyTargetSprites=[f"Sprites/ThreatKey{e}" for e in EDGES])], arrows)
+
+
+def status():
+    """Top centre: how many enemies are left, and the mission clock against the time-limit medal."""
+    p = f"{ROOT}/Hud/Status"
+    return obj("Status", [rect((0.5, 1), (0, -18), (460, 64), pivot=(0.5, 1)), image("#10151ECC", corner=22, raycast=False)], [
+        obj("EnemiesLeft", [rect((0, 0.5), (22, 0), (210, 56), pivot=(0, 0.5)), text("", 30, WHITE, MIDDLE_LEFT, True),
+                            comp("EnemiesLeftCounter", label=f"{p}/EnemiesLeft#Text")]),
+        obj("Clock", [rect((1, 0.5), (-22, 0), (210, 56), pivot=(1, 0.5)), text("", 30, GOLD, MIDDLE_RIGHT, True),
+                      comp("MissionClock", label=f"{p}/Clock#Text")]),
+    ])
+
+
+def result_banner():
+    """The VICTORY / DEFEAT strip of the result moment, over the battlefield before the card comes."""
+    p = f"{ROOT}/Hud/ResultBanner"
+    c = f"{ROOT}/Dialog/Card"
+    return obj("ResultBanner", [rect((0, 0.5), (0, 40), (0, 190), pivot=(0.5, 0.5), anchor_max=(1, 0.5)),
+                                comp("ResultBanner", bannerText=f"{p}/Text#Text", backdrop=f"{p}/Backdrop#Image",
+                                     reasonText=f"{c}/ResultLine#Text", card=f"{c}#RectTransform")], [
+        # See-through enough that the last explosion shows behind the word.
+        obj("Backdrop", [stretch(), image("#0B0F1799", raycast=False)]),
+        obj("Text", [stretch(), text("", 132, GOLD, MIDDLE_CENTER, True, wrap=False)]),
+    ])
 
 
 # ---------------------------------------------------------------------------------------------
@@ -112,8 +150,11 @@ def objective_row(i, y, height=84):
         obj("Burst", [rect((0, 0.5), (52, 0), (100, 100), pivot=(0.5, 0.5)), image("#FFD24A8C", "Star", raycast=False)],
             active=False),
         obj("Medal", [rect((0, 0.5), (52, 0), (66, 66), pivot=(0.5, 0.5)), image("#5A6375B0", "Medal", raycast=False),
-                      comp("Toggle", isOn=False, interactable=False, graphic=f"{p}/Medal/Earned#Image")],
-            [obj("Earned", [rect((0.5, 0.5), (0, 0), (66, 66)), image("#FFFFFF", "Medal", raycast=False)])]),
+                      comp("Toggle", isOn=False, interactable=False, graphic=f"{p}/Medal/Earned#Image"),
+                      comp("EarnedBeforeMedal", rewardLabel=f"{p}/Reward#Text", mark=f"{p}/Medal/EarnedBefore")],
+            # A medal from an earlier play: muted gold, not the grey of one still to win.
+            [obj("EarnedBefore", [rect((0.5, 0.5), (0, 0), (66, 66)), image("#C8A96AD0", "Medal", raycast=False)], active=False),
+             obj("Earned", [rect((0.5, 0.5), (0, 0), (66, 66)), image("#FFFFFF", "Medal", raycast=False)])]),
         obj("Text", [rect((0, 0.5), (100, 0), (ROW_WIDTH - 250, height - 4), pivot=(0, 0.5)),
                      text("", OBJECTIVE_TEXT, WHITE, MIDDLE_LEFT)]),
         obj("CoinIcon", [rect((1, 0.5), (-122, 0), (42, 42), pivot=(0.5, 0.5)), image("#FFFFFF", "Coin", raycast=False)]),
@@ -188,6 +229,9 @@ def dialog():
         obj("SecondaryText", [rect((0, 1), (42, -280), (700, 40)), text("", 28, GOLD, MIDDLE_LEFT, True)]),
         objective_row(1, -322),
         objective_row(2, -416),
+        # The reason of a loss, between the objectives and the buttons.
+        obj("ResultLine", [rect((0.5, 1), (0, -502), (ROW_WIDTH, 40), pivot=(0.5, 1)),
+                           text("", 28, "#FF8A7A", MIDDLE_CENTER, True)], active=False),
         button("QuitBtn", c, "Quit", SLATE, (0.5, 0), (-250, 34), (220, 84)),
         start_group,
         finish_group,
@@ -240,7 +284,7 @@ def save_hint(root=ROOT, bottom=6, width=600):
 
 
 def battle_canvas():
-    return obj(ROOT, [comp("RectTransform"), comp("Canvas", renderMode=0), dialog_manager()],
+    return obj(ROOT, [comp("RectTransform"), comp("Canvas", renderMode=0), dialog_manager(), comp("FocusPause")],
                [hud(), dialog(), save_hint()])
 
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the battle screen template, the six mission scenes and the lobby:
-  assets/Prefabs/BattleCanvas.json, assets/Scenes/Mission1.json ... Mission6.json, assets/Scenes/Lobby.json.
+  assets/Prefabs/BattleCanvas.json, the effect templates TankWreck, MuzzleFlash and DamageNumber,
+  assets/Scenes/Mission1.json ... Mission6.json, assets/Scenes/Lobby.json.
 Run from anywhere: python3 tests/scenes/gen/gen_scenes.py. The scene files are the authored data; this
 script only keeps their many boxes consistent (mesh, collider and navigation box of one size).
 
@@ -10,6 +11,7 @@ Layouts (x right, z north; the player starts in the south, facing north):
   3 defence: a truck drives at the base        6 the field again, denser cover, 5 enemies
 """
 from battle_canvas import battle_canvas
+from effects import damage_number, muzzle_flash, tank_wreck
 from lobby import lobby
 from mission import Enemy, build
 from props import (BOX, block, building, crates, edge_walls, ground, grove, mesh, road, rock, sandbags, tree, wall)
@@ -59,8 +61,9 @@ def town(mission_id, hard):
     size = (84, 84)
     scenery = ground(size, "#B7AD92", "#A59C82") + [edge_walls(size, "#8C8272")]
     scenery.append(road("Streets", [(0, -41.4), (0, 41.4)], 9, "#6F6C66"))
-    scenery.append(road("CrossSouth", [(-41.4, -12), (41.4, -12)], 7, "#76736C"))
-    scenery.append(road("CrossNorth", [(-41.4, 14), (41.4, 14)], 7, "#76736C"))
+    # The cross streets lie over the main street where they meet it.
+    scenery.append(road("CrossSouth", [(-41.4, -12), (41.4, -12)], 7, "#76736C", lift=0.02))
+    scenery.append(road("CrossNorth", [(-41.4, 14), (41.4, 14)], 7, "#76736C", lift=0.02))
     # Houses stay low (one storey, a little over twice a tank's height) so that a tank in the street
     # north of one is not lost under its roof.
     houses = [(-12, -24, 10, 8, 3.0), (12, -25, 9, 9, 3.2), (-27, -26, 8, 7, 2.8), (28, -24, 8, 10, 2.8),
@@ -124,8 +127,9 @@ def obj_base():
     return obj("Base", children=[
         wall("BunkerWest", (-14, -26), (-5, -26), "#8E8B7E", 2.0, 1.4),
         wall("BunkerEast", (5, -26), (14, -26), "#8E8B7E", 2.0, 1.4),
-        wall("SideWest", (-14, -26), (-14, -38), "#8E8B7E", 2.0, 1.4),
-        wall("SideEast", (14, -26), (14, -38), "#8E8B7E", 2.0, 1.4),
+        # The side walls end against the front walls (overlapping wall tops would flicker).
+        wall("SideWest", (-14, -26.7), (-14, -38), "#8E8B7E", 2.0, 1.4),
+        wall("SideEast", (14, -26.7), (14, -38), "#8E8B7E", 2.0, 1.4),
         block("Hq", -8, -33, (6, 3.2, 5), "#6E7761"),
         block("Hangar", 8, -34, (6, 2.6, 5), "#727A66"),
         block("FlagPole", 0, -36, (0.3, 6, 0.3), "#DADADA"),
@@ -137,6 +141,9 @@ def obj_base():
 
 def main():
     print(write_file("Prefabs/BattleCanvas.json", [battle_canvas()]))
+    print(write_file("Prefabs/TankWreck.json", [tank_wreck()]))
+    print(write_file("Prefabs/MuzzleFlash.json", [muzzle_flash()]))
+    print(write_file("Prefabs/DamageNumber.json", [damage_number()]))
     print(write_file("Scenes/Lobby.json", lobby()))
     layouts = {1: field(1, False), 2: town(2, False), 3: defence(3, False),
                4: town(4, True), 5: defence(5, True), 6: field(6, True)}

@@ -4,7 +4,20 @@ from battle_canvas import director_fields
 from scenelib import TRIGGERS, comp, obj
 
 PLAYER_COLOR = "#3A7BD5"
-ENEMY_COLORS = ["#B8432F", "#8C2F5A", "#C27A1A", "#6B3FA0", "#A23B3B", "#4F6B2A"]
+# Enemy tints stay in warm earth colours, away from the enemies' pink health bars and arrows.
+ENEMY_COLORS = ["#B8432F", "#8A5A2B", "#C27A1A", "#7D7A2E", "#A23B3B", "#4F6B2A"]
+
+
+def targeting():
+    """The auto-aim marker: a glowing ring of four brackets on the ground under the picked enemy."""
+    bars = []
+    for i, (x, z, w, d) in enumerate([(0, 2.2, 1.6, 0.32), (2.2, 0, 0.32, 1.6), (0, -2.2, 1.6, 0.32), (-2.2, 0, 0.32, 1.6)]):
+        bars.append(obj(f"Bracket{i}", [comp("MeshRenderer", mesh=0, color="#FFE14D", size=[w, 0.05, d], emissive=0.8,
+                                             castShadows=False)], position=(x, 0.05, z)))
+    ring = obj("Ring", [comp("MeshRenderer", mesh=1, color="#FFE14D59", size=[3.6, 0.01, 3.6], emissive=0.5, castShadows=False)],
+               position=(0, 0.02, 0))
+    return obj("Targeting", [comp("AutoAimMarker", marker="Targeting/AutoAimMarker")],
+               [obj("AutoAimMarker", children=[ring] + bars, active=False)])
 
 
 class Enemy:
@@ -48,10 +61,17 @@ def build(mission_id, player_spawn, player_heading, enemies, scenery, map_size, 
         # (an air strike's flyer) clear of the stick and the fire button.
         obj("CameraRig", [comp("CameraControl", m_DampTime=0.2, m_ScreenEdgeBuffer=edge_buffer, m_MinSize=camera_size)],
             [obj("Main Camera", [comp("Camera", orthographic=True, orthographicSize=camera_size, nearClip=0.3,
-                                      farClip=220, backgroundColor=background)], position=(0, 0, -80))],
+                                      farClip=220, backgroundColor=background), comp("CameraShake")], position=(0, 0, -80))],
             position=(player_spawn[0], 0, player_spawn[1]), rotation=(camera_pitch, 0, 0)),
         obj("Sun", [comp("Light", shadows=True, intensity=1.0, fogStart=90, fogEnd=220)], rotation=light_rotation),
         obj("GameManager", [director]),
+        targeting(),
+        # What a hit and a shot look like: flash, numbers, wrecks, muzzle flash and recoil.
+        obj("BattleEffects", [comp("HitFlash"), comp("DamageNumbers", numberPrefab="Prefabs/DamageNumber"),
+                              comp("Wreck", wreckPrefab="Prefabs/TankWreck", wreckSeconds=8.0),
+                              comp("MuzzleFlash", flashPrefab="Prefabs/MuzzleFlash"),
+                              # Roofs and walls between the camera and the player's tank fade out.
+                              comp("OccluderFade", scenery="Scenery")]),
         {"template": "Prefabs/BattleCanvas", "name": "BattleCanvas"},
     ]
     if defended:

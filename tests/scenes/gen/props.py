@@ -51,14 +51,16 @@ def wall(name, a, b, color, height=1.6, thick=0.9):
     return block(name, (x1 + x2) / 2, (z1 + z2) / 2, (thick, height, length), color, yaw)
 
 
-def edge_walls(size, color):
+def edge_walls(size, color, thick=1.2):
+    """The north and south walls run over the corners; the side walls end against them, so no two
+    wall tops overlap (overlapping coplanar tops flicker)."""
     w, d = size
-    hw, hd = w / 2, d / 2
+    hw, hd, t = w / 2, d / 2, thick / 2
     return obj("EdgeWalls", children=[
-        wall("North", (-hw, hd), (hw, hd), color, 2.2, 1.2),
-        wall("South", (-hw, -hd), (hw, -hd), color, 2.2, 1.2),
-        wall("West", (-hw, -hd), (-hw, hd), color, 2.2, 1.2),
-        wall("East", (hw, -hd), (hw, hd), color, 2.2, 1.2),
+        wall("North", (-hw - t, hd), (hw + t, hd), color, 2.2, thick),
+        wall("South", (-hw - t, -hd), (hw + t, -hd), color, 2.2, thick),
+        wall("West", (-hw, -hd + t), (-hw, hd - t), color, 2.2, thick),
+        wall("East", (hw, -hd + t), (hw, hd - t), color, 2.2, thick),
     ])
 
 
@@ -111,8 +113,13 @@ def sandbags(name, a, b, color="#B5A47A"):
     return wall(name, a, b, color, 1.1, 1.4)
 
 
-def road(name, points, width, color):
-    """A drawn strip along a polyline (no collider: tanks drive on the ground under it)."""
+ROAD_STEP = 0.01  # apart enough for a 16-bit depth buffer over the camera's depth range
+
+
+def road(name, points, width, color, lift=0.0):
+    """A drawn strip along a polyline (no collider: tanks drive on the ground under it). Segments
+    overlap at their joints, so every other one lies a little higher; `lift` raises the whole road
+    over another it crosses. No two overlapping tops share a height (they would flicker)."""
     parts = []
     last = len(points) - 2
     for i in range(len(points) - 1):
@@ -120,11 +127,12 @@ def road(name, points, width, color):
         segment = math.hypot(x2 - x1, z2 - z1)
         dx, dz = (x2 - x1) / segment, (z2 - z1) / segment
         # Segments overlap by half the width at their joints; the road's two ends stop at its points.
-        back = 0 if i == 0 else width / 2
-        ahead = 0 if i == last else width / 2
+        # (A hair short of the half width, so an end never lies in its neighbour's side face.)
+        back = 0 if i == 0 else width / 2 - 0.02
+        ahead = 0 if i == last else width / 2 - 0.02
         cx = (x1 + x2) / 2 + dx * (ahead - back) / 2
         cz = (z1 + z2) / 2 + dz * (ahead - back) / 2
         yaw = math.degrees(math.atan2(x2 - x1, z2 - z1))
         parts.append(obj(f"Part{i}", [mesh(BOX, color, (width, 0.04, segment + back + ahead), shadows=False)],
-                         position=(cx, 0.02 + 0.001 * i, cz), rotation=(0, yaw, 0)))
+                         position=(cx, 0.02 + lift + ROAD_STEP * (i % 2), cz), rotation=(0, yaw, 0)))
     return obj(name, children=parts)

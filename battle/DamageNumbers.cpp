@@ -1,0 +1,57 @@
+#include "battle/DamageNumbers.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/GameTime.h"
+#include "platform/core/Runtime.h"
+#include "platform/ui/Graphic.h"
+
+namespace tb {
+
+void DamageNumbers::describe(FieldVisitor& f) {
+    Component::describe(f);
+    f.field("numberPrefab", numberPrefab);
+    f.field("height", height);
+    f.field("riseSpeed", riseSpeed);
+    f.field("lifeSeconds", lifeSeconds);
+    f.field("playerColor", playerColor);
+    f.field("enemyColor", enemyColor);
+}
+
+void DamageNumbers::lateUpdate() {
+    watch_.poll();
+    if (numberPrefab) {
+        for (const TankWatch::Hit& hit : watch_.hits()) {
+            const long shown = std::lround(hit.damage);
+            if (shown <= 0) continue;
+            const glm::vec3 at = hit.tank->transform().position() + glm::vec3(0.0f, height, 0.0f);
+            GameObject* number = Runtime::current().instantiate(*numberPrefab, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
+            Text* text = nullptr;
+            for (Text* t : number->getComponentsInChildren<Text>()) text = t;
+            const glm::vec4 color = hit.player ? playerColor : enemyColor;
+            if (text) {
+                text->text = std::to_string(shown);
+                text->color = color;
+            }
+            numbers_.push_back({number, text, color, 0.0f});
+        }
+    }
+    const float dt = Time::deltaTime();
+    for (Number& n : numbers_) {
+        n.age += dt;
+        if (!n.object) continue;
+        if (n.age >= lifeSeconds) {
+            Runtime::current().destroy(n.object.get());
+            continue;
+        }
+        Transform& t = n.object->transform();
+        t.setPosition(t.position() + glm::vec3(0.0f, riseSpeed * dt, 0.0f));
+        const float k = lifeSeconds > 0.0f ? n.age / lifeSeconds : 1.0f;
+        if (n.text) n.text->color.a = n.color.a * (1.0f - k * k); // holds, then fades quickly
+    }
+    std::erase_if(numbers_, [this](const Number& n) { return !n.object || n.age >= lifeSeconds; });
+}
+
+} // namespace tb

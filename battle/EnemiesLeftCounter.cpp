@@ -1,0 +1,31 @@
+#include "battle/EnemiesLeftCounter.h"
+
+#include "battle/GameManager.h"
+#include "core/I18n.h"
+#include "platform/core/GameObject.h"
+#include "platform/ui/Graphic.h"
+
+namespace tb {
+
+void EnemiesLeftCounter::describe(FieldVisitor& f) {
+    Component::describe(f);
+    f.field("label", label);
+}
+
+int EnemiesLeftCounter::enemiesLeft() {
+    GameManager* director = GameManager::instance.get();
+    if (!director) return 0;
+    int left = 0;
+    for (const TankManager& slot : director->m_EnemyTanks)
+        if (slot.m_Instance && slot.m_Instance->activeInHierarchy()) ++left;
+    return left;
+}
+
+void EnemiesLeftCounter::lateUpdate() {
+    const int left = enemiesLeft();
+    if (left == shown_ || !label) return;
+    shown_ = left;
+    label->text = I18n::format("enemies_left", left);
+}
+
+} // namespace tb

@@ -1,0 +1,93 @@
+#include "battle/OccluderFade.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "battle/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/GameTime.h"
+#include "platform/render/CameraComponent.h"
+#include "platform/render/MeshRenderer.h"
+
+namespace tb {
+
+namespace {
+// How far back along the view a part can stand in the way (the battle camera hangs 80 units back).
+constexpr float kSightLength = 90.0f;
+} // namespace
+
+void OccluderFade::describe(FieldVisitor& f) {
+    Component::describe(f);
+    f.field("scenery", scenery);
+    f.field("fadedAlpha", fadedAlpha);
+    f.field("fadeSpeed", fadeSpeed);
+    f.field("sightHeight", sightHeight);
+    f.field("sightSpread", sightSpread);
+}
+
+int OccluderFade::fadedCount() const {
+    return static_cast<int>(std::count_if(faded_.begin(), faded_.end(), [](const Faded& f) { return f.inTheWay; }));
+}
+
+bool OccluderFade::rayHitsBox(const MeshRenderer& renderer, glm::vec3 origin, glm::vec3 direction, float length) {
+    // In the box's own space the box is the unit cube around its centre (spheres and cones by theirs).
+    const glm::mat4 model = glm::scale(glm::translate(renderer.transform().localToWorldMatrix(), renderer.offset), renderer.size);
+    const glm::mat4 toBox = glm::inverse(model);
+    const glm::vec3 o(toBox * glm::vec4(origin, 1.0f));
+    const glm::vec3 e(toBox * glm::vec4(origin + direction * length, 1.0f));
+    const glm::vec3 d = e - o; // the whole segment is t in 0..1
+    float enter = 0.0f, leave = 1.0f;
+    for (int axis = 0; axis < 3; ++axis) {
+        const float half = renderer.mesh == static_cast<int>(PrimitiveMesh::Cylinder) && axis == 1 ? 1.0f : 0.5f;
+        if (std::abs(d[axis]) < 1e-9f) {
+            if (std::abs(o[axis]) > half) return false;
+            continue;
+        }
+        float t0 = (-half - o[axis]) / d[axis], t1 = (half - o[axis]) / d[axis];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+        if (enter > leave) return false;
+    }
+    return true;
+}
+
+void OccluderFade::markInTheWay(GameObject& part) {
+    for (MeshRenderer* r : part.getComponentsInChildren<MeshRenderer>()) {
+        auto it = std::find_if(faded_.begin(), faded_.end(), [r](const Faded& f) { return f.renderer.get() == r; });
+        if (it == faded_.end()) faded_.push_back({r, r->color.a, true});
+        else it->inTheWay = true;
+    }
+}
+
+void OccluderFade::lateUpdate() {
+    for (Faded& f : faded_) f.inTheWay = false;
+    GameManager* director = GameManager::instance.get();
+    Camera* camera = Camera::main();
+    GameObject* tank = director && !director->m_Tanks.empty() ? director->m_Tanks.front().m_Instance.get() : nullptr;
+    if (tank && tank->activeInHierarchy() && camera && scenery) {
+        const glm::vec3 back = -glm::normalize(camera->transform().forward());
+        const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), back)) * sightSpread;
+        const glm::vec3 centre = tank->transform().position() + glm::vec3(0.0f, sightHeight, 0.0f);
+        const glm::vec3 points[3] = {centre, centre - side, centre + side};
+        for (MeshRenderer* r : scenery->getComponentsInChildren<MeshRenderer>()) {
+            for (const glm::vec3& p : points) {
+                if (!rayHitsBox(*r, p, back, kSightLength)) continue;
+                markInTheWay(r->gameObject());
+                break;
+            }
+        }
+    }
+    const float dt = Time::deltaTime() > 0.0f ? Time::deltaTime() : 0.0f;
+    for (Faded& f : faded_) {
+        if (!f.renderer) continue;
+        const float target = f.inTheWay ? std::min(fadedAlpha, f.ownAlpha) : f.ownAlpha;
+        float& a = f.renderer->color.a;
+        a = a > target ? std::max(target, a - fadeSpeed * dt) : std::min(target, a + fadeSpeed * dt);
+    }
+    std::erase_if(faded_, [](const Faded& f) { return !f.renderer || (!f.inTheWay && f.renderer->color.a >= f.ownAlpha); });
+}
+
+} // namespace tb

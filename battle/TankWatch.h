@@ -1,0 +1,49 @@
+#pragma once
+// What happened to the battle's tanks since the last look: hits (hit points lost, and whether the
+// hit killed) and shots fired, found by comparing each slot's hit points and last shot time with
+// the values seen before. The battle's effects (flash, numbers, shake, wrecks, muzzle flash) each
+// keep one, so none of them needs a hook in the tanks' own components.
+#include <vector>
+
+#include "platform/core/Ref.h"
+
+namespace tb {
+
+class GameObject;
+class TankHealth;
+class TankShooting;
+
+class TankWatch {
+public:
+    struct Hit {
+        GameObject* tank;
+        float damage;
+        bool killed;
+        bool player; // the player's own tank (player-side slot 0)
+    };
+    struct Shot {
+        GameObject* tank;
+        TankShooting* gun;
+    };
+
+    // Looks at every tank of the current battle director once; the first look only takes note.
+    void poll();
+    const std::vector<Hit>& hits() const { return hits_; }
+    const std::vector<Shot>& shots() const { return shots_; }
+
+private:
+    struct Seen {
+        Ref<TankHealth> health;
+        Ref<TankShooting> gun;
+        float hitPoints;
+        float lastShot;
+        bool dead;
+    };
+    void look(GameObject* tank, bool player);
+
+    std::vector<Seen> seen_;
+    std::vector<Hit> hits_;
+    std::vector<Shot> shots_;
+};
+
+} // namespace tb

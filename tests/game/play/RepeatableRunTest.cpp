@@ -1,0 +1,48 @@
+// A headless run repeats exactly: the same seed (fixed by default) gives byte-identical dumps and
+// logs, and the seed reaches the game's random choices.
+#include "GameProgram.h"
+
+namespace gametest {
+namespace {
+
+class RepeatableRun : public GameProgramTest {
+protected:
+    static size_t missionCount() {
+        std::ifstream in(fs::path(TB_SOURCE_ASSET_DIR) / "Data" / "MapList.json");
+        nlohmann::json catalog = nlohmann::json::parse(in, nullptr, false);
+        return catalog.is_object() ? catalog["m_Details"].size() : 0;
+    }
+};
+
+TEST_F(RepeatableRun, TwoAutopilotRunsOfAMissionWriteTheSameDumpAndLog) {
+    const size_t missions = missionCount();
+    ASSERT_GT(missions, 0u);
+    for (size_t m = 1; m <= missions; ++m) {
+        SCOPED_TRACE("mission " + std::to_string(m));
+        const std::string args = "--mission " + std::to_string(m) + " --autopilot --seconds 45";
+        GameRun first = run(args, "", "first");
+        GameRun second = run(args, "", "second");
+        ASSERT_EQ(first.status, 0);
+        ASSERT_EQ(second.status, 0);
+        ASSERT_TRUE(first.dump.is_object());
+        EXPECT_TRUE(first.logged("autopilot: start"));
+        EXPECT_TRUE(first.dumpText == second.dumpText) << "the dumps differ";
+        EXPECT_TRUE(first.logText == second.logText) << "the logs differ";
+    }
+}
+
+TEST_F(RepeatableRun, TheSeedDecidesTheRandomChoices) {
+    const std::string args = "--mission 1 --autopilot --seconds 20";
+    GameRun byDefault = run(args, "", "default");
+    GameRun one = run(args + " --seed 1", "", "one");
+    GameRun other = run(args + " --seed 987654321", "", "other");
+    ASSERT_EQ(other.status, 0);
+    EXPECT_TRUE(byDefault.dumpText == one.dumpText) << "the headless default is seed 1";
+    // The engine sound's pitch is chosen at random at each switch between idling and driving.
+    EXPECT_FALSE(byDefault.dumpText == other.dumpText) << "another seed changes nothing";
+    GameRun bad = run(args + " --seed minus", "", "bad");
+    EXPECT_EQ(bad.status, 2);
+}
+
+} // namespace
+} // namespace gametest

@@ -73,6 +73,7 @@ void GameManager::awake() {
 }
 
 void GameManager::start() {
+    currentMap(); // a mission number outside the catalog fails here, before anything is spawned
     if (PlayeDataManager::s_InstanceExists()) {
         setBreakToggleFromPreference();
         PlayeDataManager::s_Instance()->setBreakShowChangedCb([this](bool) { onBreakToggleChange(); });
@@ -107,6 +108,12 @@ void GameManager::registedBtnClick(Button* button, std::function<void(PointerEve
 
 const MapDetails& GameManager::currentMap() const {
     if (!mapList) throw std::out_of_range("GameManager has no mission catalog");
+    if (mapId < 1 || mapId > mapList->Count()) {
+        const std::string& scene = Runtime::current().activeScene().path;
+        throw std::out_of_range("mapId " + std::to_string(mapId) + (scene.empty() ? "" : " of " + scene + ".json") +
+                                " is not a mission of " + mapList.path() + ".json (1.." +
+                                std::to_string(mapList->Count()) + ")");
+    }
     return (*mapList)[mapId - 1];
 }
 

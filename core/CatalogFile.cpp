@@ -1,7 +1,5 @@
 #include "core/CatalogFile.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/AssetPaths.h"
@@ -12,18 +10,8 @@ namespace tb {
 bool CatalogFile::read(const std::string& path, const std::function<void(FieldVisitor&)>& describe,
                        std::string& error) {
     const std::string label = path + ".json";
-    std::ifstream in(assetFile(path, ".json"));
-    if (!in) {
-        error = label + ": cannot open the catalog file";
-        return false;
-    }
     nlohmann::json document;
-    try {
-        document = nlohmann::json::parse(in);
-    } catch (const nlohmann::json::exception& e) {
-        error = label + ": " + e.what();
-        return false;
-    }
+    if (!readJsonFile(assetFile(path, ".json"), label, document, error)) return false;
     if (!document.is_object()) {
         error = label + ": a catalog is a JSON object";
         return false;

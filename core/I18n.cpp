@@ -7,6 +7,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/TextResources.h"
+#include "platform/core/Utf8.h"
 
 namespace tb {
 namespace {
@@ -17,6 +18,7 @@ constexpr std::string_view kLineBreak = "\n";
 struct I18nState {
     bool loaded = false;
     I18n::Table fields;
+    std::string file; // the language file the table came from, for messages; empty when none
     std::optional<SystemLanguage> languageOverride;
     I18n::ResourceLoader loaderOverride;
 };
@@ -151,6 +153,7 @@ void I18n::LoadLanguage() {
     auto& s = state();
     // Step 1 (the table always exists here): clear it.
     s.fields.clear();
+    s.file.clear();
     // Steps 2-4.
     std::string code = GetLanguage();
     std::string fileCode = code;
@@ -165,11 +168,17 @@ void I18n::LoadLanguage() {
         return;
     }
     // Steps 6 and 7.
+    s.file = "Assets/Resources/I18n/" + fileCode + ".txt";
     ParsedFile parsed = parseLanguageFile(*resource);
+    // Kept as they are (a label shows what it can); the scene dump replaces the bad bytes.
+    for (const auto& [key, text] : parsed.entries)
+        if (!isValidUtf8(key) || !isValidUtf8(text))
+            Log::error("I18n: " + s.file + ": the key \"" + shortened(key) + "\" or its text is not valid UTF-8");
     for (auto& [key, text] : parsed.entries) s.fields.emplace(std::move(key), std::move(text));
     for (const auto& dup : parsed.duplicates)
-        Log::error("I18n: Assets/Resources/I18n/" + fileCode + ".txt line " + std::to_string(dup.line) +
-                   " defines the key \"" + dup.key + "\" again; the first definition is kept");
+        Log::error("I18n: " + s.file + " line " + std::to_string(dup.line) + " defines the key \"" + dup.key +
+                   "\" again; the first definition is kept");
+    if (parsed.entries.empty()) Log::error("I18n: " + s.file + " defines no texts");
 }
 
 const std::string& I18n::text(const std::string& key) {
@@ -183,7 +192,9 @@ std::string I18n::textOrKey(const std::string& key) {
     const Table& table = Fields();
     auto it = table.find(key);
     if (it != table.end()) return it->second;
-    Log::error("I18n: no text for the key \"" + key + "\"");
+    const std::string& file = state().file;
+    Log::error("I18n: " + (file.empty() ? std::string("no language file was loaded, so there is no") : file + " has no") +
+               " text for the key \"" + key + "\"");
     return key;
 }
 
@@ -202,6 +213,7 @@ void I18n::resetForTests() {
     auto& s = state();
     s.loaded = false;
     s.fields.clear();
+    s.file.clear();
     s.languageOverride.reset();
     s.loaderOverride = nullptr;
 }

@@ -25,6 +25,10 @@ public:
     const std::string& primaryObjective() const { return m_PrimaryObjective; } // localisation key
     int limitSeconds() const { return m_LimitSeconds; }
     const std::vector<int>& rewards() const { return m_Rewards; } // coins per objective 0, 1, 2
+    // The coins of one objective; an objective the list lacks pays nothing (logged as an error).
+    int reward(int objective) const;
+
+    static constexpr int kObjectiveCount = 3; // every mission has three objectives, each with a reward
 
     void describe(FieldVisitor& f);
 

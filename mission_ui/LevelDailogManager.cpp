@@ -126,7 +126,7 @@ void LevelDailogManager::AfterStart(const MapDetails& map) {
     rewardsCredited_ = false;
     PlayerInfo* info = profile();
     for (size_t i = 0; i < coinTexts.size(); ++i) {
-        setText(coinTexts[i], std::to_string(map.rewards().at(i)));
+        setText(coinTexts[i], std::to_string(map.reward(static_cast<int>(i))));
         const bool earned = info && info->isMedalGet(map.missionId() - 1, static_cast<int>(i));
         show(coinTexts[i], !earned);
         show(coinImages.at(i), !earned);
@@ -143,7 +143,7 @@ int LevelDailogManager::creditMissionRewards(const MapDetails& map, const std::v
     for (size_t i = 0; i < finishedObjs.size() && i < coinTexts.size(); ++i) {
         // A visible coin label marks a reward that this win pays.
         if (!finishedObjs[i] || !coinTexts[i] || !coinTexts[i]->gameObject().activeSelf()) continue;
-        const int amount = map.rewards().at(i);
+        const int amount = map.reward(static_cast<int>(i));
         unrevealed_.push_back({static_cast<int>(i), amount});
         total = PlayerInfo::addCoins(total, amount);
     }

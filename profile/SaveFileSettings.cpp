@@ -10,7 +10,10 @@ namespace tb {
 void SaveFileSettings::describe(FieldVisitor& f) { f.field("libraryName", libraryName); }
 
 std::shared_ptr<SaveFileSettings> SaveFileSettings::loadAsset(const std::string& path, std::string& error) {
-    return CatalogFile::load<SaveFileSettings>(path, error);
+    // A settings record, not a list: read whole, with no entries to count.
+    auto settings = std::make_shared<SaveFileSettings>();
+    if (!CatalogFile::read(path, [&](FieldVisitor& f) { settings->describe(f); }, error)) return nullptr;
+    return settings;
 }
 
 std::string SaveFileSettings::gameLibraryName() {

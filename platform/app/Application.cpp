@@ -1,5 +1,7 @@
 #include "platform/app/Application.h"
 
+#include "platform/core/ErrorBoundary.h"
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
 namespace tb {
@@ -21,7 +23,11 @@ bool Application::isPaused() { return g_paused; }
 void Application::setPaused(bool paused) {
     if (paused == g_paused) return;
     g_paused = paused;
-    pauseChanged().raise(paused);
+    try {
+        pauseChanged().raise(paused);
+    } catch (...) {
+        Log::error(std::string("a handler of the pause change failed: ") + exceptionMessage(std::current_exception()));
+    }
 }
 
 } // namespace tb

@@ -14,6 +14,7 @@
 #include "platform/app/PlatformComponents.h"
 #include "platform/audio/AudioEngine.h"
 #include "platform/core/AssetPaths.h"
+#include "platform/core/ErrorBoundary.h"
 #include "platform/core/Log.h"
 #include "platform/core/PoseInterpolation.h"
 #include "platform/core/Random.h"
@@ -121,7 +122,7 @@ void applyScriptEvent(const InputEvent& e, Runtime& runtime, EventSystem& events
         if (GameObject* target = runtime.find(e.name); target && target->activeInHierarchy()) {
             events.click(*target);
         } else {
-            Log::error("input script line " + std::to_string(e.line) + ": no active object at " + e.name);
+            Log::error("input script line " + std::to_string(e.line) + ": no active object at " + shortened(e.name));
         }
         break;
     }
@@ -263,9 +264,15 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
     int status = 0;
     if (!options.dumpFile.empty()) {
         std::ofstream out(options.dumpFile);
-        out << dumpScene(runtime).dump(1) << "\n";
-        if (!out) {
-            std::cerr << "tankbattle: cannot write the dump " << options.dumpFile << "\n";
+        std::string problem;
+        try {
+            out << dumpSceneText(runtime) << "\n";
+            if (!out) problem = "the file cannot be written";
+        } catch (...) {
+            problem = exceptionMessage(std::current_exception());
+        }
+        if (!problem.empty()) {
+            std::cerr << "tankbattle: cannot write the dump " << options.dumpFile << ": " << problem << "\n";
             status = 1;
         }
     }

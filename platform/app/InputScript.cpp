@@ -2,10 +2,17 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <sstream>
 
+#include "platform/core/FileRead.h"
+#include "platform/core/Log.h"
+
 namespace tb {
+namespace {
+
+constexpr std::size_t kEchoBytes = 40;
+
+} // namespace
 
 bool InputScript::parse(const std::string& text, const std::string& label, InputScript& out, std::string& error) {
     out = InputScript{};
@@ -18,6 +25,8 @@ bool InputScript::parse(const std::string& text, const std::string& label, Input
         std::istringstream words(line);
         std::string timeWord, verb;
         if (!(words >> timeWord)) continue;
+        // Words of a bad line are echoed cut short: a script line may be megabytes of garbage.
+        auto quoted = [](const std::string& word) { return "\"" + shortened(word, kEchoBytes) + "\""; };
         auto bad = [&](const std::string& why) {
             error = label + ":" + std::to_string(number) + ": " + why;
             return false;
@@ -27,9 +36,9 @@ bool InputScript::parse(const std::string& text, const std::string& label, Input
         try {
             size_t used = 0;
             e.time = std::stod(timeWord, &used);
-            if (used != timeWord.size() || !std::isfinite(e.time) || e.time < 0) return bad("bad time \"" + timeWord + "\"");
+            if (used != timeWord.size() || !std::isfinite(e.time) || e.time < 0) return bad("bad time " + quoted(timeWord));
         } catch (...) {
-            return bad("bad time \"" + timeWord + "\"");
+            return bad("bad time " + quoted(timeWord));
         }
         if (!(words >> verb)) return bad("missing event");
         if (verb == "click") {
@@ -53,10 +62,10 @@ bool InputScript::parse(const std::string& text, const std::string& label, Input
             if (!(words >> dir) || (dir != "out" && dir != "in")) return bad("focus needs out|in");
             e.kind = dir == "out" ? InputEvent::Kind::FocusOut : InputEvent::Kind::FocusIn;
         } else {
-            return bad("unknown event \"" + verb + "\"");
+            return bad("unknown event " + quoted(verb));
         }
         std::string extra;
-        if (words >> extra) return bad("unexpected \"" + extra + "\"");
+        if (words >> extra) return bad("unexpected " + quoted(extra));
         out.events_.push_back(std::move(e));
     }
     std::stable_sort(out.events_.begin(), out.events_.end(),
@@ -65,14 +74,12 @@ bool InputScript::parse(const std::string& text, const std::string& label, Input
 }
 
 bool InputScript::load(const std::string& file, InputScript& out, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = "cannot read input script " + file;
+    std::string text, problem;
+    if (!readRegularFile(file, text, problem)) {
+        error = "cannot read input script " + file + ": " + problem;
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return parse(text.str(), file, out, error);
+    return parse(text, file, out, error);
 }
 
 std::vector<InputEvent> InputScript::take(double time) {

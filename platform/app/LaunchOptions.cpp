@@ -4,8 +4,13 @@
 #include <cmath>
 #include <cstdio>
 
+#include "platform/core/AssetPaths.h"
+#include "platform/core/Log.h"
+
 namespace tb {
 namespace {
+
+constexpr double kMinimumFrameTime = 1e-6;
 
 bool toLong(const std::string& s, long& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
@@ -20,18 +25,37 @@ bool toDouble(const std::string& s, double& out) {
 
 } // namespace
 
+const char* launchUsage() {
+    return "usage: tankbattle [options]                  play in a window\n"
+           "       tankbattle profile show [FILE]         the save file (default: the data directory's) as JSON\n"
+           "       tankbattle profile import JSON [FILE]  write a save file from that JSON\n"
+           "options:\n"
+           "  --scene Scenes/NAME     start in that scene\n"
+           "  --mission N             quick play of mission N\n"
+           "  --data-dir DIR          save file and preferences here (default: $XDG_DATA_HOME/tankbattle)\n"
+           "  --size WxH              window or virtual screen size in pixels (default 1280x720)\n"
+           "  --headless              no window, GL or audio device; frames of fixed length\n"
+           "  --frames N              stop after N frames\n"
+           "  --seconds S             stop after S seconds of simulated time\n"
+           "  --dt SECONDS            frame time in headless mode (default 1/60, at least 0.000001)\n"
+           "  --input FILE            scripted input, one event a line\n"
+           "  --log FILE              every debug-log line; errors prefixed \"ERROR: \"\n"
+           "  --dump FILE             the scene as JSON after the last frame\n"
+           "  --screenshot FILE       (windowed) a PNG of the last frame\n"
+           "  --autopilot             a simple bot drives and fires the player's tank\n"
+           "  --help                  this text\n"
+           "TANKBATTLE_ASSETS=DIR reads the game's assets from DIR instead of the installed or source-tree copy.\n"
+           "Exit status: 0 normal end, 1 error, 2 bad arguments.\n";
+}
+
 bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out, std::string& error) {
     out = LaunchOptions{};
-    // `profile ...` may follow a --data-dir, which picks the save file it shows by default.
-    size_t first = 0;
-    if (args.size() >= 3 && args[0] == "--data-dir" && args[2] == "profile") {
-        out.dataDir = args[1];
-        first = 2;
-    }
-    if (first < args.size() && args[first] == "profile") {
-        out.profileCommand = std::vector<std::string>(args.begin() + static_cast<long>(first) + 1, args.end());
-        return true;
-    }
+    for (const std::string& a : args)
+        if (a == "--help" || a == "-h") {
+            out.help = true;
+            return true;
+        }
+    std::string gameOption; // the first option that only a game run takes
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& v) {
@@ -43,11 +67,21 @@ bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out
             return true;
         };
         std::string v;
+        // `profile` starts the subcommand; the words after it that are not options are its own.
+        if (a == "profile" && !out.profileCommand) {
+            out.profileCommand.emplace();
+            continue;
+        }
+        if (out.profileCommand && a.rfind("--", 0) != 0) {
+            out.profileCommand->push_back(a);
+            continue;
+        }
+        if (a != "--data-dir" && gameOption.empty()) gameOption = a;
         if (a == "--headless") out.headless = true;
         else if (a == "--autopilot") out.autopilot = true;
         else if (a == "--scene") {
             if (!value(out.scene)) return false;
-            if (out.scene.rfind("Scenes/", 0) != 0 || out.scene.find("..") != std::string::npos) {
+            if (!isScenePath(out.scene)) {
                 error = "--scene takes Scenes/NAME";
                 return false;
             }
@@ -86,8 +120,9 @@ bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out
             }
         } else if (a == "--dt") {
             if (!value(v)) return false;
-            if (!toDouble(v, out.dt) || out.dt <= 0 || out.dt > 1) {
-                error = "--dt takes a frame time in seconds, above 0 and at most 1";
+            // Below a microsecond the game clock (a float) would stop advancing and the run never end.
+            if (!toDouble(v, out.dt) || out.dt < kMinimumFrameTime || out.dt > 1) {
+                error = "--dt takes a frame time in seconds, from 0.000001 to 1";
                 return false;
             }
         } else if (a == "--input") {
@@ -108,9 +143,13 @@ bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out
             }
             out.seed = n;
         } else {
-            error = "unknown argument: " + a;
+            error = "unknown argument: " + shortened(a);
             return false;
         }
+    }
+    if (out.profileCommand && !gameOption.empty()) {
+        error = shortened(gameOption) + " does not go with profile (only --data-dir does)";
+        return false;
     }
     if (out.frames >= 0 && out.seconds >= 0) {
         error = "--frames and --seconds exclude each other";

@@ -22,11 +22,16 @@ struct LaunchOptions {
     std::string dumpFile;
     std::string screenshotFile;
     std::optional<std::uint64_t> seed; // --seed N; without it fixed headless, random in a window
+    bool help = false;              // --help (or -h): print the usage and stop
     // `tankbattle profile ...`: the words after "profile".
     std::optional<std::vector<std::string>> profileCommand;
 };
 
 // Parses argv (without the program name). On a bad argument returns false with a one-line message.
+// Options may stand before or after the `profile` subcommand; with it only --data-dir applies.
 bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out, std::string& error);
+
+// The command line's usage text (for --help).
+const char* launchUsage();
 
 } // namespace tb

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <cstring>
 #include <fstream>
-#include <iterator>
+
+#include "platform/core/FileRead.h"
 
 namespace tb {
 namespace {
@@ -51,10 +52,8 @@ AudioClipPtr AudioClip::fromInt16(std::string name, int sampleRate, int channels
 }
 
 AudioClipPtr AudioClip::load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw AudioClipError("cannot open audio file '" + path.string() + "'");
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) throw AudioClipError("cannot read audio file '" + path.string() + "'");
+    std::string bytes, error;
+    if (!readRegularFile(path, bytes, error)) fail(path, error);
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
 

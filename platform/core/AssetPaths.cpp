@@ -40,4 +40,16 @@ std::filesystem::path assetFile(const std::string& path, const std::string& exte
     return root() / (path + extension);
 }
 
+bool isPlainName(std::string_view name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (c == '/' || c == '\\' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) return false;
+    return true;
+}
+
+bool isScenePath(std::string_view path) {
+    constexpr std::string_view kFolder = "Scenes/";
+    return path.substr(0, kFolder.size()) == kFolder && isPlainName(path.substr(kFolder.size()));
+}
+
 } // namespace tb

@@ -12,8 +12,12 @@
 //   onTriggerEnter(other)  the first contact of a trigger pair
 //   onDisable()    when disabled, when its object leaves the active hierarchy, before destruction
 //   onDestroy()    once, when destroyed, if awake ran
+// A step that throws is logged with the object, the type and the step, and the component is
+// disabled (ErrorBoundary.h); the frame goes on.
 // Deactivating the object ends the component's timed sequences; disabling the component does not.
+#include <exception>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <nlohmann/json_fwd.hpp>
@@ -74,6 +78,7 @@ private:
     friend class Prefab;
     friend class SceneFile;
     friend struct SceneFileBuilder;
+    friend void componentFailed(Component&, std::string_view, const std::exception_ptr&) noexcept;
 
     GameObject* owner_ = nullptr;
     const ComponentType* type_ = nullptr;

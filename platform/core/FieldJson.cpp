@@ -3,7 +3,9 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/core/FileRead.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
 
 namespace tb {
@@ -49,11 +51,16 @@ void JsonFieldReader::visit(const char* name, int& v) {
     }
 }
 
+bool jsonToFloat(const json& j, float& out) {
+    if (!j.is_number()) return false;
+    const double d = j.get<double>();
+    if (!std::isfinite(d) || std::fabs(d) > static_cast<double>(std::numeric_limits<float>::max())) return false;
+    out = static_cast<float>(d);
+    return true;
+}
+
 static bool readFloat(const json& j, float& out) {
-    if (j.is_number()) {
-        out = j.get<float>();
-        return true;
-    }
+    if (j.is_number()) return jsonToFloat(j, out);
     if (j.is_string()) {
         auto s = j.get<std::string>();
         if (s == "-inf") out = -std::numeric_limits<float>::infinity();
@@ -66,7 +73,7 @@ static bool readFloat(const json& j, float& out) {
 
 void JsonFieldReader::visit(const char* name, float& v) {
     if (auto* j = value(name)) {
-        if (!readFloat(*j, v)) fail(name, "expected a number");
+        if (!readFloat(*j, v)) fail(name, j->is_number() ? "number out of range" : "expected a number");
     }
 }
 
@@ -82,7 +89,8 @@ void JsonFieldReader::readFloats(const char* name, float* out) {
     if (auto* j = value(name)) {
         if (!j->is_array() || j->size() != N) fail(name, "expected an array of " + std::to_string(N) + " numbers");
         for (int i = 0; i < N; ++i)
-            if (!readFloat((*j)[static_cast<size_t>(i)], out[i])) fail(name, "expected numbers");
+            if (!readFloat((*j)[static_cast<size_t>(i)], out[i]))
+                fail(name, (*j)[static_cast<size_t>(i)].is_number() ? "number out of range" : "expected numbers");
     }
 }
 
@@ -219,6 +227,30 @@ void JsonFieldWriter::visit(const char* name, StructField& v) {
     JsonFieldWriter inner;
     v.describe(inner);
     put(name, std::move(inner.result));
+}
+
+bool readJsonFile(const std::filesystem::path& file, const std::string& label, json& out, std::string& error) {
+    std::string text;
+    if (!readRegularFile(file, text, error)) {
+        error = label + ": " + error;
+        return false;
+    }
+    out = json::parse(text, nullptr, false);
+    if (!out.is_discarded()) return true;
+    // Parse again with exceptions for the fault, following the keys on the way to name the field.
+    std::string lastKey;
+    try {
+        json again = json::parse(text, [&lastKey](int, json::parse_event_t event, json& parsed) {
+            if (event == json::parse_event_t::key) lastKey = parsed.get<std::string>();
+            return true;
+        });
+    } catch (const json::exception& e) {
+        std::string where = lastKey.empty() ? "" : " after the key \"" + shortened(lastKey) + "\"";
+        error = label + ": not valid JSON" + where + " (" + shortened(e.what(), 200) + ")";
+        return false;
+    }
+    error = label + ": not valid JSON";
+    return false;
 }
 
 } // namespace tb

@@ -1,5 +1,6 @@
 #pragma once
 // Reading authored fields from JSON and writing them back, through the components' descriptions.
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <stdexcept>
@@ -81,5 +82,14 @@ private:
 // "Path" or "Path#Type" for dumps; null when the reference reads as none.
 nlohmann::json referenceToJson(const RefField& ref);
 nlohmann::json floatToJson(float v);
+
+// A JSON number as a float; false for anything else and for numbers beyond the float range.
+bool jsonToFloat(const nlohmann::json& j, float& out);
+
+// Reads and parses an authored JSON file. False with `error` starting with `label` (the file as the
+// game names it, "Scenes/Lobby.json"); a syntax fault or a number out of range also names the key
+// it came after.
+bool readJsonFile(const std::filesystem::path& file, const std::string& label, nlohmann::json& out,
+                  std::string& error);
 
 } // namespace tb

@@ -48,6 +48,21 @@ std::string Log::format(LogLevel level, std::string_view message) {
     return line;
 }
 
+std::string shortened(std::string_view text, std::size_t maxBytes) {
+    std::string out;
+    bool cut = text.size() > maxBytes;
+    if (cut) {
+        std::size_t end = maxBytes;
+        // Back off to the start of a UTF-8 character.
+        while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+        text = text.substr(0, end);
+    }
+    out.reserve(text.size() + 3);
+    for (char c : text) out += (c == '\n' || c == '\r') ? ' ' : c;
+    if (cut) out += "...";
+    return out;
+}
+
 LogCapture::LogCapture() {
     sinkId_ = Log::addSink([this](LogLevel, std::string_view line) { lines_.emplace_back(line); });
 }

@@ -28,6 +28,10 @@ public:
     static std::string format(LogLevel level, std::string_view message);
 };
 
+// `text` for a message: on one line, and cut (at a character boundary, with "...") to at most
+// about `maxBytes`, so a huge bad input never floods the log.
+std::string shortened(std::string_view text, std::size_t maxBytes = 80);
+
 // Collects every log line while it lives; for tests.
 class LogCapture {
 public:

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <utility>
 
+#include "platform/core/AssetPaths.h"
+#include "platform/core/ErrorBoundary.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/SceneFile.h"
@@ -176,8 +179,8 @@ GameObject* Runtime::find(const std::string& path) const { return findByPath(roo
 void Runtime::makeLive(Component& c) {
     if (c.live_ || c.destroying_) return;
     c.live_ = true;
-    c.onEnable();
-    if (!c.live_) return; // disabled itself
+    guardStep(c, "onEnable", [&] { c.onEnable(); });
+    if (!c.live_) return; // disabled itself, or failed
     if (!c.started_) {
         impl_->pendingStart.push_back(&c);
         return;
@@ -191,7 +194,7 @@ void Runtime::makeDead(Component& c) {
     if (!c.live_) return;
     c.live_ = false;
     for (int k = 0; k < 3; ++k) impl_->removeFrom(static_cast<ListKind>(k), c);
-    c.onDisable();
+    guardStep(c, "onDisable", [&] { c.onDisable(); });
 }
 
 void Runtime::wakeTree(GameObject& object) {
@@ -203,7 +206,7 @@ void Runtime::wakeTree(GameObject& object) {
         if (!object.activeInHierarchy_) return; // a step deactivated the object
         if (!c.awoken_) {
             c.awoken_ = true;
-            c.awake();
+            guardStep(c, "awake", [&] { c.awake(); });
         }
         if (object.activeInHierarchy_ && c.enabled_) makeLive(c);
     }
@@ -248,7 +251,7 @@ void Runtime::componentAdded(Component& c) {
     GameObject& o = *c.owner_;
     if (!o.activeInHierarchy_) return;
     c.awoken_ = true;
-    c.awake();
+    guardStep(c, "awake", [&] { c.awake(); });
     if (o.activeInHierarchy_ && c.enabled_) makeLive(c);
 }
 
@@ -260,7 +263,7 @@ void Runtime::runPendingStarts() {
         for (Component* c : batch) {
             if (!c->live_ || c->started_) continue; // disabled or destroyed meanwhile
             c->started_ = true;
-            c->start();
+            guardStep(*c, "start", [c] { c->start(); });
             if (!c->live_) continue;
             if (c->type_->hasFixedUpdate) impl_->addTo(kFixed, *c);
             if (c->type_->hasUpdate) impl_->addTo(kUpdate, *c);
@@ -322,7 +325,7 @@ void Runtime::destroyComponentNow(Component& c) {
     GameObject& o = *c.owner_;
     stopSequencesOf(c);
     makeDead(c);
-    if (c.awoken_) c.onDestroy();
+    if (c.awoken_) guardStep(c, "onDestroy", [&] { c.onDestroy(); });
     impl_->pendingStart.erase(std::remove(impl_->pendingStart.begin(), impl_->pendingStart.end(), &c),
                               impl_->pendingStart.end());
     auto it = std::find_if(o.components_.begin(), o.components_.end(), [&](auto& p) { return p.get() == &c; });
@@ -350,7 +353,7 @@ void Runtime::destroyNow(GameObject& object) {
             if (c.awoken_ && !c.destroying_) {
                 c.destroying_ = true;
                 stopSequencesOf(c);
-                c.onDestroy();
+                guardStep(c, "onDestroy", [&] { c.onDestroy(); });
             }
             c.destroying_ = true;
         }
@@ -402,7 +405,18 @@ void Runtime::unloadScene() {
 bool Runtime::loadSceneNow(const std::string& path) {
     SceneFile::Loaded loaded;
     std::string error;
-    if (!SceneFile::load(path, loaded, error)) {
+    // Only scenes of the scene folder load: a path from data or the command line stays inside it.
+    if (!isScenePath(path)) {
+        Log::error("cannot load scene " + shortened(path) + ": a scene is Scenes/ followed by a plain name");
+        return false;
+    }
+    bool read = false;
+    try {
+        read = SceneFile::load(path, loaded, error);
+    } catch (const std::exception& e) {
+        error = path + ".json: " + shortened(e.what(), 400);
+    }
+    if (!read) {
         Log::error("cannot load scene " + path + ": " + error);
         return false;
     }
@@ -411,7 +425,12 @@ bool Runtime::loadSceneNow(const std::string& path) {
     auto slash = path.rfind('/');
     activeScene_ = {slash == std::string::npos ? path : path.substr(slash + 1), path};
     adoptObjects(std::move(loaded.objects), loaded.roots);
-    activeSceneChanged.raise(previous, activeScene_);
+    try {
+        activeSceneChanged.raise(previous, activeScene_);
+    } catch (...) {
+        Log::error("scene " + path + ": a handler of the scene change failed: " +
+                   exceptionMessage(std::current_exception()));
+    }
     return true;
 }
 
@@ -444,7 +463,7 @@ void Runtime::frame(float unscaledDt) {
         time_.time = time_.fixedTime;
         time_.deltaTime = GameTime::kFixedDeltaTime;
         for (RuntimeSystem* s : m.systems) s->beforePhysicsStep();
-        m.runList(kFixed, [](Component& c) { c.fixedUpdate(); });
+        m.runList(kFixed, [](Component& c) { guardStep(c, "fixedUpdate", [&] { c.fixedUpdate(); }); });
         for (RuntimeSystem* s : m.systems) s->physicsStep(GameTime::kFixedDeltaTime);
         for (RuntimeSystem* s : m.systems) s->afterPhysicsStep();
         time_.inFixedStep = false;
@@ -454,10 +473,10 @@ void Runtime::frame(float unscaledDt) {
     time_.deltaTime = scaledDt;
 
     runPendingStarts();
-    m.runList(kUpdate, [](Component& c) { c.update(); });
+    m.runList(kUpdate, [](Component& c) { guardStep(c, "update", [&] { c.update(); }); });
     for (RuntimeSystem* s : m.systems) s->afterUpdate(scaledDt);
     resumeSequences();
-    m.runList(kLate, [](Component& c) { c.lateUpdate(); });
+    m.runList(kLate, [](Component& c) { guardStep(c, "lateUpdate", [&] { c.lateUpdate(); }); });
     for (RuntimeSystem* s : m.systems) s->afterLateUpdate(scaledDt);
 
     runDestructions(false);
@@ -526,6 +545,10 @@ static void runOnce(Runtime::Impl& m, size_t index) {
     h.resume();
     --m.resumeDepth;
     m.runningSequence = saved;
+    if (std::exception_ptr failure = std::exchange(h.promise().failure, nullptr)) {
+        const auto& entry = m.sequences[index];
+        sequenceFailed(entry.ownerToken.expired() ? nullptr : entry.owner, failure);
+    }
     // A nested sequence that ended hands control back to the sequence awaiting it in the same frame,
     // unless that one is still on the stack (the child ended before its first wait).
     if (!h.done() || parentId == 0) return;

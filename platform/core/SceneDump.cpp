@@ -1,5 +1,6 @@
 #include "platform/core/SceneDump.h"
 
+#include "platform/core/ErrorBoundary.h"
 #include "platform/core/FieldJson.h"
 #include "platform/core/PoseInterpolation.h"
 #include "platform/core/Runtime.h"
@@ -29,12 +30,15 @@ static void dumpObject(GameObject& o, json& out) {
     json comps = json::array();
     for (auto& c : o.components()) {
         JsonFieldWriter writer;
-        c->describe(writer);
+        // A component that cannot describe itself is logged and disabled; the dump goes on.
+        guardStep(*c, "dump", [&] {
+            c->describe(writer);
+            c->dumpObjectExtras(j);
+        });
         json cj = std::move(writer.result);
         cj["type"] = c->typeName();
         cj["enabled"] = c->enabled();
         comps.push_back(std::move(cj));
-        c->dumpObjectExtras(j);
     }
     j["components"] = std::move(comps);
     out.push_back(std::move(j));
@@ -52,6 +56,10 @@ json dumpScene(Runtime& runtime) {
     for (GameObject* root : runtime.rootObjects()) dumpObject(*root, objects);
     doc["objects"] = std::move(objects);
     return doc;
+}
+
+std::string dumpSceneText(Runtime& runtime) {
+    return dumpScene(runtime).dump(1, ' ', false, json::error_handler_t::replace);
 }
 
 } // namespace tb

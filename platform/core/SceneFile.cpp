@@ -1,7 +1,7 @@
 #include "platform/core/SceneFile.h"
 
-#include <fstream>
-#include <sstream>
+#include <limits>
+#include <type_traits>
 
 #include <nlohmann/json.hpp>
 
@@ -35,6 +35,12 @@ struct SceneFileBuilder {
     T get(const json& j, const char* key, const std::string& where, T fallback) {
         auto it = j.find(key);
         if (it == j.end()) return fallback;
+        if constexpr (std::is_same_v<T, int>) {
+            // Whole numbers only: a float converted to int could be any value.
+            if (!it->is_number_integer() || it->template get<long long>() < std::numeric_limits<int>::min() ||
+                it->template get<long long>() > std::numeric_limits<int>::max())
+                fail(where, std::string("bad value for \"") + key + "\"");
+        }
         try {
             return it->get<T>();
         } catch (const json::exception&) {
@@ -47,10 +53,9 @@ struct SceneFileBuilder {
         if (it == j.end()) return fallback;
         if (!it->is_array() || it->size() != 3) fail(where, std::string("\"") + key + "\" needs 3 numbers");
         glm::vec3 v;
-        for (int i = 0; i < 3; ++i) {
-            if (!(*it)[static_cast<size_t>(i)].is_number()) fail(where, std::string("\"") + key + "\" needs 3 numbers");
-            v[i] = (*it)[static_cast<size_t>(i)].get<float>();
-        }
+        for (int i = 0; i < 3; ++i)
+            if (!jsonToFloat((*it)[static_cast<size_t>(i)], v[i]))
+                fail(where, std::string("\"") + key + "\" needs 3 numbers within the float range");
         return v;
     }
 
@@ -163,28 +168,9 @@ bool SceneFile::build(const json& document, const std::string& label, Loaded& ou
 }
 
 bool SceneFile::load(const std::string& path, Loaded& out, std::string& error) {
-    auto file = assetFile(path, ".json");
-    std::string label = path + ".json";
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = label + ": file not found";
-        return false;
-    }
-    std::stringstream text;
-    text << in.rdbuf();
-    json document = json::parse(text.str(), nullptr, false);
-    if (document.is_discarded()) {
-        // Parse again with exceptions for the position of the fault.
-        try {
-            json again = json::parse(text.str());
-        } catch (const json::parse_error& e) {
-            error = label + ": not valid JSON (" + e.what() + ")";
-            return false;
-        }
-        error = label + ": not valid JSON";
-        return false;
-    }
-    return build(document, label, out, error);
+    json document;
+    if (!readJsonFile(assetFile(path, ".json"), path + ".json", document, error)) return false;
+    return build(document, path + ".json", out, error);
 }
 
 } // namespace tb

@@ -1,21 +1,10 @@
 #include "platform/core/Sequence.h"
 
-#include <exception>
-
-#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
 namespace tb {
 
-void Sequence::promise_type::unhandled_exception() {
-    try {
-        throw;
-    } catch (const std::exception& e) {
-        Log::error(std::string("timed sequence failed: ") + e.what());
-    } catch (...) {
-        Log::error("timed sequence failed");
-    }
-}
+void Sequence::promise_type::unhandled_exception() { failure = std::current_exception(); }
 
 Sequence& Sequence::operator=(Sequence&& o) noexcept {
     if (this != &o) {

@@ -10,8 +10,9 @@
 //   startSequence(RoundLoop());
 //
 // A sequence runs at once up to its first wait. It ends when it returns, when its owner is destroyed
-// or its owner's object is deactivated, or when stopped.
+// or its owner's object is deactivated, when stopped, or when it throws (logged with its owner).
 #include <coroutine>
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -29,6 +30,7 @@ public:
         std::function<bool()> until;
         std::shared_ptr<bool> childDone;
         std::shared_ptr<bool> done = std::make_shared<bool>(false);
+        std::exception_ptr failure; // what ended the sequence early; the runtime logs it
 
         Sequence get_return_object() {
             return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));

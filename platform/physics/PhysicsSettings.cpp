@@ -1,10 +1,9 @@
 #include "platform/physics/PhysicsSettings.h"
 
-#include <fstream>
-
 #include <nlohmann/json.hpp>
 
 #include "platform/core/AssetPaths.h"
+#include "platform/core/FieldJson.h"
 #include "platform/core/Log.h"
 
 namespace tb {
@@ -20,17 +19,16 @@ PhysicsSettings::PhysicsSettings() {
 const PhysicsSettings& PhysicsSettings::project() {
     static const PhysicsSettings settings = [] {
         PhysicsSettings s;
-        auto path = assetFile("ProjectSettings/Physics", ".json");
-        std::ifstream in(path);
-        if (!in) {
-            Log::error("cannot open physics settings " + path.string());
+        const std::string label = "ProjectSettings/Physics.json";
+        nlohmann::json doc;
+        std::string error;
+        if (!readJsonFile(assetFile("ProjectSettings/Physics", ".json"), label, doc, error)) {
+            Log::error("physics settings not loaded, the built-in ones are used: " + error);
             return s;
         }
-        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
-        std::string error;
         PhysicsSettings loaded;
         if (!fromJson(doc, loaded, error)) {
-            Log::error("bad physics settings " + path.string() + ": " + error);
+            Log::error("physics settings not loaded, the built-in ones are used: " + label + ": " + error);
             return s;
         }
         return loaded;

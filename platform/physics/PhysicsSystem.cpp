@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 
+#include "platform/core/ErrorBoundary.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Runtime.h"
@@ -873,7 +874,7 @@ struct PhysicsSystem::Impl {
         for (size_t i = 0; i < o.components().size(); ++i) {
             if (!o.activeInHierarchy() || !o.alive()) return;
             Component* c = o.components()[i].get();
-            if (c->isActiveAndEnabled()) c->onTriggerEnter(other);
+            if (c->isActiveAndEnabled()) guardStep(*c, "onTriggerEnter", [&] { c->onTriggerEnter(other); });
         }
     }
 

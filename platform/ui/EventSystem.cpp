@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/core/ErrorBoundary.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
@@ -23,10 +24,11 @@ GameObject* findHandler(GameObject* from) {
     return nullptr;
 }
 
-// Calls `call` on every active component of `object` implementing H. Each handler gets its own
+// Calls `handler` on every active component of `object` implementing H. Each handler gets its own
 // copy of the event data, and the component list is copied because handlers may add components.
-template <class H, class F>
-void execute(GameObject* object, const PointerEventData& data, F call) {
+// A handler that throws is disabled and its event dropped (ErrorBoundary.h); the others still get it.
+template <class H>
+void execute(GameObject* object, const PointerEventData& data, const char* step, void (H::*handler)(PointerEventData&)) {
     if (!object) return;
     std::vector<Ref<Component>> targets;
     for (auto& c : object->components())
@@ -35,7 +37,7 @@ void execute(GameObject* object, const PointerEventData& data, F call) {
         Component* c = ref.get();
         if (!c || !c->isActiveAndEnabled()) continue;
         PointerEventData e = data;
-        call(*dynamic_cast<H*>(c), e);
+        guardStep(*c, step, [&] { (dynamic_cast<H*>(c)->*handler)(e); });
     }
 }
 
@@ -84,9 +86,9 @@ void EventSystem::updateHover(Pointer& p, GameObject* hit) {
     GameObject* enter = findHandler<IPointerEnterHandler>(hit);
     GameObject* before = p.hovered.get();
     if (enter == before) return;
-    execute<IPointerExitHandler>(before, p.data, [](IPointerExitHandler& h, PointerEventData& e) { h.onPointerExit(e); });
+    execute(before, p.data, "onPointerExit", &IPointerExitHandler::onPointerExit);
     p.hovered = enter;
-    execute<IPointerEnterHandler>(enter, p.data, [](IPointerEnterHandler& h, PointerEventData& e) { h.onPointerEnter(e); });
+    execute(enter, p.data, "onPointerEnter", &IPointerEnterHandler::onPointerEnter);
 }
 
 void EventSystem::pointerDown(int pointerId, glm::vec2 pixelTopLeft) {
@@ -104,7 +106,7 @@ void EventSystem::pointerDown(int pointerId, glm::vec2 pixelTopLeft) {
     p.pressTarget = downTarget ? downTarget : p.clickTarget.get();
     p.dragTarget = findHandler<IDragHandler>(hit);
     PointerEventData data = p.data;
-    execute<IPointerDownHandler>(downTarget, data, [](IPointerDownHandler& h, PointerEventData& e) { h.onPointerDown(e); });
+    execute(downTarget, data, "onPointerDown", &IPointerDownHandler::onPointerDown);
 }
 
 void EventSystem::pointerMove(int pointerId, glm::vec2 pixelTopLeft) {
@@ -121,7 +123,7 @@ void EventSystem::pointerMove(int pointerId, glm::vec2 pixelTopLeft) {
     p.data.dragging = true;
     PointerEventData data = p.data;
     GameObject* target = p.dragTarget.get();
-    execute<IDragHandler>(target, data, [](IDragHandler& h, PointerEventData& e) { h.onDrag(e); });
+    execute(target, data, "onDrag", &IDragHandler::onDrag);
 }
 
 void EventSystem::pointerUp(int pointerId) {
@@ -147,9 +149,9 @@ void EventSystem::pointerUp(int pointerId, glm::vec2 pixelTopLeft) {
     p.clickTarget = nullptr;
     p.dragTarget = nullptr;
 
-    execute<IPointerUpHandler>(pressTarget, data, [](IPointerUpHandler& h, PointerEventData& e) { h.onPointerUp(e); });
+    execute(pressTarget, data, "onPointerUp", &IPointerUpHandler::onPointerUp);
     if (clickTarget && findHandler<IPointerClickHandler>(hit) == clickTarget)
-        execute<IPointerClickHandler>(clickTarget, data, [](IPointerClickHandler& h, PointerEventData& e) { h.onPointerClick(e); });
+        execute(clickTarget, data, "onPointerClick", &IPointerClickHandler::onPointerClick);
 
     // Handlers may have pressed other pointers (the map keeps its nodes, but look this one up again).
     auto again = pointers_.find(pointerId);
@@ -186,7 +188,7 @@ void EventSystem::cancelAll() {
         PointerEventData data = p.data;
         GameObject* target = p.pressTarget.get();
         p.pressTarget = p.clickTarget = p.dragTarget = nullptr;
-        execute<IPointerUpHandler>(target, data, [](IPointerUpHandler& h, PointerEventData& e) { h.onPointerUp(e); });
+        execute(target, data, "onPointerUp", &IPointerUpHandler::onPointerUp);
     }
     std::erase_if(pointers_, [](const auto& entry) { return entry.first != kMousePointer; });
 }

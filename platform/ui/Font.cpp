@@ -1,9 +1,10 @@
 #include "platform/ui/Font.h"
 
-#include <fstream>
-#include <iterator>
+#include <string>
 
 #include <stb/stb_truetype.h>
+
+#include "platform/core/FileRead.h"
 
 namespace tb {
 
@@ -13,10 +14,9 @@ Font::~Font() = default;
 bool Font::load(const std::string& path) {
     path_ = path;
     loaded_ = false;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return false;
-    data_.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (data_.empty()) return false;
+    std::string bytes, error;
+    if (!readRegularFile(path, bytes, error) || bytes.empty()) return false;
+    data_.assign(bytes.begin(), bytes.end());
     int offset = stbtt_GetFontOffsetForIndex(data_.data(), 0);
     if (offset < 0 || !stbtt_InitFont(info_.get(), data_.data(), offset)) return false;
     stbtt_GetFontVMetrics(info_.get(), &ascent_, &descent_, &lineGap_);

@@ -10,6 +10,7 @@
 #include "core/TankList.h"
 #include "platform/core/Asset.h"
 #include "platform/core/AssetPaths.h"
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
 namespace tb {
@@ -122,12 +123,36 @@ TEST_F(FoundationTest, BrokenCatalogFilesFailWithTheirNameAndField) {
         const char* expected;
     };
     for (const Case& c : {Case{"Data/BadField", "m_MissionIdd"}, Case{"Data/BadType", "m_LimitSeconds"},
-                          Case{"Data/Missing", "Data/Missing.json"}}) {
+                          Case{"Data/Missing", "Data/Missing.json"},
+                          Case{"Data/Empty", "Data/Empty.json.m_Details: the catalog holds no entries"},
+                          // A scene name is a plain name: one that climbs out of Scenes/ is never loaded.
+                          Case{"Data/EscapingScene", "Data/EscapingScene.json.m_Details[1].m_SceneName: "
+                                                     "\"../Prefabs/EnemyTank\" is not a plain scene name"},
+                          Case{"Data/Folder", "Data/Folder.json: is a directory, not a file"}}) {
         std::string error;
         EXPECT_EQ(MapList::loadAsset(c.path, error), nullptr) << c.path;
         EXPECT_NE(error.find(c.expected), std::string::npos) << error;
         EXPECT_NE(error.find(c.path), std::string::npos) << error;
     }
+    std::string error;
+    EXPECT_EQ(TankList::loadAsset("Data/Empty", error), nullptr);
+    EXPECT_EQ(error, "Data/Empty.json.m_Details: the catalog holds no entries");
+}
+
+TEST_F(FoundationTest, AMissingRewardReadsAsNoRewardWithAnError) {
+    LogCapture log;
+    std::string error;
+    std::shared_ptr<MapList> maps = MapList::loadAsset("Data/OneReward", error);
+    ASSERT_TRUE(maps) << error;
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR: Data/OneReward.json.m_Details[0].m_Rewards: 1 entries "
+                                                    "for 3 objectives; the missing ones pay no reward"});
+    log.clear();
+    const MapDetails& map = (*maps)[0];
+    EXPECT_EQ(map.reward(0), 100);
+    EXPECT_TRUE(log.lines().empty());
+    EXPECT_EQ(map.reward(2), 0);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR: mission 1 has no m_Rewards entry for objective 2; it pays "
+                                                    "no reward"});
 }
 
 // The catalogs the game ships.

@@ -187,7 +187,8 @@ TEST_F(I18nLoad, FrenchFileLacksQuit) {
     EXPECT_EQ(requested_, std::vector<std::string>{"I18n/fr"}); // the English file is never read
     LogCapture log;
     EXPECT_EQ(I18n::textOrKey("quit"), "quit");
-    EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR: I18n: no text for the key \"quit\""});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"ERROR: I18n: Assets/Resources/I18n/fr.txt has no text for the key \"quit\""});
 }
 
 TEST_F(I18nLoad, DuplicateKeyKeepsTheFirstAndLoadsTheRest) {
@@ -216,6 +217,26 @@ TEST_F(I18nLoad, DuplicateInTheEnglishFallbackNamesEnTxt) {
                                "again; the first definition is kept"});
 }
 
+TEST_F(I18nLoad, AnEmptyFileIsNamedAndEveryMissingKeyNamesItToo) {
+    use(SystemLanguage::English, {{"I18n/en", ""}});
+    LogCapture log;
+    EXPECT_TRUE(I18n::Fields().empty());
+    EXPECT_EQ(I18n::textOrKey("continue"), "continue");
+    EXPECT_EQ(log.lines(), (std::vector<std::string>{
+                               "ERROR: I18n: Assets/Resources/I18n/en.txt defines no texts",
+                               "ERROR: I18n: Assets/Resources/I18n/en.txt has no text for the key \"continue\"",
+                           }));
+}
+
+TEST_F(I18nLoad, TextsThatAreNotUtf8AreNamedAndKept) {
+    use(SystemLanguage::English, {{"I18n/en", "quit=Quit\ncontinue=Cont\xff\xfeinue\n"}});
+    LogCapture log;
+    EXPECT_EQ(I18n::text("continue"), "Cont\xff\xfeinue");
+    EXPECT_EQ(I18n::text("quit"), "Quit");
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR: I18n: Assets/Resources/I18n/en.txt: the key \"continue\" "
+                                                    "or its text is not valid UTF-8"});
+}
+
 TEST_F(I18nLoad, NoFileLogsTheStepFiveLineAndLeavesTheTableEmpty) {
     use(SystemLanguage::Russian, {});
     LogCapture log;
@@ -226,6 +247,7 @@ TEST_F(I18nLoad, NoFileLogsTheStepFiveLineAndLeavesTheTableEmpty) {
               std::vector<std::string>{"ERROR: File not found for I18n: Assets/Resources/I18n/ru.txt"});
     EXPECT_THROW(I18n::text("quit"), std::out_of_range);
     EXPECT_EQ(I18n::textOrKey("quit"), "quit");
+    EXPECT_EQ(log.lines().back(), "ERROR: I18n: no language file was loaded, so there is no text for the key \"quit\"");
     EXPECT_EQ(I18n::format("mission", 3), "mission");
     // No second attempt at loading.
     EXPECT_EQ(requested_.size(), 2u);

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
 #include "platform/app/InputScript.h"
 #include "platform/app/LaunchOptions.h"
 
@@ -28,23 +34,63 @@ TEST(LaunchOptions, GoodCommandLines) {
     ASSERT_TRUE(parseLaunchOptions({"--data-dir", "/tmp/d", "profile", "show"}, o, error));
     EXPECT_EQ(o.dataDir, "/tmp/d");
     EXPECT_EQ(*o.profileCommand, (std::vector<std::string>{"show"}));
+    EXPECT_TRUE(parseLaunchOptions({"--dt", "0.000001"}, o, error)) << error;
+}
+
+TEST(LaunchOptions, OptionsStandOnEitherSideOfTheProfileSubcommand) {
+    const std::vector<std::vector<std::string>> lines = {
+        {"--data-dir", "/tmp/d", "profile", "show", "f.bin"},
+        {"profile", "--data-dir", "/tmp/d", "show", "f.bin"},
+        {"profile", "show", "--data-dir", "/tmp/d", "f.bin"},
+        {"profile", "show", "f.bin", "--data-dir", "/tmp/d"},
+    };
+    for (const auto& line : lines) {
+        LaunchOptions o;
+        std::string error;
+        ASSERT_TRUE(parseLaunchOptions(line, o, error)) << error;
+        EXPECT_EQ(o.dataDir, "/tmp/d");
+        ASSERT_TRUE(o.profileCommand);
+        EXPECT_EQ(*o.profileCommand, (std::vector<std::string>{"show", "f.bin"}));
+    }
+}
+
+TEST(LaunchOptions, HelpWinsOverEverythingElse) {
+    for (const std::vector<std::string>& line : std::vector<std::vector<std::string>>{
+             {"--help"}, {"-h"}, {"--mission", "2", "--help"}, {"profile", "show", "--help"}, {"--bogus", "--help"}}) {
+        LaunchOptions o;
+        std::string error;
+        ASSERT_TRUE(parseLaunchOptions(line, o, error)) << error;
+        EXPECT_TRUE(o.help);
+    }
+    const std::string usage = launchUsage();
+    for (const char* option : {"--scene", "--mission", "--data-dir", "--headless", "--dt", "--input", "--dump",
+                               "profile show", "profile import", "TANKBATTLE_ASSETS"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
 }
 
 TEST(LaunchOptions, BadArgumentsGiveOneLineMessages) {
     struct Case {
         std::vector<std::string> args;
-        const char* message;
+        std::string message;
     };
     Case cases[] = {
         {{"--bogus"}, "unknown argument: --bogus"},
         {{"--frames"}, "--frames needs a value"},
         {{"--frames", "ten"}, "--frames takes a whole number"},
         {{"--seconds", "-1"}, "--seconds takes a number of seconds"},
-        {{"--dt", "0"}, "--dt takes a frame time in seconds, above 0 and at most 1"},
+        {{"--dt", "0"}, "--dt takes a frame time in seconds, from 0.000001 to 1"},
+        // 1e-300 is 0 as a float: the game clock would never move and the run never end.
+        {{"--dt", "1e-300"}, "--dt takes a frame time in seconds, from 0.000001 to 1"},
+        {{"--dt", "0.0000009"}, "--dt takes a frame time in seconds, from 0.000001 to 1"},
         {{"--size", "100"}, "--size takes WxH, for example 1280x720"},
         {{"--mission", "0"}, "--mission takes a mission number from 1"},
         {{"--scene", "../etc/passwd"}, "--scene takes Scenes/NAME"},
         {{"--scene", "Scenes/../../x"}, "--scene takes Scenes/NAME"},
+        {{"--scene", "Scenes/.."}, "--scene takes Scenes/NAME"},
+        {{"--scene", "Scenes/Sub/Lobby"}, "--scene takes Scenes/NAME"},
+        {{"--headless", "profile", "show"}, "--headless does not go with profile (only --data-dir does)"},
+        {{"profile", "show", "--frames", "3"}, "--frames does not go with profile (only --data-dir does)"},
+        {{std::string(5000, 'x')}, "unknown argument: " + std::string(80, 'x') + "..."},
         {{"--frames", "1", "--seconds", "1"}, "--frames and --seconds exclude each other"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window (drop --headless)"},
         {{"--seed", "-3"}, "--seed takes a whole number from 0"},
@@ -110,6 +156,30 @@ TEST(InputScript, BadLinesNameTheLine) {
         EXPECT_FALSE(InputScript::parse(c.text, "s.txt", s, error));
         EXPECT_EQ(error, c.message);
     }
+}
+
+TEST(InputScript, AHugeBadLineIsEchoedCutShort) {
+    const std::string garbage(20'000'000, 'z');
+    for (const std::string& line : {garbage + " click A", "1.0 " + garbage, "1.0 up 0 " + garbage}) {
+        InputScript s;
+        std::string error;
+        EXPECT_FALSE(InputScript::parse(line, "s.txt", s, error));
+        EXPECT_LT(error.size(), 120u);
+        EXPECT_NE(error.find("zzz...\""), std::string::npos) << error;
+    }
+}
+
+TEST(InputScript, AScriptMustBeAFile) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("tb-input-script-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    InputScript s;
+    std::string error;
+    EXPECT_FALSE(InputScript::load(folder.string(), s, error));
+    EXPECT_EQ(error, "cannot read input script " + folder.string() + ": is a directory, not a file");
+    EXPECT_FALSE(InputScript::load((folder / "missing.txt").string(), s, error));
+    EXPECT_EQ(error, "cannot read input script " + (folder / "missing.txt").string() + ": file not found");
+    std::filesystem::remove_all(folder);
 }
 
 } // namespace tb

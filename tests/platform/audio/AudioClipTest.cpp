@@ -83,7 +83,11 @@ TEST(AudioClip, SkipsOtherChunksAndReadsMono) {
 TEST(AudioClip, ErrorsNameTheFileAndTheProblem) {
     TempDir dir;
     const fs::path missing = dir.path() / "missing.wav";
-    EXPECT_EQ(loadError(missing), "cannot open audio file '" + missing.string() + "'");
+    EXPECT_EQ(loadError(missing), "audio file '" + missing.string() + "': file not found");
+    // A directory in the clip's place is refused, never read (reading one throws from the stream).
+    fs::create_directories(dir.path() / "folder.wav");
+    EXPECT_EQ(loadError(dir.path() / "folder.wav"),
+              "audio file '" + (dir.path() / "folder.wav").string() + "': is a directory, not a file");
 
     const fs::path text = dir.path() / "text.wav";
     writeBytes(text, "hello, this is not a sound");
@@ -137,8 +141,8 @@ TEST(AudioClips, LoadsOnceAndLogsAMissingClip) {
     EXPECT_EQ(AudioClips::get("Audio/none"), nullptr);
     EXPECT_EQ(AudioClips::get("Audio/none"), nullptr);
     ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0], "ERROR: audio clip \"Audio/none\" not loaded: cannot open audio file '" +
-                                  (dir.path() / "Audio/none.wav").string() + "'");
+    EXPECT_EQ(log.lines()[0], "ERROR: audio clip \"Audio/none\" not loaded: audio file '" +
+                                  (dir.path() / "Audio/none.wav").string() + "': file not found");
 
     AudioClips::clear();
     EXPECT_EQ(AudioClips::get("Audio/beep"), nullptr);

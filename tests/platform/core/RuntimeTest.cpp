@@ -365,6 +365,12 @@ TEST_F(RuntimeTest, BadFilesNameTheFileTheObjectAndTheField) {
         {R"({"objects": [{"name": "A", "layer": 40}]})", "bad.json: A: layer must be 0..31"},
         {R"({"objects": [{"template": "Prefabs/DoesNotExist"}]})", "Prefabs/DoesNotExist.json: file not found"},
         {R"({"things": []})", "bad.json: expected {\"objects\": [...]}"},
+        // Numbers a float cannot hold, and a layer that is not a whole number.
+        {R"({"objects": [{"name": "A", "position": [1e39, 0, 0]}]})",
+         "bad.json: A: \"position\" needs 3 numbers within the float range"},
+        {R"({"objects": [{"name": "A", "components": [{"type": "Linker", "speed": -1e300}]}]})",
+         "bad.json: A: Linker.speed: number out of range"},
+        {R"({"objects": [{"name": "A", "layer": 1e30}]})", "bad.json: A: bad value for \"layer\""},
     };
     for (auto& c : cases) {
         SceneFile::Loaded loaded;
@@ -382,6 +388,16 @@ TEST_F(RuntimeTest, SceneThatCannotLoadLeavesTheCurrentOneRunning) {
     EXPECT_EQ(runtime.find("Current"), keep);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("ERROR: cannot load scene Scenes/NoSuchScene"), std::string::npos);
+}
+
+TEST_F(RuntimeTest, OnlyPlainSceneNamesLoad) {
+    LogCapture log;
+    for (const char* path : {"Prefabs/Tank", "Scenes/../Prefabs/EnemyTank", "Scenes/", "Scenes/a/b"}) {
+        EXPECT_FALSE(runtime.loadSceneNow(path)) << path;
+        ASSERT_FALSE(log.lines().empty());
+        EXPECT_EQ(log.lines().back(), "ERROR: cannot load scene " + std::string(path) +
+                                          ": a scene is Scenes/ followed by a plain name");
+    }
 }
 
 TEST_F(RuntimeTest, TransformHierarchyKeepsWorldPoseOnReparent) {

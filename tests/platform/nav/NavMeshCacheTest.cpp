@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "NavTestMaps.h"
+#include "platform/core/Log.h"
 #include "platform/nav/NavMeshCache.h"
 
 namespace tb {
@@ -116,6 +117,23 @@ TEST(NavMeshCache, AnUnwritableFolderStillGivesTheMesh) {
     bool fromCache = true;
     EXPECT_NE(cache.getOrBuild(mainMapBuilder(), &fromCache), nullptr);
     EXPECT_FALSE(fromCache);
+}
+
+TEST(NavMeshCache, AFolderInTheCacheFilesPlaceIsIgnoredWithAnError) {
+    TempDir dir;
+    NavMeshCache cache(dir.path);
+    const NavMeshBuilder builder = mainMapBuilder();
+    const fs::path file = cache.fileFor(builder.contentHash());
+    fs::create_directories(file);
+    LogCapture log;
+    bool fromCache = true;
+    EXPECT_NE(cache.getOrBuild(builder, &fromCache), nullptr);
+    EXPECT_FALSE(fromCache);
+    ASSERT_FALSE(log.lines().empty());
+    EXPECT_EQ(log.lines()[0].rfind("ERROR: navmesh cache: ignoring " + file.string() + ": ", 0), 0u) << log.lines()[0];
+    EXPECT_NE(log.lines()[0].find("is a directory"), std::string::npos) << log.lines()[0];
+    EXPECT_TRUE(fs::is_directory(file)) << "never deleted in the cache's stead";
+    EXPECT_EQ(filesIn(dir.path), 1) << "no temp file left behind";
 }
 
 } // namespace tb

@@ -1,5 +1,9 @@
 #include "PhysicsFixture.h"
 
+#include <stdexcept>
+
+#include "platform/core/Log.h"
+
 namespace tb::test {
 namespace {
 
@@ -27,6 +31,34 @@ protected:
         return s;
     }
 };
+
+// A contact handler that throws, as a defended volume with a wrong mission number does.
+class FailingContact : public Component {
+public:
+    void onTriggerEnter(Collider*) override { throw std::out_of_range("mission catalog index 98 out of range 0..5"); }
+};
+
+TEST_F(TriggerVolumeTest, AContactHandlerThatThrowsIsDisabledAndTheOthersStillHearTheContact) {
+    VolumeScene s = build(true);
+    auto* failing = s.volume->addComponent<FailingContact>();
+    auto* later = s.volume->addComponent<ContactRecorder>(); // after the failing one on the same object
+    LogCapture log;
+    s.tank->transform().setPosition({1.4f, 0, 0});
+    steps(3);
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR: Volume#FailingContact failed in onTriggerEnter: mission "
+                                                    "catalog index 98 out of range 0..5; the component is disabled"});
+    EXPECT_FALSE(failing->enabled());
+    EXPECT_EQ(s.volumeLog->count(), 1);
+    EXPECT_EQ(later->count(), 1);
+    EXPECT_EQ(s.tankLog->count(), 1);
+    // The next contact reaches the others only.
+    s.tank->transform().setPosition({10, 0, 0});
+    steps(3);
+    s.tank->transform().setPosition({1.4f, 0, 0});
+    steps(3);
+    EXPECT_EQ(later->count(), 2);
+    EXPECT_EQ(log.lines().size(), 1u);
+}
 
 TEST_F(TriggerVolumeTest, FirstContactReportsOnceToBothObjectsAndAgainAfterSeparating) {
     for (bool kinematic : {true, false}) {

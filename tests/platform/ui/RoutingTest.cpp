@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+#include <string>
+
 #include "platform/core/Log.h"
 #include "platform/ui/EventSystem.h"
 #include "platform/ui/Selectable.h"
@@ -23,6 +26,25 @@ public:
     void onPointerUp(PointerEventData&) override {
         held = false;
         deflection = glm::vec2(0.0f);
+    }
+};
+
+// Throws from the one pointer event it is told to; the runtime's error boundary must catch it.
+class FailingProbe : public Component,
+                     public IPointerDownHandler,
+                     public IPointerUpHandler,
+                     public IPointerClickHandler,
+                     public IDragHandler {
+public:
+    std::string failOn;
+    void onPointerDown(PointerEventData&) override { fail("down"); }
+    void onPointerUp(PointerEventData&) override { fail("up"); }
+    void onPointerClick(PointerEventData&) override { fail("click"); }
+    void onDrag(PointerEventData&) override { fail("drag"); }
+
+private:
+    void fail(const std::string& kind) {
+        if (kind == failOn) throw std::runtime_error("boom on " + kind);
     }
 };
 
@@ -232,6 +254,50 @@ TEST_F(RoutingTest, DestroyedPressTargetEndsQuietly) {
     events().pointerUp(0, {520, 410}); // over the background, which was not pressed
     EXPECT_EQ(take(), Calls{});
     EXPECT_FALSE(events().isPointerDown(0));
+}
+
+TEST_F(RoutingTest, AHandlerThatThrowsIsDisabledAndTheOthersStillGetTheEvent) {
+    struct Case {
+        const char* kind;
+        const char* step;
+    };
+    const Case cases[] = {{"down", "onPointerDown"}, {"drag", "onDrag"}, {"up", "onPointerUp"}, {"click", "onPointerClick"}};
+    GameObject* top = runtime.find("Main/Panel/Top"); // its Probe records what reaches the object
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        auto* failing = top->addComponent<FailingProbe>();
+        failing->failOn = c.kind;
+        LogCapture log;
+        take();
+        events().pointerDown(0, {230, 190});
+        events().pointerMove(0, {235, 195});
+        events().pointerUp(0, {235, 195});
+        EXPECT_EQ(take(), (Calls{"Top.down", "Top.drag", "Top.up", "Top.click"}));
+        EXPECT_EQ(log.lines(), std::vector<std::string>{std::string("ERROR: Main/Panel/Top#FailingProbe failed in ") +
+                                                        c.step + ": boom on " + c.kind + "; the component is disabled"});
+        EXPECT_FALSE(failing->enabled());
+        runtime.destroy(failing);
+        runtime.frame(1.0f / 60.0f);
+    }
+}
+
+TEST_F(RoutingTest, AClickCallbackThatThrowsDropsTheClickAndTheGameGoesOn) {
+    GameObject* a = runtime.find("Main/Panel/Group");
+    auto* trigger = a->addComponent<EventTrigger>();
+    EventTrigger::Entry entry;
+    entry.callback.push_back([](PointerEventData&) { throw std::out_of_range("no such mission"); });
+    trigger->triggers.push_back(entry);
+    LogCapture log;
+    EXPECT_TRUE(events().click(*a));
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR: Main/Panel/Group#EventTrigger failed in onPointerClick: "
+                                                    "no such mission; the component is disabled"});
+    EXPECT_FALSE(trigger->enabled());
+    // The broken binding gets no more clicks; the rest of the screen still answers.
+    take();
+    events().click(*a);
+    events().click(*runtime.find("PopupCanvas/Popup"));
+    EXPECT_EQ(take(), (Calls{"Group.down", "Group.up", "Group.click", "Popup.down", "Popup.up", "Popup.click"}));
+    EXPECT_EQ(log.lines().size(), 1u);
 }
 
 } // namespace

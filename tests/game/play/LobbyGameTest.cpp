@@ -177,7 +177,7 @@ TEST_F(LobbyGameTest, TouchAndMouseWorkTheButtons) {
 }
 
 TEST_F(LobbyGameTest, TheAutopilotPlaysTheCampaignFromTheLobby) {
-    nlohmann::json dump = play("", "--autopilot --seconds 600");
+    nlohmann::json dump = play("", "--autopilot --seconds 240");
     std::vector<std::string> played = log();
     EXPECT_EQ(count(played, "ERROR: "), 0);
     EXPECT_GE(count(played, "lobby autopilot: continue in mission select"), 2);

@@ -1,9 +1,9 @@
 #pragma once
-// The localisation table (Part 1.2): one process-wide map from text key to the text in the device's
+// The localisation table: one process-wide map from text key to the text in the device's
 // system language, loaded once from the resource "I18n/<code>" at the first access of Fields().
 //
-// Implementer's choices (Part 1.2, "Left to the implementer"):
-// - Neither the language file nor "I18n/en" exists: the step-5 error line is logged and the table
+// How the edge cases go:
+// - Neither the language file nor "I18n/en" exists: the load's error line is logged and the table
 //   stays empty; every later lookup fails.
 // - A file defines a key twice: the first definition stays, one error line names the file, the
 //   1-based line number and the key, and the rest of the file is loaded.
@@ -20,7 +20,7 @@
 
 namespace tb {
 
-// Every key that a language file must define: the keys the code looks up (Part 1.2's key list) and
+// Every key that a language file must define: the keys the code looks up and
 // the keys that the shipped mission catalog, tank catalog and helicopter strike settings name.
 struct I18nKey {
     std::string_view key;
@@ -28,7 +28,7 @@ struct I18nKey {
 };
 
 inline constexpr I18nKey kI18nKeys[] = {
-    // Part 1.2's key list.
+    // The mission dialog's objective lines.
     {"primary", false},
     {"secondary", false},
     {"secondary_obj", true}, // {0}: the mission's time limit in seconds
@@ -62,7 +62,7 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"map_objective_4", false}, {"map_objective_5", false}, {"map_objective_6", false},
     // TankDetails.description of tanks 1..4.
     {"tank_desc_1", false}, {"tank_desc_2", false}, {"tank_desc_3", false}, {"tank_desc_4", false},
-    // The helicopter strike controller's textField (Part 5.1).
+    // The helicopter strike controller's textField.
     {"helicopter_count_down", false},
     // The notice that progress could not be saved (SaveFailedHint).
     {"save_failed", false},
@@ -82,13 +82,13 @@ public:
     // The table (key → text, exact ordinal keys). The first call of the run loads it (LoadLanguage).
     static const Table& Fields();
 
-    // The upper-case code of the device's system language by Part 1.2's table ("FR", "IW", "ZH");
+    // The upper-case code of the device's system language by the table of codeOf() ("FR", "IW", "ZH");
     // "EN" for a language outside the table.
     static std::string Get2LetterISOCodeFromSystemLanguage();
     // The same code in lower case ("fr").
     static std::string GetLanguage();
 
-    // Part 1.2's table from a language to its code (Unknown → "EN").
+    // The table from a language to its code (Unknown → "EN").
     static std::string_view codeOf(SystemLanguage language);
 
     // Fields().at(key): throws std::out_of_range when the table lacks the key.

@@ -1,5 +1,5 @@
 #pragma once
-// The player profile record of Part 2.1: plain public fields that the battle director, the mission
+// The player profile record: plain public fields that the battle director, the mission
 // dialog and the lobby change in place, then ask PlayeDataManager to save.
 //
 // The collections mirror the .NET types the save file holds: a List<int> is an optional vector (an

@@ -1,6 +1,6 @@
 #pragma once
 // PlayerInfo <-> the save file's bytes: one MS-NRBF object graph exactly as .NET's BinaryFormatter
-// (Mono 6.8) writes a [Serializable] class PlayerInfo with the seven members of Part 2.1, its two
+// (Mono 6.8) writes a [Serializable] class PlayerInfo with its seven members, its two
 // List<int> (fields _items, _size, _version) and its Dictionary<int, Dictionary<int, bool>> (ISerializable:
 // Version, Comparer, HashSize and, once it has buckets, KeyValuePairs).
 //

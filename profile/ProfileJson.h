@@ -2,7 +2,7 @@
 // PlayerInfo <-> the JSON of "tankbattle profile show" (DESIGN.md):
 //   {"coin": 1620, "medal": 0, "tankIndex": 1, "currentMissionIndex": 3, "unlockedTankList": [1],
 //    "unlockedMapList": [1, 2, 3], "mapMedalCountMap": {"0": {"0": true, "1": true, "2": false}}}
-// Members in Part 2.1's order; an absent collection (or inner dictionary) is null; dictionary keys
+// Members in PlayerInfo's order; an absent collection (or inner dictionary) is null; dictionary keys
 // are the decimal integers as strings, in the dictionary's order. Reading wants exactly these seven
 // members, integers in the 32-bit range, canonical decimal keys and no key twice; anything else is a
 // ProfileJsonError naming the member.

@@ -1,8 +1,8 @@
 #pragma once
-// The profile's save file (Part 2.1) without the scene component: "Data/data.bin" under the data
+// The profile's save file without the scene component: "Data/data.bin" under the data
 // directory, read once at start, rewritten whole on every save. PlayeDataManager delegates to it.
 //
-// Mended behaviours (Part 2.1 leaves recovery to the implementer; DESIGN.md asks for crash safety):
+// Recovery (DESIGN.md asks for crash safety):
 //  - save() writes through AtomicFile (temporary file, fsync, rename under the folder lock), never
 //    in place; a symbolic link named data.bin is written through to its target;
 //  - load() opens the file read-only, without blocking, regular files of at most kMaxFileBytes only;
@@ -15,7 +15,7 @@
 //  - openOrCreate() never throws: a folder or first save that fails is logged, and reported by
 //    lastSaveFailed().
 //
-// The exact debug-log lines of Part 2.1's creation step are written by openOrCreate():
+// The exact debug-log lines of the creation step are written by openOrCreate():
 //   "folder path:<folder>", then "create playerInfo data file" or "load playerInfo from data file".
 //
 // The .NET collection state that the file carries besides the profile (PlayerInfoCodec.h) is kept
@@ -47,7 +47,7 @@ public:
     const std::filesystem::path& folderPath() const { return folder_; }
     const std::filesystem::path& dataPath() const { return dataPath_; }
 
-    // Part 2.1's creation steps 2 to 6 with the recovery above: logs the folder, creates it when
+    // The creation steps with the recovery above: logs the folder, creates it when
     // missing, then loads the profile or creates, saves and returns a fresh one.
     PlayerInfo openOrCreate();
 

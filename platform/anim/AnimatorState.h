@@ -2,7 +2,7 @@
 // The state of one animator (no scene, no GL): an enabled flag, named float parameters and one
 // clip that plays while the animator is enabled, driven by the game clock.
 //
-// What we chose (the game needs two uses, see spec Parts 5.1 and 5.2):
+// What we chose (the game needs two uses: a rotor's spin and a flyer's flight):
 //  - Rotor spin: a looping clip with no start condition plays as soon as the animator is enabled.
 //  - Flight: the flyer's clip carries a start condition on the float parameter "engineStartTime"
 //    (setStartCondition("engineStartTime", 0)). Enabling the animator puts it in its entry state

@@ -1,6 +1,14 @@
 #pragma once
 // The base of every behaviour on a scene object.
 //
+// Across components: when a tree of objects becomes active, parents go before their children,
+// depth first, and the components of one object go in the order they were added; each component
+// has its awake() and onEnable() before the next one's awake(). Deactivating a tree runs onDisable()
+// in the same order. Pending start() calls run at the beginning of each frame, after each physics
+// step and again before update(), in the order the components became enabled (a start() that
+// enables another component starts it in the same pass); fixedUpdate(), update() and lateUpdate()
+// then go in the order the components started, a re-enabled component joining at the end.
+//
 // Life steps, in the order the runtime calls them:
 //   awake()        once, when the object is first active in the hierarchy (at load or instancing,
 //                  or at its first activation); runs even when the component is disabled

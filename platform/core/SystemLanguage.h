@@ -7,7 +7,7 @@
 
 namespace tb {
 
-// The languages a device can report (one per row of Part 1.2's language table), plus Unknown for
+// The languages a device can report (one per row of the language table of I18n::codeOf), plus Unknown for
 // every other language. "C", "POSIX" and an unset environment count as English.
 enum class SystemLanguage {
     Afrikaans, Arabic, Basque, Belarusian, Bulgarian, Catalan, Chinese, ChineseSimplified,

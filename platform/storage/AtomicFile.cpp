@@ -1,5 +1,6 @@
 #include "platform/storage/AtomicFile.h"
 
+#include "platform/core/FileRead.h"
 #include "platform/storage/StorageError.h"
 
 #include <fcntl.h>
@@ -167,39 +168,27 @@ void AtomicFile::write(const std::filesystem::path& target, std::string_view tex
 }
 
 std::vector<uint8_t> AtomicFile::read(const std::filesystem::path& file, size_t maxBytes) {
-    // O_NONBLOCK: opening a FIFO returns at once instead of waiting for a writer.
-    int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) fail("cannot open", file, errno);
-    Fd guard(fd);
-    struct stat st{};
-    if (::fstat(fd, &st) != 0) fail("cannot stat", file, errno);
-    if (S_ISDIR(st.st_mode)) throw StorageError(file.string() + " is a directory");
-    if (!S_ISREG(st.st_mode)) throw StorageError(file.string() + " is not a regular file");
-    auto tooLarge = [&](uint64_t size) {
-        return StorageError(file.string() + " is too large (" + std::to_string(size) + " bytes, at most " +
-                            std::to_string(maxBytes) + ")");
-    };
-    if (static_cast<uint64_t>(st.st_size) > maxBytes) throw tooLarge(static_cast<uint64_t>(st.st_size));
-    std::vector<uint8_t> bytes;
-    bytes.reserve(static_cast<size_t>(st.st_size));
-    uint8_t buffer[65536];
-    for (;;) {
-        ssize_t n = io.read(fd, buffer, sizeof buffer);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            fail("cannot read", file, errno);
-        }
-        if (n == 0) break;
-        // The file may grow while it is read.
-        if (bytes.size() + static_cast<size_t>(n) > maxBytes) throw tooLarge(bytes.size() + static_cast<size_t>(n));
-        bytes.insert(bytes.end(), buffer, buffer + n);
-    }
-    return bytes;
+    std::string text = readText(file, maxBytes);
+    return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 std::string AtomicFile::readText(const std::filesystem::path& file, size_t maxBytes) {
-    std::vector<uint8_t> bytes = read(file, maxBytes);
-    return std::string(bytes.begin(), bytes.end());
+    std::string bytes;
+    FileReadError why;
+    if (readRegularFile(file, bytes, why, maxBytes, io.read)) return bytes;
+    using Kind = FileReadError::Kind;
+    switch (why.kind) {
+    case Kind::notFound:
+    case Kind::cannotOpen: fail("cannot open", file, why.err);
+    case Kind::cannotStat: fail("cannot stat", file, why.err);
+    case Kind::cannotRead: fail("cannot read", file, why.err);
+    case Kind::directory: throw StorageError(file.string() + " is a directory");
+    case Kind::tooLarge: throw StorageError(file.string() + " " + why.describe());
+    case Kind::pipe:
+    case Kind::socket:
+    case Kind::notRegular: break;
+    }
+    throw StorageError(file.string() + " is not a regular file");
 }
 
 int AtomicFile::removeStaleTemporaries(const std::filesystem::path& link) {

@@ -10,8 +10,9 @@
 // link points to is replaced and the link stays. Throws StorageError naming the file and the reason;
 // on failure the target is untouched and the temporary file is removed.
 //
-// read(): opens without blocking (a FIFO never hangs), accepts regular files only (no devices,
-// FIFOs or folders) and refuses files larger than the caller's bound before reading them.
+// read(): the bounded reader of platform/core/FileRead.h (opens without blocking, so a FIFO never
+// hangs; regular files only, no devices, FIFOs or folders; files larger than the caller's bound are
+// refused before they are read), its failures thrown as StorageError naming the file.
 #include <sys/types.h>
 
 #include <cstddef>

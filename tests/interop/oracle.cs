@@ -130,7 +130,7 @@ public static class Oracle
         return p;
     }
 
-    // The battle director's medal step (Part 3.1) for a win of mission k with results r.
+    // The battle director's medal step for a win of mission k with results r.
     static void Win(PlayerInfo p, int k, bool[] r)
     {
         Dictionary<int, bool> inner;

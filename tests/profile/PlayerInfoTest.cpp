@@ -19,7 +19,7 @@ TEST(PlayerInfo, StartsAtZeroWithAbsentCollectionsUntilInit) {
     EXPECT_TRUE(p.mapMedalCountMap->empty());
 }
 
-// Part 2.1, edge cases: the battle director's medal step (Part 3.1) for mission 4.
+// Edge cases: the battle director's medal step for mission 4.
 TEST(PlayerInfo, MedalCountAndMedalGet) {
     PlayerInfo p;
     p.init();

@@ -67,7 +67,7 @@ TEST(I18nContent, EveryFileDefinesEveryKeyOnceWithTheRightPlaceholder) {
         SCOPED_TRACE(code + ".txt");
         auto raw = loadTextResource("I18n/" + code);
         ASSERT_TRUE(raw.has_value());
-        // The file's code names a language of Part 1.2's table, so some device can load it.
+        // The file's code names a language of the language table (I18n::codeOf), so some device can load it.
         EXPECT_EQ(code.size(), 2u);
         EXPECT_TRUE(std::all_of(code.begin(), code.end(), [](char c) { return c >= 'a' && c <= 'z'; }));
         EXPECT_TRUE(validUtf8(*raw)) << "not UTF-8";

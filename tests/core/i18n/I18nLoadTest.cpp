@@ -1,5 +1,5 @@
-// Part 1.2: the one-time load, the language → resource path rule, the line rules and the choices
-// left to the implementer. The resource loader and the system language are replaced for each test.
+// The localisation table: the one-time load, the language → resource path rule, the line rules and
+// how the edge cases go. The resource loader and the system language are replaced for each test.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -37,7 +37,7 @@ protected:
     std::vector<std::string> requested_;
 };
 
-// The edge cases that Part 1.2 lists, as one table: the device language, the files that exist, the
+// The load's edge cases, as one table: the device language, the files that exist, the
 // resources read in order, and what some keys look up to (nullopt: the key is missing).
 struct SampleCase {
     const char* name;

@@ -2,10 +2,6 @@
 // assets/ (TANKBATTLE_ASSETS) with one fault injected. Whatever the fault, the program ends by
 // itself with status 0 or 1, never by a signal, and one line of its log or output names the file
 // and the field at fault.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,26 +11,17 @@
 
 #include <nlohmann/json.hpp>
 
-#include "tests/game/ProgramRun.h"
+#include "tests/game/GameProgram.h"
 
+namespace tb::gametest {
 namespace {
 
-namespace fs = std::filesystem;
 using nlohmann::json;
-using tb::gametest::ProgramRun;
-using tb::gametest::runProgram;
 
 // Runs the program on the given assets, in English.
 ProgramRun run(const fs::path& assets, const std::string& arguments) {
     return runProgram("TANKBATTLE_ASSETS='" + assets.string() + "' LC_ALL=en_US.UTF-8 LC_MESSAGES= LANG=en_US.UTF-8",
                       arguments);
-}
-
-std::string readText(const fs::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 void writeText(const fs::path& file, const std::string& text) { std::ofstream(file, std::ios::binary) << text; }
@@ -73,20 +60,11 @@ struct BrokenCase {
     std::vector<std::vector<std::string>> namedBy;
 };
 
-class BrokenContentTest : public ::testing::Test {
+class BrokenContentTest : public ProgramTest {
 protected:
-    void SetUp() override {
-        root = fs::temp_directory_path() / ("tankbattle-broken-" + std::to_string(::getpid()));
-        fs::remove_all(root);
-        fs::create_directories(root);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(root);
-    }
-
     // A fresh copy of the assets (sounds linked, not copied: they are most of the bytes) and data folder.
     Workspace fresh(const std::string& name) {
-        Workspace w{root / name / "assets", root / name / "data", root / name / "game.log"};
+        Workspace w{dir / name / "assets", dir / name / "data", dir / name / "game.log"};
         const fs::path source = TB_SOURCE_ASSET_DIR;
         fs::create_directories(w.assets);
         fs::create_directories(w.data);
@@ -126,7 +104,6 @@ protected:
         return false;
     }
 
-    fs::path root;
 };
 
 TEST_F(BrokenContentTest, EveryFaultEndsTheRunCleanlyWithALineNamingFileAndField) {
@@ -235,3 +212,4 @@ TEST_F(BrokenContentTest, AnUntouchedCopyRunsWithoutErrors) {
 }
 
 } // namespace
+} // namespace tb::gametest

@@ -1,31 +1,14 @@
 // The command line as a user types it, through the real program: help, bounds and files that are
 // not what they claim end with the documented status and one clear line.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "tests/game/ProgramRun.h"
+#include "tests/game/GameProgram.h"
 
+namespace tb::gametest {
 namespace {
 
-namespace fs = std::filesystem;
-using tb::gametest::ProgramRun;
-using tb::gametest::runProgram;
-
-class CommandLineTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tankbattle-cli-" + std::to_string(::getpid()));
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    fs::path dir;
-};
+class CommandLineTest : public ProgramTest {};
 
 TEST_F(CommandLineTest, HelpPrintsTheUsageOnStdoutAndSucceeds) {
     for (const char* arguments : {"--help", "-h", "--mission 1 --help", "profile --help"}) {
@@ -72,3 +55,4 @@ TEST_F(CommandLineTest, ProfileTakesTheDataDirectoryOnEitherSide) {
 }
 
 } // namespace
+} // namespace tb::gametest

@@ -1,24 +1,13 @@
 // The battle as a player reads it, through the real program run headless: the result banner and
 // the reason of a loss, the arrows for enemies out of view, the auto-aim marker, and the pause
 // that a lost window focus opens.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
-#include <cmath>
-#include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include <nlohmann/json.hpp>
+#include "tests/game/GameProgram.h"
 
-#include "tests/game/play/ProgramRun.h"
-
+namespace tb::gametest {
 namespace {
-
-namespace fs = std::filesystem;
-using tb::testing::Dump;
 
 const std::string kStart = "BattleCanvas/Dialog/Card/StartGroup/StartBtn";
 const std::string kBanner = "BattleCanvas/Hud/ResultBanner/Text";
@@ -26,37 +15,23 @@ const std::string kReason = "BattleCanvas/Dialog/Card/ResultLine";
 // The on-screen stick's centre at 1280 x 720 and a point above it: drive north.
 const std::string kDriveNorth = "4.0 down 0 200 520\n4.05 drag 0 200 430\n";
 
-class BattleFeelTest : public ::testing::Test {
+class BattleFeelTest : public ProgramTest {
 protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() / ("tankbattle-feel-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dir);
-    }
-    // Plays `mission` for `seconds` with this input script (and options); the dump is read back.
+    // Plays `mission` for `seconds` with this input script (and options), on the profile the test's
+    // earlier plays saved; the dump is read back.
     Dump play(int mission, double seconds, const std::string& script, const std::string& options = "") {
-        const fs::path input = dir / "input.txt";
-        std::ofstream(input) << script;
-        tb::testing::ProgramRun game = tb::testing::run("--headless --mission " + std::to_string(mission) + " --data-dir " +
-                                              (dir / "data").string() + " --input " + input.string() +
-                                              " --seconds " + std::to_string(seconds) + " --dump " +
-                                              (dir / "dump.json").string() + " --log " + (dir / "game.log").string() +
-                                              " " + options);
-        EXPECT_EQ(game.status, 0) << game.output;
-        Dump dump;
-        EXPECT_TRUE(dump.load((dir / "dump.json").string()));
-        log = tb::testing::lines((dir / "game.log").string());
-        return dump;
+        GameRun game = ProgramTest::play("--mission " + std::to_string(mission) + " --seconds " +
+                                             std::to_string(seconds) + " " + options,
+                                         script, "game", Data::kept);
+        EXPECT_EQ(game.status, 0) << output("game");
+        EXPECT_TRUE(game.dump.loaded());
+        log = game.log;
+        return game.dump;
     }
     static std::string textOf(const Dump& dump, const std::string& path) {
         const nlohmann::json* o = dump.object(path);
         return o && (*o)["active"].get<bool>() && o->contains("text") ? (*o)["text"].get<std::string>() : "<hidden>";
     }
-    fs::path dir;
     std::vector<std::string> log;
 };
 
@@ -94,7 +69,7 @@ TEST_F(BattleFeelTest, TheResultBannerAndTheReasonOfEachEnding) {
 TEST_F(BattleFeelTest, TheCardWaitsForTheBanner) {
     // The truck of mission 3 reaches the base some 33 s in; the run ends a moment after.
     Dump late = play(3, 150, "0.5 click " + kStart + "\n");
-    ASSERT_TRUE(tb::testing::contains(log, "level dailog manager awake!"));
+    ASSERT_TRUE(contains(log, "level dailog manager awake!"));
     const double endedAt = late.root["time"].get<double>(); // game time froze at the arrival
     Dump during = play(3, endedAt + 0.5, "0.5 click " + kStart + "\n");
     EXPECT_EQ(textOf(during, kBanner), "DEFEAT");
@@ -154,7 +129,7 @@ TEST_F(BattleFeelTest, TheAutoAimMarkerIsUnderTheEnemyTheNextShotGoesTo) {
 // look, and the medal still to win in plain grey; the ticks stay off as the dialog resets them.
 TEST_F(BattleFeelTest, MedalsEarnedInAnEarlierPlayHaveTheirOwnLook) {
     play(1, 30.0, "0.5 click " + kStart + "\n", "--autopilot");
-    tb::testing::ProgramRun shown = tb::testing::run("profile show " + (dir / "data" / "Data" / "data.bin").string());
+    ProgramRun shown = run("profile show " + saveFile().string());
     ASSERT_EQ(shown.status, 0) << shown.output;
     const nlohmann::json medals = nlohmann::json::parse(shown.output)["mapMedalCountMap"]["0"];
     ASSERT_TRUE(medals.is_object()) << shown.output;
@@ -217,13 +192,14 @@ TEST_F(BattleFeelTest, LosingFocusOpensThePauseDialog) {
     EXPECT_TRUE((*paused.object("BattleCanvas/Dialog"))["active"].get<bool>());
     EXPECT_TRUE((*paused.object("BattleCanvas/Dialog/Card/Back2GameBtn"))["active"].get<bool>());
     EXPECT_FALSE((*paused.object("BattleCanvas/Dialog/Card/StartGroup"))["active"].get<bool>());
-    EXPECT_TRUE(tb::testing::contains(log, "focus lost: battle paused"));
+    EXPECT_TRUE(contains(log, "focus lost: battle paused"));
     EXPECT_NEAR(paused.root["time"].get<double>(), 5.0, 0.05) << "the game clock stood still from the focus loss";
 
     Dump briefing = play(1, 3.0, "1.0 focus out\n2.0 focus in\n");
     EXPECT_EQ(briefing.root["timeScale"], 1.0);
     EXPECT_TRUE((*briefing.object("BattleCanvas/Dialog/Card/StartGroup"))["active"].get<bool>());
-    EXPECT_FALSE(tb::testing::contains(log, "focus lost: battle paused"));
+    EXPECT_FALSE(contains(log, "focus lost: battle paused"));
 }
 
 } // namespace
+} // namespace tb::gametest

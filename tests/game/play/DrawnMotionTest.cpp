@@ -1,12 +1,12 @@
 // A tank driving at full speed is drawn a little further on every frame, at 60 and at 144 frames a
 // second, and the camera follows it just as smoothly; the dump's own position stays the simulated
 // pose, which moves only in physics steps.
-#include "GameProgram.h"
+#include "tests/game/GameProgram.h"
 
-namespace gametest {
+namespace tb::gametest {
 namespace {
 
-class DrawnMotion : public GameProgramTest {};
+class DrawnMotion : public ProgramTest {};
 
 struct Track {
     std::vector<float> drawnTank, drawnRig, steppedTank;
@@ -22,7 +22,7 @@ TEST_F(DrawnMotion, TheDrivingTankAndTheCameraMoveOnEveryFrame) {
         for (long frames = first; frames < first + 8; ++frames) {
             char dtText[32];
             std::snprintf(dtText, sizeof dtText, "%.10f", dt);
-            GameRun r = run("--mission 1 --dt " + std::string(dtText) + " --frames " + std::to_string(frames), script);
+            GameRun r = play("--mission 1 --dt " + std::string(dtText) + " --frames " + std::to_string(frames), script);
             ASSERT_EQ(r.status, 0);
             const nlohmann::json* tank = r.object("PlayerTank1");
             const nlohmann::json* rig = r.object("CameraRig");
@@ -45,4 +45,4 @@ TEST_F(DrawnMotion, TheDrivingTankAndTheCameraMoveOnEveryFrame) {
 }
 
 } // namespace
-} // namespace gametest
+} // namespace tb::gametest

@@ -1,11 +1,11 @@
 // Without a touch screen the keyboard and a gamepad drive the player's tank: the on-screen stick,
 // left alone, does not hold it at its spawn.
-#include "GameProgram.h"
+#include "tests/game/GameProgram.h"
 
-namespace gametest {
+namespace tb::gametest {
 namespace {
 
-class KeyboardDrive : public GameProgramTest {};
+class KeyboardDrive : public ProgramTest {};
 
 struct DriveCase {
     const char* input; // from 4 s on, when the round has started
@@ -22,13 +22,13 @@ TEST_F(KeyboardDrive, KeysAndAxesMoveThePlayersTank) {
         {"4.0 key down D\n", "4.4", 0.0f, 45.0f},
         {"4.0 axis Horizontal1 -1.0\n", "4.4", 0.0f, 45.0f},
     };
-    GameRun before = run("--mission 1 --seconds 3.9", kStartLine, "before");
+    GameRun before = play("--mission 1 --seconds 3.9", kStartLine, "before");
     const nlohmann::json* start = before.object("PlayerTank1");
     ASSERT_NE(start, nullptr) << before.dumpText.substr(0, 200);
     for (const DriveCase& c : cases) {
         SCOPED_TRACE(c.input);
         const std::string args = std::string("--mission 1 --seconds ") + c.until;
-        GameRun after = run(args, std::string(kStartLine) + c.input, "after");
+        GameRun after = play(args, std::string(kStartLine) + c.input, "after");
         EXPECT_EQ(after.status, 0);
         const nlohmann::json* tank = after.object("PlayerTank1");
         ASSERT_NE(tank, nullptr);
@@ -47,4 +47,4 @@ TEST_F(KeyboardDrive, KeysAndAxesMoveThePlayersTank) {
 }
 
 } // namespace
-} // namespace gametest
+} // namespace tb::gametest

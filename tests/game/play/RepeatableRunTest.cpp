@@ -1,11 +1,11 @@
 // A headless run repeats exactly: the same seed (fixed by default) gives byte-identical dumps and
 // logs, and the seed reaches the game's random choices.
-#include "GameProgram.h"
+#include "tests/game/GameProgram.h"
 
-namespace gametest {
+namespace tb::gametest {
 namespace {
 
-class RepeatableRun : public GameProgramTest {
+class RepeatableRun : public ProgramTest {
 protected:
     static size_t missionCount() {
         std::ifstream in(fs::path(TB_SOURCE_ASSET_DIR) / "Data" / "MapList.json");
@@ -20,11 +20,11 @@ TEST_F(RepeatableRun, TwoAutopilotRunsOfAMissionWriteTheSameDumpAndLog) {
     for (size_t m = 1; m <= missions; ++m) {
         SCOPED_TRACE("mission " + std::to_string(m));
         const std::string args = "--mission " + std::to_string(m) + " --autopilot --seconds 45";
-        GameRun first = run(args, "", "first");
-        GameRun second = run(args, "", "second");
+        GameRun first = play(args, "", "first");
+        GameRun second = play(args, "", "second");
         ASSERT_EQ(first.status, 0);
         ASSERT_EQ(second.status, 0);
-        ASSERT_TRUE(first.dump.is_object());
+        ASSERT_TRUE(first.dump.loaded());
         EXPECT_TRUE(first.logged("autopilot: start"));
         EXPECT_TRUE(first.dumpText == second.dumpText) << "the dumps differ";
         EXPECT_TRUE(first.logText == second.logText) << "the logs differ";
@@ -33,16 +33,16 @@ TEST_F(RepeatableRun, TwoAutopilotRunsOfAMissionWriteTheSameDumpAndLog) {
 
 TEST_F(RepeatableRun, TheSeedDecidesTheRandomChoices) {
     const std::string args = "--mission 1 --autopilot --seconds 20";
-    GameRun byDefault = run(args, "", "default");
-    GameRun one = run(args + " --seed 1", "", "one");
-    GameRun other = run(args + " --seed 987654321", "", "other");
+    GameRun byDefault = play(args, "", "default");
+    GameRun one = play(args + " --seed 1", "", "one");
+    GameRun other = play(args + " --seed 987654321", "", "other");
     ASSERT_EQ(other.status, 0);
     EXPECT_TRUE(byDefault.dumpText == one.dumpText) << "the headless default is seed 1";
     // The engine sound's pitch is chosen at random at each switch between idling and driving.
     EXPECT_FALSE(byDefault.dumpText == other.dumpText) << "another seed changes nothing";
-    GameRun bad = run(args + " --seed minus", "", "bad");
+    GameRun bad = play(args + " --seed minus", "", "bad");
     EXPECT_EQ(bad.status, 2);
 }
 
 } // namespace
-} // namespace gametest
+} // namespace tb::gametest

@@ -1,8 +1,6 @@
 // Saving as a player meets it when things go wrong: the real program stopped at any moment after a
 // win, a full disk, a read-only data folder, save and preference files that cannot be read whole,
 // and a save from a build with more content. The game always goes on and exits normally.
-#include <gtest/gtest.h>
-
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -14,53 +12,47 @@
 #include <string>
 #include <vector>
 
-#include "tests/game/play/ProgramRun.h"
+#include "tests/game/GameProgram.h"
 #include "tests/platform/storage/ReadOnlyFolder.h"
 
+namespace tb::gametest {
 namespace {
 
-namespace fs = std::filesystem;
-using namespace tb::testing;
+using tb::testing::ReadOnlyFolder;
 
 const std::string kHint = "BattleCanvas/SaveHint/Box";
 // Game seconds within which the autopilot wins mission 1, with room to spare.
 constexpr int kMissionSeconds = 60;
 
-class SaveFaultsTest : public ::testing::Test {
+class SaveFaultsTest : public ProgramTest {
 protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("tankbattle-saves-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
+        ProgramTest::SetUp();
         fs::create_directories(dir / "data");
     }
     void TearDown() override {
         std::error_code ec;
         fs::permissions(dir / "data" / "Data", fs::perms::owner_all, fs::perm_options::add, ec);
-        if (!HasFailure()) fs::remove_all(dir, ec);
+        ProgramTest::TearDown();
     }
 
     // Mission 1 with the autopilot for that many game seconds; the log and dump are read back.
     ProgramRun play(const std::string& seconds, const std::string& extra = "") {
-        return run("--headless --mission 1 --autopilot --data-dir " + (dir / "data").string() + " --seconds " + seconds +
-                       " --log " + (dir / "log.txt").string() + " --dump " + (dir / "dump.json").string() + " " + extra,
-                   "timeout 60 ");
+        return runProgram("timeout 60", "--headless --mission 1 --autopilot --data-dir " + (dir / "data").string() +
+                                            " --seconds " + seconds + " --log " + (dir / "log.txt").string() +
+                                            " --dump " + (dir / "dump.json").string() + " " + extra);
     }
     std::vector<std::string> log() { return lines(dir / "log.txt"); }
     nlohmann::json object(const std::string& path) {
-        nlohmann::json dump = readJson(dir / "dump.json");
-        if (dump.is_object())
-            for (const auto& o : dump["objects"])
-                if (o["path"] == path) return o;
-        return nullptr;
+        Dump dump;
+        dump.load(dir / "dump.json");
+        const nlohmann::json* o = dump.object(path);
+        return o ? *o : nlohmann::json(nullptr);
     }
     bool active(const std::string& path) {
         nlohmann::json o = object(path);
         return o.is_object() && o["active"].get<bool>();
     }
-    fs::path saveFile() { return dir / "data" / "Data" / "data.bin"; }
-
-    fs::path dir;
 };
 
 // The coins a profile should hold for the medals it holds of mission 1 (index 0), from a fresh start.
@@ -233,3 +225,4 @@ TEST_F(SaveFaultsTest, StoredIndicesBeyondTheCatalogsFallBack) {
 }
 
 } // namespace
+} // namespace tb::gametest

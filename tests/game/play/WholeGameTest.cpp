@@ -1,43 +1,27 @@
 // The whole game as a player meets it: the real program runs mission 1 headless with the autopilot
 // at the controls, from a fresh data directory, and the save file it leaves is read back through the
 // program's own profile command.
-#include <gtest/gtest.h>
-
-#include <unistd.h>
-
 #include <filesystem>
 #include <string>
 #include <vector>
 
-#include "tests/game/play/ProgramRun.h"
+#include "tests/game/GameProgram.h"
 
+namespace tb::gametest {
 namespace {
-
-namespace fs = std::filesystem;
-using namespace tb::testing;
 
 // Game seconds for one mission: its time limit plus the debriefing's reveals, with room to spare.
 constexpr int kMissionSeconds = 200;
 
-class WholeGameTest : public ::testing::Test {
+class WholeGameTest : public ProgramTest {
 protected:
-    void SetUp() override {
-        dataDir = fs::temp_directory_path() / ("tankbattle-game-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dataDir);
-        fs::create_directories(dataDir);
-    }
-    void TearDown() override {
-        if (!HasFailure()) fs::remove_all(dataDir);
-    }
-    nlohmann::json profile() { return shownProfile(dataDir / "Data" / "data.bin"); }
-    fs::path dataDir;
+    nlohmann::json profile() { return shownProfile(dir / "Data" / "data.bin"); }
 };
 
 TEST_F(WholeGameTest, AutopilotWinsTheFirstMissionAndTheProfileRecordsIt) {
-    fs::path log = dataDir / "game.log";
-    ProgramRun game = run("--headless --mission 1 --autopilot --data-dir " + dataDir.string() + " --seconds " +
-                   std::to_string(kMissionSeconds) + " --log " + log.string());
+    fs::path log = dir / "game.log";
+    ProgramRun game = run("--headless --mission 1 --autopilot --data-dir " + dir.string() + " --seconds " +
+                          std::to_string(kMissionSeconds) + " --log " + log.string());
     ASSERT_EQ(game.status, 0) << game.output;
     std::vector<std::string> played = lines(log);
     EXPECT_TRUE(contains(played, "autopilot: start"));
@@ -73,8 +57,8 @@ TEST_F(WholeGameTest, AutopilotWinsTheFirstMissionAndTheProfileRecordsIt) {
 // Without anyone at the controls the briefing stays up: nothing is fought, nothing is written
 // beyond the fresh profile.
 TEST_F(WholeGameTest, WithoutAPlayerTheBriefingWaitsAndTheProfileStaysFresh) {
-    fs::path log = dataDir / "game.log";
-    ProgramRun game = run("--headless --mission 1 --data-dir " + dataDir.string() + " --seconds 20 --log " + log.string());
+    fs::path log = dir / "game.log";
+    ProgramRun game = run("--headless --mission 1 --data-dir " + dir.string() + " --seconds 20 --log " + log.string());
     ASSERT_EQ(game.status, 0) << game.output;
     std::vector<std::string> played = lines(log);
     EXPECT_FALSE(contains(played, "Reset tank:"));
@@ -87,3 +71,4 @@ TEST_F(WholeGameTest, WithoutAPlayerTheBriefingWaitsAndTheProfileStaysFresh) {
 }
 
 } // namespace
+} // namespace tb::gametest

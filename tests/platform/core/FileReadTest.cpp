@@ -5,6 +5,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -60,6 +62,32 @@ TEST_F(FileReadTest, OnlyRegularFilesWithinTheBoundAreRead) {
     std::string bytes, error;
     ASSERT_TRUE(readRegularFile(write("ok.txt", std::string("a\0b", 3)), bytes, error)) << error;
     EXPECT_EQ(bytes, std::string("a\0b", 3));
+}
+
+// A file that grows past the bound while it is read is refused, not cut short at the bound; a
+// failing read is named with its reason.
+TEST_F(FileReadTest, AFileGrowingPastTheBoundOrFailingToReadIsRefused) {
+    const fs::path file = write("growing.bin", std::string(10, 'x'));
+    auto endless = [](int, void* data, std::size_t size) -> ssize_t {
+        std::memset(data, 'y', size); // a writer keeps appending
+        return static_cast<ssize_t>(size);
+    };
+    std::string bytes;
+    FileReadError why;
+    EXPECT_FALSE(readRegularFile(file, bytes, why, 10, endless));
+    EXPECT_EQ(why.kind, FileReadError::Kind::tooLarge);
+    EXPECT_EQ(why.describe(), "is too large (11 bytes, at most 10)");
+    EXPECT_TRUE(bytes.empty());
+
+    auto broken = [](int, void*, std::size_t) -> ssize_t {
+        errno = EIO;
+        return -1;
+    };
+    EXPECT_FALSE(readRegularFile(file, bytes, why, 10, broken));
+    EXPECT_EQ(why.describe(), "cannot read: Input/output error");
+
+    ASSERT_TRUE(readRegularFile(file, bytes, why, 10)) << why.describe();
+    EXPECT_EQ(bytes, std::string(10, 'x'));
 }
 
 TEST_F(FileReadTest, BadJsonNamesTheFileAndTheKeyItCameAfter) {

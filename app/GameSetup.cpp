@@ -3,6 +3,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "airstrike/AirStrikeModule.h"
 #include "app/ProfileCommand.h"
 #include "audio/AudioServicesModule.h"
 #include "battle/Autopilot.h"
@@ -35,6 +36,7 @@ void registerAllComponents() {
     registerBattleUiComponents();
     registerTankComponents();
     registerEnemyComponents();
+    registerAirStrikeComponents();
     registerMissionUiComponents();
     registerAudioServiceComponents();
     ComponentRegistry::add<Autopilot>();

@@ -5,6 +5,8 @@
 
 #include <fmt/format.h>
 
+#include "airstrike/HelicopterFly.h"
+#include "airstrike/RocketFly.h"
 #include "battle/GameManager.h"
 #include "battle/Joystick.h"
 #include "battle/TankManager.h"
@@ -153,7 +155,21 @@ void Autopilot::pressButtonsOfTheDialog(GameManager& director) {
     }
 }
 
+// An air strike flyer whose countdown runs: once it takes off the mission is lost, so it goes first.
+GameObject* Autopilot::armedFlyer(GameManager& director) const {
+    for (const TankManager& slot : director.m_EnemyTanks) {
+        if (!activeObject(slot.m_Instance)) continue;
+        const auto* helicopter = slot.m_Instance->getComponent<HelicopterFly>();
+        const auto* rocket = slot.m_Instance->getComponent<RocketFly>();
+        if ((helicopter && helicopter->enabled() && !helicopter->isFlying()) ||
+            (rocket && rocket->enabled() && !rocket->isFlying()))
+            return slot.m_Instance.get();
+    }
+    return nullptr;
+}
+
 GameObject* Autopilot::nearestEnemy(GameManager& director, const glm::vec3& from) const {
+    if (GameObject* flyer = armedFlyer(director)) return flyer;
     GameObject* best = nullptr;
     float bestDistance = 0.0f;
     for (const TankManager& slot : director.m_EnemyTanks) {

@@ -2,7 +2,8 @@
 // A bot that plays the player's tank through the same controls a player uses: it presses the
 // briefing's start button, pushes the on-screen stick towards the nearest live enemy along the
 // navigation mesh, stops at a range its gun can reach, and holds the fire button long enough for
-// the shell to land on the target once the turret points at it. After a lost mission it presses
+// the shell to land on the target once the turret points at it. An air strike's flyer whose
+// countdown runs is its target before any tank, as the mission is lost once it takes off. After a lost mission it presses
 // retry; after a win it leaves the debriefing alone.
 #include <optional>
 #include <vector>
@@ -40,10 +41,13 @@ public:
     // Horizontal distance at which such a shell comes down to height 0.
     static float landingDistance(const glm::vec3& muzzle, const glm::vec3& direction, float force, float gravity);
 
+    // What the bot drives at: an air strike flyer whose countdown runs, else the nearest live enemy.
+    GameObject* nearestEnemy(GameManager& director, const glm::vec3& from) const;
+
 private:
     void pressButtonsOfTheDialog(GameManager& director);
     void drive(GameManager& director);
-    GameObject* nearestEnemy(GameManager& director, const glm::vec3& from) const;
+    GameObject* armedFlyer(GameManager& director) const;
     glm::vec3 nextCorner(const glm::vec3& from, const glm::vec3& to);
     bool inSight(const glm::vec3& from, const glm::vec3& to) const;
     void aimAndFire(GameManager& director, TankShooting& gun);

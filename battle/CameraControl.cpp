@@ -45,6 +45,12 @@ void CameraControl::describe(FieldVisitor& f) {
 
 void CameraControl::awake() { m_Camera = gameObject().getComponentInChildren<Camera>(); }
 
+void CameraControl::start() {
+    // At creation the rig's children are not yet active in the hierarchy, so the camera under the
+    // rig is only found now; without it the rig could never zoom out to frame two targets.
+    if (!m_Camera) m_Camera = gameObject().getComponentInChildren<Camera>();
+}
+
 // The rig moves in physics steps only, like the bodies it frames.
 void CameraControl::onEnable() { PoseInterpolation::track(gameObject()); }
 void CameraControl::onDisable() { PoseInterpolation::untrack(gameObject()); }

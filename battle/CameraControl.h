@@ -23,6 +23,7 @@ public:
 
     void describe(FieldVisitor& f) override;
     void awake() override;
+    void start() override;
     void onEnable() override;
     void onDisable() override;
     void fixedUpdate() override;

@@ -64,6 +64,8 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"tank_desc_1", false}, {"tank_desc_2", false}, {"tank_desc_3", false}, {"tank_desc_4", false},
     // The helicopter strike controller's textField.
     {"helicopter_count_down", false},
+    // Air strike missions 7 and 8: their descriptions and main objectives.
+    {"map_desc_7", false}, {"map_desc_8", false}, {"map_objective_7", false}, {"map_objective_8", false},
     // The notice that progress could not be saved (SaveFailedHint).
     {"save_failed", false},
     // The battle's result moment and status line: the banner, the reason of a loss, enemies left.

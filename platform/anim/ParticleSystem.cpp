@@ -73,10 +73,14 @@ void ParticleSystem::awake() {
     sim_.value = std::make_shared<Simulation>();
     sim_.value->emitter = ParticleEmitter(makeDesc(*this));
     sim_.value->emitter.setTransform(transform().localToWorldMatrix());
-    if (playOnAwake) play();
 }
 
-void ParticleSystem::onEnable() { LiveList<ParticleSystem>::add(this); }
+void ParticleSystem::onEnable() {
+    LiveList<ParticleSystem>::add(this);
+    // Every activation starts the effect afresh, as switching it off cleared it (a rocket's
+    // vapour back on the pad after a retry, its exhaust at the launch).
+    if (playOnAwake) play();
+}
 
 void ParticleSystem::onDisable() {
     LiveList<ParticleSystem>::remove(this);

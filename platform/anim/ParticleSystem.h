@@ -15,7 +15,7 @@ class ParticleSystem : public Component {
 public:
     float duration = 1.0f;     // seconds of emission per play
     bool loop = false;
-    bool playOnAwake = false;
+    bool playOnAwake = false; // plays at every activation
     float emissionRate = 20.0f; // particles per second
     int burst = 0;              // particles at the start of each play
     float startLifetime = 1.0f;

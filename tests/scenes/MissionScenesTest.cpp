@@ -14,9 +14,16 @@
 
 #include <nlohmann/json.hpp>
 
+#include "airstrike/HelicopterFly.h"
+#include "airstrike/HelicopterFlyManager.h"
+#include "airstrike/RocketFly.h"
+#include "airstrike/RocketManager.h"
 #include "audio/AudioServicesModule.h"
+#include "enemy/FlyTargetChecker.h"
 #include "battle/DirectorModule.h"
+#include "battle/CameraControl.h"
 #include "battle/FixedJoystick.h"
+#include "battle/TankHealth.h"
 #include "battle/GameManager.h"
 #include "battle/TankModule.h"
 #include "core/CoreModule.h"
@@ -35,6 +42,7 @@
 #include "platform/nav/NavMeshSource.h"
 #include "platform/nav/NavigationSystem.h"
 #include "platform/physics/Collider.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/PhysicsModule.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/MeshRenderer.h"
@@ -47,7 +55,13 @@ namespace tb {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kMissionCount = 6;
+// The shipped mission catalog's length, read from its file (test suites are made before any asset loads).
+int catalogMissionCount() {
+    std::ifstream in(std::string(TB_SOURCE_ASSET_DIR) + "/Data/MapList.json");
+    nlohmann::json catalog = nlohmann::json::parse(in, nullptr, false);
+    return catalog.is_object() ? static_cast<int>(catalog.value("m_Details", nlohmann::json::array()).size()) : 0;
+}
+const int kMissionCount = catalogMissionCount();
 
 
 std::string sceneOf(int mission) { return "Scenes/Mission" + std::to_string(mission); }
@@ -111,7 +125,11 @@ TEST_P(MissionScene, EverySlotHasSpawnPointTemplateAndPatrol) {
 }
 
 TEST_P(MissionScene, BattleScreenIsWiredToTheDirector) {
-    EXPECT_TRUE(director->m_CameraControl);
+    ASSERT_TRUE(director->m_CameraControl);
+    // The rig has found its camera by the first frame, or it could never zoom out to frame an air
+    // strike's flyer.
+    runtime.frame(1.0f / 60.0f);
+    EXPECT_NE(director->m_CameraControl->camera(), nullptr);
     EXPECT_TRUE(director->m_MessageText);
     EXPECT_TRUE(director->fireBtn);
     EXPECT_TRUE(director->pauseBtn);
@@ -202,6 +220,68 @@ TEST_P(MissionScene, TruckRouteEndsInTheDefendedVolume) {
         EXPECT_TRUE(insideBox(*box, last));
         EXPECT_FALSE(insideBox(*box, at(truck->m_SpawnPoint)));
     }
+}
+
+// An air strike mission: the controller's slot holds its flyer, authored off and shootable, and the
+// flight from the flyer's spawn point passes through the mission's FlyTargetChecker volume.
+TEST_P(MissionScene, AirStrikeFlightPassesThroughItsTargetVolume) {
+    auto* helicopterStrike = runtime.findComponent<HelicopterFlyManager>(true);
+    auto* rocketStrike = runtime.findComponent<RocketManager>(true);
+    FlyTargetChecker* target = runtime.findComponent<FlyTargetChecker>(true);
+    if (!helicopterStrike && !rocketStrike) {
+        EXPECT_EQ(target, nullptr) << "a flyer target without an air strike";
+        return;
+    }
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(target->mapId, GetParam());
+    EXPECT_TRUE(target->mapList);
+    const int slotIndex = helicopterStrike ? helicopterStrike->helicopterIndex : rocketStrike->rocketIndex;
+    const float countDown = helicopterStrike ? helicopterStrike->countDownSeconds : rocketStrike->countDownSeconds;
+    const Ref<Text>& number = helicopterStrike ? helicopterStrike->remainSecondsText : rocketStrike->remainSecondsText;
+    ASSERT_TRUE(number);
+    EXPECT_EQ(number->text, std::to_string(static_cast<int>(countDown))) << "the briefing shows the full countdown";
+    EXPECT_TRUE(helicopterStrike ? static_cast<bool>(helicopterStrike->remainSecondsTitle) : static_cast<bool>(rocketStrike->remainSecondsTitle));
+    // Long enough to fight through to the flyer, short enough to press the player.
+    EXPECT_GE(countDown, 45.0f);
+    EXPECT_LT(countDown, static_cast<float>((*director->mapList)[GetParam() - 1].limitSeconds()) / 2.0f);
+    ASSERT_GE(slotIndex, 0);
+    ASSERT_LT(slotIndex, static_cast<int>(director->m_EnemyTanks.size()));
+    const TankManager& slot = director->m_EnemyTanks[static_cast<size_t>(slotIndex)];
+    const GameObject& flyer = slot.m_TankPrefab->root();
+    EXPECT_TRUE(flyer.compareTag("EnemyProperty"));
+    EXPECT_EQ(flyer.layer(), 8) << "shells and blasts look for tanks on this layer";
+    Component* flyerComponent = helicopterStrike ? static_cast<Component*>(flyer.getComponent<HelicopterFly>())
+                                                 : static_cast<Component*>(flyer.getComponent<RocketFly>());
+    ASSERT_NE(flyerComponent, nullptr);
+    EXPECT_FALSE(flyerComponent->enabled()) << "authored off until the strike is armed";
+    auto* body = flyer.getComponent<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    EXPECT_TRUE(body->isKinematic);
+    EXPECT_TRUE(flyer.getComponent<TankHealth>());
+    auto* flight = flyer.getComponent<Animator>();
+    ASSERT_NE(flight, nullptr);
+    EXPECT_FALSE(flight->enabled());
+    EXPECT_EQ(flight->startParameter, "engineStartTime");
+    ASSERT_TRUE(flight->relative);
+
+    // Sample the flight in the spawn point's frame and look for a point inside the target box.
+    auto* box = target->gameObject().getComponent<BoxCollider>();
+    ASSERT_NE(box, nullptr);
+    EXPECT_TRUE(box->isTrigger);
+    const Transform& spawn = slot.m_SpawnPoint->transform();
+    const glm::vec3 centre = box->transform().position() + box->center;
+    const glm::vec3 half = box->size * 0.5f;
+    bool reaches = false, startsInside = false;
+    for (size_t k = 0; k + 1 < flight->keys.size() && !reaches; ++k)
+        for (int s = 0; s <= 20; ++s) {
+            glm::vec3 local = glm::mix(flight->keys[k].position, flight->keys[k + 1].position, s / 20.0f);
+            glm::vec3 p = spawn.position() + spawn.rotation() * local;
+            bool inside = glm::all(glm::lessThanEqual(glm::abs(p - centre), half));
+            if (k == 0 && s == 0) startsInside = inside;
+            reaches = reaches || inside;
+        }
+    EXPECT_TRUE(reaches) << "the flight misses its target volume";
+    EXPECT_FALSE(startsInside);
 }
 
 INSTANTIATE_TEST_SUITE_P(AllMissions, MissionScene, ::testing::Range(1, kMissionCount + 1),

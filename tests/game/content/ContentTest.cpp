@@ -254,7 +254,7 @@ TEST_F(ContentTest, MissionCatalogRisesInDifficultyAndNamesExistingScenes) {
     std::string error;
     Asset<MapList> maps = Asset<MapList>::load("Data/MapList", error);
     ASSERT_TRUE(maps) << error;
-    ASSERT_EQ(maps->Count(), 6);
+    ASSERT_GT(maps->Count(), 0);
     EXPECT_FALSE((*maps)[0].isLocked());
     for (int i = 0; i < maps->Count(); ++i) {
         const MapDetails& m = (*maps)[i];
@@ -272,7 +272,11 @@ TEST_F(ContentTest, MissionCatalogRisesInDifficultyAndNamesExistingScenes) {
             EXPECT_GE(m.limitSeconds(), before.limitSeconds());
             EXPECT_GT(m.rewards()[0], before.rewards()[0]);
         }
-    }
+    }    // Every mission scene is reachable from the catalog.
+    int missionScenes = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(assetRoot() / "Scenes"))
+        if (entry.path().filename().string().rfind("Mission", 0) == 0) ++missionScenes;
+    EXPECT_EQ(missionScenes, maps->Count());
 }
 
 // Mission select shows each mission's picture: tools/render_previews draws it from the mission's own

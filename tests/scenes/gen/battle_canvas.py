@@ -288,6 +288,26 @@ def battle_canvas():
                [hud(), dialog(), save_hint()])
 
 
+# ---------------------------------------------------------------------------------------------
+# The air strike countdown (missions with a helicopter or a rocket): a card at the top right, clear of
+# the pause button, the round message and the controls; drawn under the mission dialog.
+
+URGENT = "#FF4A3A"
+
+
+def countdown_canvas(seconds):
+    """`seconds`: the strike's countdown, shown as the number until the battle starts it."""
+    # The title may take two lines (long in some languages); the number sits under it.
+    card = obj("Countdown", [rect((1, 1), (-24, -24), (360, 168)), image("#10151ED9", corner=22, raycast=False)], [
+        obj("Title", [rect((0.5, 1), (0, -8), (330, 60), pivot=(0.5, 1)), text("", 25, MUTED, MIDDLE_CENTER, True)]),
+        # The whole seconds left; the flyer writes them, the pulse colours the last ones.
+        obj("Number", [rect((0.5, 0), (0, 4), (330, 100), pivot=(0.5, 0)), text(str(int(seconds)), 80, WHITE, MIDDLE_CENTER, True, False),
+                       comp("CountDownPulse", urgentSeconds=5, normalColor=WHITE, urgentColor=URGENT,
+                            pulseScale=1.35, pulseSeconds=0.45)]),
+    ])
+    return obj("StrikeCanvas", [comp("RectTransform"), comp("Canvas", renderMode=0, sortingOrder=-1)], [card])
+
+
 # Paths of the controls, as the battle director of a mission scene references them.
 def director_fields(instance=ROOT):
     h = f"{instance}/Hud"

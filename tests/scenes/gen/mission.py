@@ -1,6 +1,7 @@
 """One mission scene: scenery, spawn points, patrol rings, camera rig, sun, battle director, battle screen,
-and for defend missions the defended volume at the player's base."""
-from battle_canvas import director_fields
+for defend missions the defended volume at the player's base, and for air strike missions the strike's
+controller, the target volume on the flight path and the countdown card."""
+from battle_canvas import countdown_canvas, director_fields
 from scenelib import TRIGGERS, comp, obj
 
 PLAYER_COLOR = "#3A7BD5"
@@ -29,8 +30,37 @@ class Enemy:
         self.start = start
 
 
+class Strike:
+    """An air strike: the flyer in enemy slot `slot`, its countdown, and the target volume (x, y, z) of
+    `size` that its flight passes through on the way to the defended place."""
+    def __init__(self, kind, slot, countdown, volume, size):
+        self.kind = kind  # "Helicopter" or "Rocket"
+        self.slot = slot
+        self.countdown = countdown
+        self.volume = volume
+        self.size = size
+
+
+def strike_objects(mission_id, strike):
+    number = "StrikeCanvas/Countdown/Number#Text"
+    title = "StrikeCanvas/Countdown/Title#Text"
+    if strike.kind == "Helicopter":
+        controller = comp("HelicopterFlyManager", helicopterIndex=strike.slot, countDownSeconds=strike.countdown,
+                          remainSecondsText=number, remainSecondsTitle=title, textField="helicopter_count_down")
+    else:
+        controller = comp("RocketManager", rocketIndex=strike.slot, countDownSeconds=strike.countdown,
+                          remainSecondsText=number, remainSecondsTitle=title)
+    w, h, d = strike.size
+    return [obj("AirStrike", [controller]),
+            obj("FlyTarget", [comp("BoxCollider", isTrigger=True, size=[w, h, d]),
+                              comp("FlyTargetChecker", mapList="Data/MapList", mapId=mission_id)],
+                position=strike.volume, layer=TRIGGERS),
+            countdown_canvas(strike.countdown)]
+
+
 def build(mission_id, player_spawn, player_heading, enemies, scenery, map_size, camera_size=16.0,
-          defended=None, light_rotation=(50, -35, 0), background="#8FA7B8", camera_pitch=58, edge_buffer=6.0):
+          defended=None, light_rotation=(50, -35, 0), background="#8FA7B8", camera_pitch=58, edge_buffer=6.0,
+          strike=None):
     """`defended`: (x, z, width, depth) of the base volume that an arriving "EnemyCar" loses the mission in.
     `camera_size` is the smallest half height of the view in world units: with the stick and the fire
     button covering the lower corners, 16 to 18 keeps enemies some 20 units north or south and 30
@@ -74,6 +104,8 @@ def build(mission_id, player_spawn, player_heading, enemies, scenery, map_size, 
                               comp("OccluderFade", scenery="Scenery")]),
         {"template": "Prefabs/BattleCanvas", "name": "BattleCanvas"},
     ]
+    if strike:
+        roots += strike_objects(mission_id, strike)
     if defended:
         x, z, w, d = defended
         roots.insert(3, obj("BaseTrigger", [comp("BoxCollider", isTrigger=True, size=[w, 4, d]),

@@ -1,0 +1,137 @@
+// The air strike missions as a player meets them, in the real program: the autopilot destroys the
+// flyer before its countdown ends and wins; a player who only presses start watches it take off and
+// loses when it reaches its target, which the debriefing shows as a lost mission.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/game/GameProgram.h"
+
+namespace tb::gametest {
+namespace {
+
+// Game seconds for the autopilot's whole mission: the time limit with room to spare.
+constexpr int kMissionSeconds = 200;
+
+struct StrikeMission {
+    int number = 0;           // 1-based mission number
+    std::string flyer;        // the flyer's object name in the scene ("Helicopter", "Rocket")
+    float countDown = 0.0f;
+};
+
+// The catalog's missions whose scene holds an air strike controller, with the controller's countdown.
+std::vector<StrikeMission> strikeMissions() {
+    nlohmann::json catalog = missionCatalog();
+    std::vector<StrikeMission> found;
+    if (!catalog.is_object()) return found;
+    for (size_t i = 0; i < catalog["m_Details"].size(); ++i) {
+        std::string scene = catalog["m_Details"][i]["m_SceneName"];
+        nlohmann::json doc = readJson(fs::path(TB_SOURCE_ASSET_DIR) / "Scenes" / (scene + ".json"));
+        if (!doc.is_object()) continue;
+        for (const auto& root : doc["objects"])
+            for (const auto& c : root.value("components", nlohmann::json::array())) {
+                std::string type = c.value("type", "");
+                if (type != "HelicopterFlyManager" && type != "RocketManager") continue;
+                found.push_back({static_cast<int>(i) + 1, type == "RocketManager" ? "Rocket" : "Helicopter",
+                                 c.value("countDownSeconds", 0.0f)});
+            }
+    }
+    return found;
+}
+
+class AirStrikeGame : public ProgramTest {
+protected:
+    GameRun playMission(const StrikeMission& m, const std::string& options, float seconds, const std::string& script) {
+        GameRun r = play("--mission " + std::to_string(m.number) + " " + options + " --seconds " + std::to_string(seconds),
+                         script);
+        EXPECT_EQ(r.status, 0) << output();
+        return r;
+    }
+    nlohmann::json profile() { return shownProfile(saveFile()); }
+};
+
+TEST_F(AirStrikeGame, TheCatalogHoldsAHelicopterAndARocketMission) {
+    std::vector<StrikeMission> missions = strikeMissions();
+    ASSERT_EQ(missions.size(), 2u);
+    EXPECT_EQ(missions[0].flyer, "Helicopter");
+    EXPECT_EQ(missions[1].flyer, "Rocket");
+}
+
+TEST_F(AirStrikeGame, TheAutopilotDestroysTheFlyerBeforeItsCountdownEndsAndWins) {
+    for (const StrikeMission& m : strikeMissions()) {
+        SCOPED_TRACE("mission " + std::to_string(m.number));
+        GameRun r = playMission(m, "--autopilot", static_cast<float>(kMissionSeconds), "");
+        const std::vector<std::string>& log = r.log;
+        ASSERT_TRUE(r.dump.loaded());
+        EXPECT_TRUE(contains(log, "autopilot: fire at " + m.flyer));
+        EXPECT_TRUE(contains(log, "WINS THE ROUND!"));
+        EXPECT_FALSE(contains(log, "engineStartTime")) << "the flyer took off";
+        EXPECT_FALSE(contains(log, "ERROR: ")) << "the run logged an error";
+        const nlohmann::json* flyer = r.object(m.flyer);
+        ASSERT_NE(flyer, nullptr);
+        EXPECT_FALSE(flyer->value("active", true)) << "destroyed";
+        // The countdown stopped where the flyer died, well before zero.
+        const nlohmann::json* number = r.object("StrikeCanvas/Countdown/Number");
+        ASSERT_NE(number, nullptr);
+        EXPECT_GT(std::stoi(number->value("text", "0")), 0);
+        EXPECT_EQ(r.dump.root.value("timeScale", 0.0f), 1.0f);
+
+        nlohmann::json info = profile();
+        const nlohmann::json& medals = info["mapMedalCountMap"][std::to_string(m.number - 1)];
+        ASSERT_TRUE(medals.is_object()) << info.dump();
+        EXPECT_EQ(medals["0"], true) << "the win's medal";
+    }
+}
+
+TEST_F(AirStrikeGame, APlayerWhoOnlyPressesStartLosesWhenTheFlyerReachesItsTarget) {
+    for (const StrikeMission& m : strikeMissions()) {
+        SCOPED_TRACE("mission " + std::to_string(m.number));
+        // Start, then hands off: the countdown runs out and the flight takes well under 30 s.
+        GameRun r = playMission(m, "", m.countDown + 30.0f, kStartLine);
+        const std::vector<std::string>& log = r.log;
+        ASSERT_TRUE(r.dump.loaded());
+        EXPECT_TRUE(contains(log, "engineStartTime")) << "the flyer never took off";
+        EXPECT_FALSE(contains(log, "msg:")) << "the director ended the round: the loss was not the flyer's";
+        EXPECT_FALSE(contains(log, "ERROR: ")) << "the run logged an error";
+        EXPECT_EQ(r.dump.root.value("timeScale", 1.0f), 0.0f) << "the target volume freezes the battle";
+        // Frozen where it met the volume: within the volume's reach, high above the ground.
+        const nlohmann::json* flyer = r.object(m.flyer);
+        const nlohmann::json* target = r.object("FlyTarget");
+        ASSERT_TRUE(flyer && target);
+        EXPECT_TRUE(flyer->value("active", false));
+        const nlohmann::json* box = Dump::component(*target, "BoxCollider");
+        ASSERT_NE(box, nullptr);
+        for (int axis : {0, 2}) {
+            float reach = (*box)["size"][axis].get<float>() / 2 + 10.0f; // the flyer's own length
+            EXPECT_LT(std::abs((*flyer)["position"][axis].get<float>() - (*target)["position"][axis].get<float>()), reach)
+                << "axis " << axis;
+        }
+        EXPECT_GT((*flyer)["position"][1].get<float>(), 5.0f);
+        const nlohmann::json* number = r.object("StrikeCanvas/Countdown/Number");
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->value("text", ""), "0");
+        // The debriefing of a lost mission: retry offered, continue not, no medal earned.
+        const nlohmann::json* dialog = r.object("BattleCanvas/Dialog");
+        const nlohmann::json* finish = r.object("BattleCanvas/Dialog/Card/FinishGroup");
+        const nlohmann::json* next = r.object("BattleCanvas/Dialog/Card/FinishGroup/ContinueBtn");
+        ASSERT_TRUE(dialog && finish && next);
+        EXPECT_TRUE(dialog->value("active", false));
+        EXPECT_TRUE(finish->value("active", false));
+        EXPECT_FALSE(next->value("active", true));
+        // The card names the reason (the English text, the run's default language).
+        const nlohmann::json* reason = r.object("BattleCanvas/Dialog/Card/ResultLine");
+        ASSERT_NE(reason, nullptr);
+        EXPECT_EQ(reason->value("text", ""), "The helicopter or rocket got away");
+        for (int i = 0; i < 3; ++i) {
+            const nlohmann::json* medal = r.object("BattleCanvas/Dialog/Card/Objective" + std::to_string(i) + "/Medal");
+            ASSERT_NE(medal, nullptr);
+            EXPECT_FALSE(medal->value("isOn", true)) << "objective " << i;
+        }
+        nlohmann::json info = profile();
+        EXPECT_TRUE(info["mapMedalCountMap"].is_null() || !info["mapMedalCountMap"].contains(std::to_string(m.number - 1)))
+            << info.dump();
+    }
+}
+
+} // namespace
+} // namespace tb::gametest

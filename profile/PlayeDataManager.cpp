@@ -134,6 +134,7 @@ void PlayeDataManager::setQualityLevel(int level) {
     if (level < 1 || level > 5) return;
     prefs().setInt(KEY_QUALITY_LEVEL, level);
     flushPreferences();
+    QualitySettings::clearOverride(); // the player's own choice replaces a --quality of this run
     QualitySettings::set(level);
 }
 

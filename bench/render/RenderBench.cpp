@@ -1,4 +1,5 @@
-// Frame time of a mission-like scene on the real renderer: 1280 x 720, 40 tanks of six parts,
+// Frame time of a mission-like scene on the real renderer at every quality level, at 1280 x 720 and
+// 854 x 480: 40 tanks of six parts,
 // 300 static props, shadows on, a few explosions, health bars and the touch controls.
 // Runs on SDL's offscreen video driver (software GL when there is no GPU). Each iteration is one
 // frame: particles advanced, frame drawn, glFinish (so the time includes the rasteriser's work),
@@ -64,13 +65,14 @@ void BM_MissionFrame(benchmark::State& state) {
         return;
     }
     tb::QualitySettings::set(static_cast<int>(state.range(0)));
+    // The picture's height picks one of the two sizes measured: 1280 x 720 and 854 x 480.
+    const glm::ivec2 size = state.range(2) == 480 ? glm::ivec2(854, 480) : glm::ivec2(1280, 720);
     tb::DemoScene scene;
-    scene.screenSize = {1280, 720};
+    scene.screenSize = glm::vec2(size);
     tb::DemoSceneOptions options;
     options.tanks = 40;
     options.props = 300;
     tb::buildMissionScene(renderer->meshes(), scene, options);
-    const glm::ivec2 size = ctx.window->drawableSize();
     // Warm up: targets, shader variants, the JIT of the software rasteriser.
     for (int i = 0; i < 5; ++i) {
         scene.update(1.0f / 60.0f);
@@ -110,8 +112,13 @@ void BM_MissionFrame(benchmark::State& state) {
 }
 
 // Arguments: quality level, keepLastFrame (0: the game's window path, straight into the window;
-// 1: through the renderer's own target, readable after swap, one full-screen copy more).
-BENCHMARK(BM_MissionFrame)->ArgNames({"quality", "keep"})->Args({3, 0})->Iterations(300)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MissionFrame)->ArgNames({"quality", "keep"})->Args({3, 1})->Args({1, 0})->Args({5, 0})->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+// 1: through the renderer's own target, readable after swap, one full-screen copy more), height
+// (720: 1280 x 720, 480: 854 x 480). Every level at both sizes: the table in bench/README.md.
+void levelsBySize(benchmark::internal::Benchmark* b) {
+    for (int height : {720, 480})
+        for (int level = 1; level <= 5; ++level) b->Args({level, 0, height});
+}
+BENCHMARK(BM_MissionFrame)->ArgNames({"quality", "keep", "height"})->Apply(levelsBySize)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MissionFrame)->ArgNames({"quality", "keep", "height"})->Args({3, 1, 720})->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 } // namespace

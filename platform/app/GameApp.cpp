@@ -30,6 +30,7 @@
 #include "platform/storage/DataDirectory.h"
 #include "platform/render/Camera.h"
 #include "platform/render/CameraComponent.h"
+#include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
@@ -137,14 +138,67 @@ void aimUiAtCamera(UiSystem& ui) {
     }
 }
 
+// --frame-times: the time to the first frame, then each frame's wall time, in milliseconds.
+class FrameTimesFile {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    bool open(const std::string& path, Clock::time_point start) {
+        file_ = std::fopen(path.c_str(), "w");
+        start_ = start;
+        return file_ != nullptr;
+    }
+    ~FrameTimesFile() {
+        if (file_) std::fclose(file_);
+    }
+    void frameDone(Clock::time_point frameStart, Clock::time_point now) {
+        if (!file_) return;
+        if (first_) std::fprintf(file_, "%.3f\n", ms(now - start_));
+        first_ = false;
+        std::fprintf(file_, "%.3f\n", ms(now - frameStart));
+    }
+    // False when a line could not be written (full disk).
+    bool close() {
+        if (!file_) return true;
+        bool good = std::ferror(file_) == 0;
+        good = std::fclose(file_) == 0 && good;
+        file_ = nullptr;
+        return good;
+    }
+
+private:
+    static double ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+    std::FILE* file_ = nullptr;
+    Clock::time_point start_;
+    bool first_ = true;
+};
+
+// A --quality level holds for this run only.
+struct QualityOverride {
+    explicit QualityOverride(int level) : active(level > 0) {
+        if (active) QualitySettings::setOverride(level);
+    }
+    ~QualityOverride() {
+        if (active) QualitySettings::clearOverride();
+    }
+    bool active;
+};
+
 } // namespace
 
 int runGame(const LaunchOptions& options, const GameHooks& hooks) {
+    const auto runStart = FrameTimesFile::Clock::now();
     LogFile logFile;
     if (!options.logFile.empty() && !logFile.open(options.logFile)) {
         std::cerr << "tankbattle: cannot write the log file " << options.logFile << "\n";
         return 1;
     }
+    FrameTimesFile frameTimes;
+    if (!options.frameTimesFile.empty() && !frameTimes.open(options.frameTimesFile, runStart)) {
+        std::cerr << "tankbattle: cannot write the frame times " << options.frameTimesFile << "\n";
+        return 1;
+    }
+    QualityOverride quality(options.quality);
     // Which copy of the game's data this run reads: the source tree's, an installed one, an override.
     Log::info("assets: " + assetRoot().string() + ", data: " + DataDirectory::path().string());
     InputScript script;
@@ -176,6 +230,7 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
             std::cerr << "tankbattle: " << fe.renderer->error() << "\n";
             return 1;
         }
+        if (quality.active) Log::info("graphics: quality level " + std::to_string(options.quality) + " for this run");
         SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
         AudioEngine::main().openDevice(); // the game carries on silently without sound
         Log::setEcho(true);
@@ -238,6 +293,7 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
     using Clock = std::chrono::steady_clock;
     auto last = Clock::now();
     for (;;) {
+        const auto frameStart = Clock::now();
         if (options.frames >= 0 && runtime.time().frameCount >= options.frames) break;
         if (options.seconds >= 0 && runtime.time().unscaledTime >= options.seconds - 1e-9) break;
         if (runtime.quitRequested()) break;
@@ -259,6 +315,7 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
         runtime.frame(dt);
         // Without a device nothing pulls the mix: move audio time on so clips end and delays start.
         if (options.headless) AudioEngine::main().advance(dt);
+        frameTimes.frameDone(frameStart, Clock::now());
     }
 
     int status = 0;
@@ -278,6 +335,10 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
     }
     if (!options.screenshotFile.empty() && fe.renderer && !fe.renderer->saveScreenshot(options.screenshotFile)) {
         std::cerr << "tankbattle: cannot write the screenshot " << options.screenshotFile << "\n";
+        status = 1;
+    }
+    if (!frameTimes.close()) {
+        std::cerr << "tankbattle: cannot write the frame times " << options.frameTimesFile << "\n";
         status = 1;
     }
     AudioEngine::main().closeDevice();

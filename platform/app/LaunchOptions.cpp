@@ -6,6 +6,7 @@
 
 #include "platform/core/AssetPaths.h"
 #include "platform/core/Log.h"
+#include "platform/render/QualitySettings.h"
 
 namespace tb {
 namespace {
@@ -133,6 +134,16 @@ bool parseLaunchOptions(const std::vector<std::string>& args, LaunchOptions& out
             if (!value(out.dumpFile)) return false;
         } else if (a == "--screenshot") {
             if (!value(out.screenshotFile)) return false;
+        } else if (a == "--frame-times") {
+            if (!value(out.frameTimesFile)) return false;
+        } else if (a == "--quality") {
+            long n;
+            if (!value(v)) return false;
+            if (!toLong(v, n) || n < QualitySettings::kMinLevel || n > QualitySettings::kMaxLevel) {
+                error = "--quality takes a level from 1 to 5";
+                return false;
+            }
+            out.quality = static_cast<int>(n);
         } else if (a == "--seed") {
             std::uint64_t n = 0;
             if (!value(v)) return false;

@@ -21,6 +21,8 @@ struct LaunchOptions {
     std::string logFile;
     std::string dumpFile;
     std::string screenshotFile;
+    std::string frameTimesFile;     // --frame-times FILE: time to the first frame, then each frame's, in ms
+    int quality = 0;                // --quality N: this run's graphic level, not stored; 0: the stored one
     std::optional<std::uint64_t> seed; // --seed N; without it fixed headless, random in a window
     bool help = false;              // --help (or -h): print the usage and stop
     // `tankbattle profile ...`: the words after "profile".

@@ -41,6 +41,27 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     frames_ = int64_t(samples_.size() / size_t(channels_));
 }
 
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::string encoded)
+    : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), lazy_(true), encoded_(std::move(encoded)) {
+    if (channels_ != 1 && channels_ != 2)
+        throw AudioClipError("audio clip '" + name_ + "': " + std::to_string(channels_) +
+                             " channels (only mono and stereo are supported)");
+    if (sampleRate_ <= 0)
+        throw AudioClipError("audio clip '" + name_ + "': sample rate " + std::to_string(sampleRate_));
+    const size_t count = encoded_.size() / 2 / size_t(channels_) * size_t(channels_);
+    encoded_.resize(count * 2);
+    frames_ = int64_t(count / size_t(channels_));
+}
+
+void AudioClip::decode() const {
+    const auto* data = reinterpret_cast<const unsigned char*>(encoded_.data());
+    const size_t count = encoded_.size() / 2;
+    samples_.resize(count);
+    for (size_t i = 0; i < count; ++i) samples_[i] = float(int16_t(le16(data + 2 * i))) * (1.0f / 32768.0f);
+    std::string().swap(encoded_);
+    samplesReady_.store(true, std::memory_order_release);
+}
+
 AudioClipPtr AudioClip::fromFloat(std::string name, int sampleRate, int channels, std::vector<float> samples) {
     return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, std::move(samples));
 }
@@ -93,13 +114,14 @@ AudioClipPtr AudioClip::load(const std::filesystem::path& path) {
         fail(path, std::to_string(channels) + " channels (only mono and stereo are supported)");
     if (rate <= 0) fail(path, "sample rate " + std::to_string(rate));
 
-    const size_t count = dataSize / 2 / size_t(channels) * size_t(channels);
-    std::vector<float> samples(count);
-    for (size_t i = 0; i < count; ++i) samples[i] = float(int16_t(le16(data + 2 * i))) * (1.0f / 32768.0f);
-    return fromFloat(path.string(), rate, channels, std::move(samples));
+    const size_t offset = size_t(data - b);
+    bytes.erase(0, offset);
+    bytes.resize(dataSize);
+    return std::make_shared<const AudioClip>(path.string(), rate, channels, std::move(bytes));
 }
 
 void AudioClip::saveWav(const std::filesystem::path& path) const {
+    const std::vector<float>& samples_ = samples();
     const uint32_t dataBytes = uint32_t(samples_.size() * 2);
     std::string s;
     s.reserve(44 + dataBytes);

@@ -2,9 +2,14 @@
 // A sound clip: PCM samples, mono or stereo, at any sample rate (the mixer resamples on play).
 // Samples are kept as interleaved floats in -1..1 whether they came in as floats or 16-bit
 // integers. Clips are immutable once made and shared between sources through AudioClipPtr.
+// A clip loaded from a file keeps the file's 16-bit samples until they are first asked for
+// (samples(), from any thread, once): a scene's clips load without decoding all of them, and a
+// clip that never plays (every clip of a headless run) never takes the float copy's memory.
+#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -44,17 +49,30 @@ public:
     int64_t frames() const { return frames_; }
     double seconds() const { return double(frames_) / sampleRate_; }
     // Interleaved, frames() × channels() values.
-    const std::vector<float>& samples() const { return samples_; }
-    float sample(int64_t frame, int channel) const { return samples_[size_t(frame * channels_ + channel)]; }
+    const std::vector<float>& samples() const {
+        if (lazy_) std::call_once(decodeOnce_, [this] { decode(); });
+        return samples_;
+    }
+    float sample(int64_t frame, int channel) const { return samples()[size_t(frame * channels_ + channel)]; }
+    // Whether the float samples exist yet (a loaded clip makes them on first use).
+    bool decoded() const { return !lazy_ || samplesReady_.load(std::memory_order_acquire); }
 
     AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples);
+    // 16-bit little-endian interleaved samples, decoded on first use.
+    AudioClip(std::string name, int sampleRate, int channels, std::string encoded);
 
 private:
+    void decode() const;
+
     std::string name_;
     int sampleRate_;
     int channels_;
     int64_t frames_;
-    std::vector<float> samples_;
+    bool lazy_ = false; // made from encoded samples: samples_ is filled once, under decodeOnce_
+    mutable std::vector<float> samples_;
+    mutable std::string encoded_; // the file's samples until decoded; touched only under decodeOnce_
+    mutable std::once_flag decodeOnce_;
+    mutable std::atomic<bool> samplesReady_{false};
 };
 
 } // namespace tb

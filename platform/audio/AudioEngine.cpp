@@ -122,6 +122,9 @@ void AudioEngine::releaseSlot(int slot) {
 
 void AudioEngine::send(AudioCommand&& command) {
     update();
+    // A clip that is about to sound is decoded here, on its first play, so the device's thread
+    // never does it; without a device nothing mixes and clips stay as loaded.
+    if (device_ && command.clip) command.clip->samples();
     if (renderer_->commands().push(std::move(command))) return;
     // The ring is full: nothing has mixed for a long time (a headless engine nobody renders, or
     // a stalled device). Apply what is queued here, holding the device's lock if there is one,

@@ -425,6 +425,7 @@ bool Runtime::loadSceneNow(const std::string& path) {
     auto slash = path.rfind('/');
     activeScene_ = {slash == std::string::npos ? path : path.substr(slash + 1), path};
     adoptObjects(std::move(loaded.objects), loaded.roots);
+    for (RuntimeSystem* s : impl_->systems) s->sceneLoaded();
     try {
         activeSceneChanged.raise(previous, activeScene_);
     } catch (...) {

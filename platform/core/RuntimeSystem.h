@@ -14,6 +14,7 @@ public:
     virtual void afterLateUpdate(float dt) {} // after lateUpdate(): layout, drawing
     virtual void frameEnd() {}                // after destructions
     virtual void sceneUnloading() {}          // before the objects of a scene are destroyed
+    virtual void sceneLoaded() {}             // after a scene's objects are awake, before its first frame
 };
 
 } // namespace tb

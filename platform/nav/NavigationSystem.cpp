@@ -69,16 +69,23 @@ void NavigationSystem::removeObstacle(NavMeshObstacle* obstacle) {
     obstacles_.erase(std::remove(obstacles_.begin(), obstacles_.end(), obstacle), obstacles_.end());
 }
 
+// A new scene: its own geometry makes the mesh. The old scene's agents are gone by now.
+void NavigationSystem::forgetScene() {
+    for (NavMeshAgent* a : agents_) a->detachFromCrowd();
+    for (NavMeshObstacle* o : obstacles_) o->detachFromCrowd();
+    crowd_.reset();
+    mesh_.reset();
+    built_ = false;
+    stale_ = false;
+}
+
+void NavigationSystem::sceneLoaded() {
+    forgetScene();
+    mesh();
+}
+
 void NavigationSystem::afterUpdate(float dt) {
-    if (stale_) {
-        // A new scene: its own geometry makes the mesh. The old scene's agents are gone by now.
-        for (NavMeshAgent* a : agents_) a->detachFromCrowd();
-        for (NavMeshObstacle* o : obstacles_) o->detachFromCrowd();
-        crowd_.reset();
-        mesh_.reset();
-        built_ = false;
-        stale_ = false;
-    }
+    if (stale_) forgetScene();
     if (agents_.empty() || !crowd()) return;
     auto agents = agents_;
     for (NavMeshObstacle* o : obstacles_) o->syncToCrowd();

@@ -1,7 +1,9 @@
 #pragma once
 // The navigation mesh of the active scene and the crowd that moves its agents. The mesh is baked
-// from the scene's NavMeshSource boxes the first time an agent needs it after a scene load, and kept
-// in a cache folder keyed by a hash of that geometry, so a scene bakes once per change of its layout.
+// from the scene's NavMeshSource boxes as the scene loads (before its first frame, so the first
+// enemy to spawn does not wait for it; objects made by code without a scene load bake it on first
+// use), and kept in a cache folder keyed by a hash of that geometry, so a scene bakes once per
+// change of its layout.
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -31,9 +33,12 @@ public:
     // The mesh of the active scene, baked or loaded on first use; none when the scene has no sources.
     const NavMesh* mesh();
     NavCrowd* crowd();
+    // Whether the active scene's mesh is baked (or loaded) already, so mesh() costs nothing.
+    bool meshReady() const { return built_ && !stale_; }
 
     void afterUpdate(float dt) override;
     void sceneUnloading() override;
+    void sceneLoaded() override;
 
     void addAgent(NavMeshAgent* agent);
     void removeAgent(NavMeshAgent* agent);
@@ -41,6 +46,8 @@ public:
     void removeObstacle(NavMeshObstacle* obstacle);
 
 private:
+    void forgetScene();
+
     std::filesystem::path cacheFolder_;
     NavMeshSettings settings_;
     std::shared_ptr<NavMesh> mesh_;

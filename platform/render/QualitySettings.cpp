@@ -6,14 +6,16 @@
 namespace tb {
 
 namespace {
+// level, shadow map, taps, MSAA, render scale, particles, simple shading, planar shadows
 constexpr std::array<QualityLevel, 5> kLevels{{
-    {1, 0, 1, 0, 0.75f, 0.25f},
-    {2, 512, 1, 0, 1.0f, 0.5f},
-    {3, 1024, 1, 0, 1.0f, 0.75f},
-    {4, 2048, 4, 2, 1.0f, 1.0f},
-    {5, 2048, 9, 4, 1.0f, 1.0f},
+    {1, 0, 0, 0, 1.0f, 0.25f, true, false},
+    {2, 0, 0, 0, 1.0f, 0.5f, true, true},
+    {3, 0, 0, 0, 1.0f, 0.75f, true, true},
+    {4, 1024, 1, 0, 1.0f, 1.0f, false, false},
+    {5, 2048, 4, 2, 1.0f, 1.0f, false, false},
 }};
 int g_level = QualitySettings::kDefaultLevel;
+int g_override = 0; // 0: none
 
 int clampLevel(int level) { return std::clamp(level, QualitySettings::kMinLevel, QualitySettings::kMaxLevel); }
 } // namespace
@@ -22,8 +24,12 @@ const QualityLevel& QualitySettings::forLevel(int level) {
     return kLevels[static_cast<std::size_t>(clampLevel(level) - 1)];
 }
 
-const QualityLevel& QualitySettings::current() { return forLevel(g_level); }
+const QualityLevel& QualitySettings::current() { return forLevel(g_override ? g_override : g_level); }
 
 void QualitySettings::set(int level) { g_level = clampLevel(level); }
+
+void QualitySettings::setOverride(int level) { g_override = clampLevel(level); }
+
+void QualitySettings::clearOverride() { g_override = 0; }
 
 } // namespace tb

@@ -1,18 +1,21 @@
 #pragma once
 // The graphic quality level (1..5, the preference "QualityLevel", default 5) as a table, pure (no GL).
 // The renderer reads QualitySettings::current() at the start of every frame and follows it
-// (shadow map size and filter, MSAA, render scale). The particle count scale is applied by whoever
+// (shadow technique, map size and filter, shading, MSAA, render scale). The particle count scale is applied by whoever
 // owns the emitters (the ParticleSystem component: ParticleEmitter::setCountScale).
 //
-//  level  shadow map  PCF taps  MSAA  render scale  particles
-//    1      off          -        0      0.75         0.25
-//    2      512          1        0      1.0          0.5
-//    3     1024          1        0      1.0          0.75
-//    4     2048          4        2      1.0          1.0
-//    5     2048          9        4      1.0          1.0
-// A PCF tap is one hardware-filtered 2x2 depth comparison; 4 and 9 taps spread over a grid. Taps
-// are the dearest part of a frame on a software rasteriser (1 -> 4 taps: about +25% frame time on
-// two cores), hence one tap up to level 3.
+//  level  shadows           MSAA  render scale  particles  shading
+//    1      off                0      1.0          0.25      per vertex
+//    2      planar             0      1.0          0.5       per vertex
+//    3      planar             0      1.0          0.75      per vertex
+//    4      map 1024, 1 tap    0      1.0          1.0       per pixel (highlight, rim)
+//    5      map 2048, 4 taps   2      1.0          1.0       per pixel (highlight, rim)
+// Chosen by frame times on a software rasteriser (bench/README.md): there a shadow map costs
+// about as much as the rest of the frame, whatever its size or filter (its read on every pixel is
+// the dear part), while planar shadows cost only the pixels they cover. A render scale below 1
+// (still supported, upscaled bilinearly) costs more than it saves there: the upscale is itself a
+// full-screen pass. A PCF tap is one hardware-filtered 2x2 depth comparison; 4 taps spread over a
+// grid. The UI is always drawn at full resolution.
 namespace tb {
 
 struct QualityLevel {
@@ -22,6 +25,10 @@ struct QualityLevel {
     int msaaSamples = 4;      // 0 = off
     float renderScale = 1.0f; // 3D scene resolution relative to the window's drawable size
     float particleScale = 1.0f;
+    bool simpleShading = false; // lighting per vertex, no highlight or rim (see Shaders.cpp)
+    // Without a shadow map: casters flattened onto the ground plane along the light, darkening it
+    // once per pixel (no shadows on other objects, no texture read on every pixel).
+    bool planarShadows = false;
 };
 
 class QualitySettings {
@@ -33,6 +40,10 @@ public:
     static const QualityLevel& current();
     static int level() { return current().level; }
     static void set(int level);                   // clamped to 1..5
+    // A level for this run only (the command line's --quality): it wins over set() until the
+    // player picks a level (clearOverride), so the stored preference neither changes nor applies.
+    static void setOverride(int level);           // clamped to 1..5
+    static void clearOverride();
     static const QualityLevel& forLevel(int level); // clamped to 1..5
 };
 

@@ -26,6 +26,9 @@ struct DirectionalLight {
     float shadowDistance = 80.0f;  // shadows are drawn up to this far along the view direction
     float shadowDepthBias = 0.05f; // world units along the light
     float shadowNormalBias = 1.5f; // surfaces are pushed out along their normal by this many texels
+    // Planar shadows (the cheaper technique of the lower quality levels) lie on this horizontal
+    // plane: just above the ground at y = 0 and the flat strips drawn on it.
+    float shadowPlaneHeight = 0.08f;
 };
 
 struct AmbientLight {

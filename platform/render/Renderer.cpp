@@ -224,9 +224,10 @@ struct Target {
         if (withDepth) {
             glGenRenderbuffers(1, &depth);
             glBindRenderbuffer(GL_RENDERBUFFER, depth);
-            if (nSamples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, nSamples, GL_DEPTH_COMPONENT24, s.x, s.y);
-            else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, s.x, s.y);
-            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+            // Stencil for the planar shadows (each pixel darkened once); the same 32 bits a pixel.
+            if (nSamples > 0) glRenderbufferStorageMultisample(GL_RENDERBUFFER, nSamples, GL_DEPTH24_STENCIL8, s.x, s.y);
+            else glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, s.x, s.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, depth);
         }
         bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -246,9 +247,41 @@ struct UiSegment {
     bool world = false;
     glm::mat4 model{1.0f};
     const UiTexture* texture = nullptr;
+    int kind = shaders::kUiFilled;
     int first = 0; // vertex index
     int count = 0; // vertices
 };
+
+// Projects points along the light onto the plane y = height.
+glm::mat4 planarShadowMatrix(const glm::vec3& lightDir, float height) {
+    glm::mat4 m(1.0f);
+    if (lightDir.y > -1e-3f) return m;
+    const float sx = lightDir.x / lightDir.y, sz = lightDir.z / lightDir.y;
+    m[1][0] = -sx;
+    m[1][1] = 0.0f;
+    m[1][2] = -sz;
+    m[3][0] = sx * height;
+    m[3][1] = height;
+    m[3][2] = sz * height;
+    return m;
+}
+
+// The scene shader's tone curve (Shaders.cpp), to match the shadow-mapped look.
+glm::vec3 toneCurve(glm::vec3 x) {
+    return glm::sqrt(glm::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f));
+}
+
+// What planar shadows multiply the ground by: the shadowed over the lit colour of a mid-grey
+// surface facing up, under the frame's light and ambient.
+glm::vec3 planarShadowTint(const RenderFrame& frame, const glm::vec3& lightDir) {
+    const glm::vec3 grey(0.25f); // 0.5 in sRGB
+    const glm::vec3 ambient = frame.ambient.skyColor * frame.ambient.skyColor * frame.ambient.intensity;
+    const glm::vec3 direct = frame.light.color * frame.light.color * frame.light.intensity * std::max(0.0f, -lightDir.y);
+    const float strength = std::clamp(frame.light.shadowStrength, 0.0f, 1.0f);
+    const glm::vec3 lit = toneCurve(grey * (ambient + direct));
+    const glm::vec3 shadowed = toneCurve(grey * (ambient + direct * (1.0f - strength)));
+    return glm::clamp(shadowed / glm::max(lit, glm::vec3(1e-3f)), 0.0f, 1.0f);
+}
 
 constexpr float kBigRadius = 20.0f; // instances this large (the ground) are drawn after the rest
 
@@ -265,12 +298,20 @@ struct DrawGroup {
 struct Renderer::Impl {
     bool gles = false;
     RendererOptions options;
-    Program sceneVariants[4]; // by shadow filter: 0, 1, 4, 9 taps
-    Program shadow, particle, ui;
+    Program sceneVariants[2][4]; // by shading (full, simple), then shadow filter: 0, 1, 4, 9 taps
+    Program shadow, planarShadow, particle;
+    Program ui[shaders::kUiKindCount];
 
     Target sceneTarget, resolveTarget, presentTarget;
+    // The scene's last picture (before the screen UI) while a modal backdrop hides it.
+    Target frozenScene;
+    bool frozenValid = false;
+    // Set after each frame: the next one waits for it, so at most one frame is in flight and a
+    // driver that never blocks on its own (the offscreen one) cannot queue up frames and memory.
+    GLsync frameFence = nullptr;
     bool presentIsScene = false;
     int maxSamples = 0;
+    bool windowHasStencil = false;
 
     GLuint shadowFbo = 0, shadowTex = 0;
     int shadowSize = 0;
@@ -298,13 +339,17 @@ struct Renderer::Impl {
     std::vector<UiSegment> uiSegments;
 
     ~Impl() {
-        for (Program& p : sceneVariants) p.destroy();
+        for (auto& byTaps : sceneVariants)
+            for (Program& p : byTaps) p.destroy();
         shadow.destroy();
+        planarShadow.destroy();
         particle.destroy();
-        ui.destroy();
+        for (Program& p : ui) p.destroy();
         sceneTarget.destroy();
         resolveTarget.destroy();
         presentTarget.destroy();
+        frozenScene.destroy();
+        if (frameFence) glDeleteSync(frameFence);
         destroyShadow();
         GLuint buffers[] = {instanceVbo, particleQuadVbo, particleVbo, uiVbo};
         glDeleteBuffers(4, buffers);
@@ -358,6 +403,7 @@ struct Renderer::Impl {
     bool sceneToWindow = false; // the scene stage is framebuffer 0
     glm::ivec2 sceneSize{0}, drawableSize{0};
     int sceneSamples = -1;
+    bool scenePlanar = false;
 
     GLuint sceneFbo() const { return sceneToWindow ? 0 : sceneTarget.fbo; }
     GLuint presentFbo() const {
@@ -370,15 +416,22 @@ struct Renderer::Impl {
         int samples = std::min(q.msaaSamples, maxSamples);
         if (samples == 1) samples = 0;
         bool final = !options.keepLastFrame && options.presentToWindow;
-        if (size == sceneSize && samples == sceneSamples && drawable == drawableSize && final == windowFinal) return;
+        // Planar shadows need a stencil buffer; a window without one sends the scene to a target.
+        bool planar = q.planarShadows && !windowHasStencil;
+        if (size == sceneSize && samples == sceneSamples && drawable == drawableSize && final == windowFinal &&
+            planar == scenePlanar)
+            return;
         sceneTarget.destroy();
         resolveTarget.destroy();
         presentTarget.destroy();
+        frozenScene.destroy();
+        frozenValid = false;
         sceneSize = size;
         sceneSamples = samples;
         drawableSize = drawable;
         windowFinal = final;
-        sceneToWindow = final && samples == 0 && size == drawable;
+        scenePlanar = planar;
+        sceneToWindow = final && samples == 0 && size == drawable && !planar;
         presentIsScene = !final && samples == 0 && size == drawable;
         if (!sceneToWindow && !sceneTarget.create(size, samples, true)) Log::error("Renderer: scene framebuffer incomplete");
         if (samples > 0 && size != drawable) resolveTarget.create(size, 0, false);
@@ -421,6 +474,36 @@ struct Renderer::Impl {
                 ++it;
             }
         }
+    }
+
+    void waitForPreviousFrame() {
+        if (!frameFence) return;
+        constexpr GLuint64 kTimeoutNs = 2'000'000'000; // a lost context must not hang the game
+        glClientWaitSync(frameFence, GL_SYNC_FLUSH_COMMANDS_BIT, kTimeoutNs);
+        glDeleteSync(frameFence);
+        frameFence = nullptr;
+    }
+
+    // Darkens the ground under each caster once: the stencil marks a pixel when it is first shaded.
+    void drawPlanarShadows(const glm::mat4& flattenedViewProj, const glm::vec3& tint, RenderStats& stats) {
+        glEnable(GL_STENCIL_TEST);
+        glStencilFunc(GL_EQUAL, 0, 0xFF);
+        glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE); // flattening turns some faces over
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_DST_COLOR, GL_ZERO);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -2.0f);
+        glUseProgram(planarShadow.id);
+        planarShadow.set("uLightViewProj", flattenedViewProj);
+        planarShadow.set("uShadowTint", tint);
+        for (const DrawGroup& g : shadowGroups) drawGroup(g, stats);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glDisable(GL_BLEND);
+        glEnable(GL_CULL_FACE);
+        glDepthMask(GL_TRUE);
+        glDisable(GL_STENCIL_TEST);
     }
 
     void bindInstanceAttributes(std::size_t firstInstance) {
@@ -585,9 +668,13 @@ void Renderer::Impl::buildUi(const UiDrawList& list, RenderStats& stats) {
             if (half.x <= 0.0f || half.y <= 0.0f) continue;
             if (q.color.a <= 0.0f) continue;
             if (q.fill != UiFill::None && q.fillAmount <= 0.0f) continue;
-            if (uiSegments.empty() || uiSegments.back().texture != q.texture ||
+            const int kind = q.fill != UiFill::None ? shaders::kUiFilled
+                             : q.cornerRadius > 0.0f ? shaders::kUiRounded
+                             : q.texture             ? shaders::kUiTextured
+                                                     : shaders::kUiFlat;
+            if (uiSegments.empty() || uiSegments.back().texture != q.texture || uiSegments.back().kind != kind ||
                 uiSegments.back().world != batch.worldSpace || uiSegments.back().model != batch.model) {
-                uiSegments.push_back({batch.worldSpace, batch.model, q.texture, static_cast<int>(uiVertices.size()), 0});
+                uiSegments.push_back({batch.worldSpace, batch.model, q.texture, kind, static_cast<int>(uiVertices.size()), 0});
             }
             glm::vec2 centre = (lo + hi) * 0.5f;
             float mode = q.fill == UiFill::Horizontal ? 1.0f : q.fill == UiFill::Radial ? 2.0f : 0.0f;
@@ -632,8 +719,6 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
     bool any = false;
     for (const UiSegment& s : uiSegments) any = any || s.world == world;
     if (!any) return;
-    glUseProgram(ui.id);
-    ui.set("uTexture", 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
     glDisable(GL_CULL_FACE);
@@ -648,11 +733,15 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
     }
     for (const UiSegment& s : uiSegments) {
         if (s.world != world) continue;
-        ui.set("uTransform", world ? viewProj * s.model : screenProj);
-        ui.set("uUseTexture", s.texture ? 1.0f : 0.0f);
+        Program& p = ui[s.kind];
+        glUseProgram(p.id);
+        p.set("uTexture", 0);
+        p.set("uTransform", world ? viewProj * s.model : screenProj);
+        p.set("uUseTexture", s.texture ? 1.0f : 0.0f);
         glBindTexture(GL_TEXTURE_2D, uiTexture(s.texture));
         glDrawArrays(GL_TRIANGLES, s.first, s.count);
         stats.drawCalls++;
+        stats.uiDrawCalls++;
     }
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
@@ -672,19 +761,33 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
 
     std::string err;
     ok_ = true;
-    for (int i = 0; i < 4 && ok_; ++i) {
-        ok_ = r.sceneVariants[i].build(gles_, shaders::kSceneVertex, shaders::kSceneFragment, err,
-                                       "#define SHADOW_TAPS " + std::to_string(shaders::kShadowTapVariants[i]) + "\n");
+    for (int simple = 0; simple < 2 && ok_; ++simple) {
+        for (int i = 0; i < 4 && ok_; ++i) {
+            ok_ = r.sceneVariants[simple][i].build(gles_, shaders::kSceneVertex, shaders::kSceneFragment, err,
+                                                   "#define SHADOW_TAPS " + std::to_string(shaders::kShadowTapVariants[i]) +
+                                                       "\n#define SIMPLE_SHADING " + std::to_string(simple) + "\n");
+        }
     }
     ok_ = ok_ && r.shadow.build(gles_, shaders::kShadowVertex, shaders::kShadowFragment, err) &&
-          r.particle.build(gles_, shaders::kParticleVertex, shaders::kParticleFragment, err) &&
-          r.ui.build(gles_, shaders::kUiVertex, shaders::kUiFragment, err);
+          r.planarShadow.build(gles_, shaders::kShadowVertex, shaders::kPlanarShadowFragment, err) &&
+          r.particle.build(gles_, shaders::kParticleVertex, shaders::kParticleFragment, err);
+    for (int kind = 0; kind < shaders::kUiKindCount && ok_; ++kind)
+        ok_ = r.ui[kind].build(gles_, shaders::kUiVertex, shaders::kUiFragment, err, "#define UI_KIND " + std::to_string(kind) + "\n");
     if (!ok_) {
         error_ = "Renderer: " + err;
         Log::error(error_);
     }
 
     glGetIntegerv(GL_MAX_SAMPLES, &r.maxSamples);
+    // A window without a stencil buffer reports no attachment; asking it for a size is an error.
+    GLint stencilType = GL_NONE, stencilBits = 0;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencilType);
+    if (stencilType != GL_NONE)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    r.windowHasStencil = stencilBits >= 8;
 
     glGenBuffers(1, &r.instanceVbo);
 
@@ -754,6 +857,7 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 drawableSize) {
     stats_ = RenderStats{};
     r.frameNumber++;
     if (!ok_) return;
+    r.waitForPreviousFrame();
     drawableSize = glm::max(drawableSize, glm::ivec2(1));
     const QualityLevel& q = QualitySettings::current();
     r.ensureTargets(drawableSize, q);
@@ -770,78 +874,9 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 drawableSize) {
     const glm::vec3 camForward = glm::normalize(cam.forward());
     const bool ortho = cam.projection == Projection::Orthographic;
 
-    // ---- shadow fitting
-    glm::mat4 lightViewProj(1.0f);
-    float texelWorld = 0.0f, depthRange = 1.0f;
-    bool shadows = q.shadowMapSize > 0 && frame.light.shadows && frame.light.intensity > 0.0f &&
-                   r.fitShadow(frame, aspect, lightViewProj, texelWorld, depthRange);
-    stats_.shadowMapSize = shadows ? r.shadowSize : 0;
-
-    // ---- cull and sort instances
-    Frustum viewFrustum;
-    viewFrustum.fromMatrix(viewProj);
-    Frustum lightFrustum;
-    lightFrustum.fromMatrix(lightViewProj, true);
-    r.opaque.clear();
-    r.translucent.clear();
-    r.casters.clear();
-    r.viewDepth.assign(frame.instances.size(), 0.0f);
-    r.viewRadius.assign(frame.instances.size(), 0.0f);
-    for (std::uint32_t i = 0; i < frame.instances.size(); ++i) {
-        const MeshInstance& inst = frame.instances[i];
-        if (!inst.mesh || inst.mesh->indexCount() == 0) continue;
-        Sphere s = worldSphere(inst);
-        if (shadows && inst.castShadows && inst.color.a > 0.0f && lightFrustum.visible(s)) r.casters.push_back(i);
-        if (inst.color.a <= 0.0f) continue;
-        if (!viewFrustum.visible(s)) {
-            stats_.instancesCulled++;
-            continue;
-        }
-        r.viewDepth[i] = glm::dot(s.centre - cam.position, camForward);
-        r.viewRadius[i] = s.radius;
-        if (inst.color.a < 1.0f) {
-            r.translucent.push_back(i);
-        } else {
-            r.opaque.push_back(i);
-        }
-    }
-    auto byMesh = [&](std::uint32_t a, std::uint32_t b) {
-        std::uint32_t ma = frame.instances[a].mesh->id(), mb = frame.instances[b].mesh->id();
-        return ma != mb ? ma < mb : a < b;
-    };
-    // Opaque: grouped by mesh, each group front to back, and the big pieces (the ground) last, so
-    // that the depth test rejects hidden pixels before they are shaded.
-    auto opaqueOrder = [&](std::uint32_t a, std::uint32_t b) {
-        bool bigA = r.viewRadius[a] > kBigRadius, bigB = r.viewRadius[b] > kBigRadius;
-        if (bigA != bigB) return bigB;
-        std::uint32_t ma = frame.instances[a].mesh->id(), mb = frame.instances[b].mesh->id();
-        if (ma != mb) return ma < mb;
-        if (r.viewDepth[a] != r.viewDepth[b]) return r.viewDepth[a] < r.viewDepth[b];
-        return a < b;
-    };
-    std::sort(r.opaque.begin(), r.opaque.end(), opaqueOrder);
-    std::sort(r.casters.begin(), r.casters.end(), byMesh);
-    std::sort(r.translucent.begin(), r.translucent.end(), [&](std::uint32_t a, std::uint32_t b) {
-        return r.viewDepth[a] != r.viewDepth[b] ? r.viewDepth[a] > r.viewDepth[b] : a < b;
-    });
-    r.gpuInstances.clear();
-    r.opaqueGroups.clear();
-    r.shadowGroups.clear();
-    r.appendGroups(frame, r.opaque, r.opaqueGroups);
-    std::size_t translucentFirst = r.gpuInstances.size();
-    for (std::uint32_t idx : r.translucent) {
-        r.gpuInstances.emplace_back();
-        packInstance(frame.instances[idx], r.gpuInstances.back());
-    }
-    r.appendGroups(frame, r.casters, r.shadowGroups);
-    glBindBuffer(GL_ARRAY_BUFFER, r.instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.gpuInstances.size() * sizeof(GpuInstance)), nullptr, GL_STREAM_DRAW);
-    if (!r.gpuInstances.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(r.gpuInstances.size() * sizeof(GpuInstance)),
-                        r.gpuInstances.data());
-    stats_.instancesDrawn = static_cast<int>(r.opaque.size() + r.translucent.size());
-    stats_.shadowCasters = static_cast<int>(r.casters.size());
-
+    const glm::vec2 screen = frame.screenSize.x > 0.0f && frame.screenSize.y > 0.0f ? frame.screenSize : viewport;
+    const glm::mat4 screenProj = glm::ortho(0.0f, screen.x, screen.y, 0.0f, -1.0f, 1.0f);
+    const GLuint presentFbo = r.presentFbo();
     // ---- UI vertices (world and screen batches)
     if (frame.ui) r.buildUi(*frame.ui, stats_);
     else {
@@ -850,156 +885,262 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 drawableSize) {
     }
 
     glDisable(GL_SCISSOR_TEST);
-    glDisable(GL_BLEND);
-    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glDepthMask(GL_TRUE);
-    glFrontFace(GL_CW); // see Camera.h
+    // Under a modal backdrop the scene's last picture is shown again: it is dimmed and out of play.
+    const bool backdrop = frame.ui && frame.ui->sceneBehindBackdrop;
+    if (!backdrop && r.frozenValid) {
+        r.frozenScene.destroy();
+        r.frozenValid = false;
+    }
+    if (backdrop && r.frozenValid) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, r.frozenScene.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, presentFbo);
+        glBlitFramebuffer(0, 0, drawableSize.x, drawableSize.y, 0, 0, drawableSize.x, drawableSize.y,
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        stats_.sceneReused = true;
+    } else {
+        // ---- shadow fitting
+        glm::mat4 lightViewProj(1.0f);
+        float texelWorld = 0.0f, depthRange = 1.0f;
+        bool shadows = q.shadowMapSize > 0 && frame.light.shadows && frame.light.intensity > 0.0f &&
+                       r.fitShadow(frame, aspect, lightViewProj, texelWorld, depthRange);
+        stats_.shadowMapSize = shadows ? r.shadowSize : 0;
+        const glm::vec3 lightDir = glm::length(frame.light.direction) > 1e-6f ? glm::normalize(frame.light.direction)
+                                                                              : glm::vec3(0, -1, 0);
+        const bool planar = !shadows && q.planarShadows && frame.light.shadows && frame.light.intensity > 0.0f &&
+                            lightDir.y < -0.05f;
+        const glm::mat4 flatten = planarShadowMatrix(lightDir, frame.light.shadowPlaneHeight);
 
-    // ---- 1. shadow map
-    if (shadows) {
-        glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-        glViewport(0, 0, r.shadowSize, r.shadowSize);
+        // ---- cull and sort instances
+        Frustum viewFrustum;
+        viewFrustum.fromMatrix(viewProj);
+        Frustum lightFrustum;
+        lightFrustum.fromMatrix(lightViewProj, true);
+        r.opaque.clear();
+        r.translucent.clear();
+        r.casters.clear();
+        r.viewDepth.assign(frame.instances.size(), 0.0f);
+        r.viewRadius.assign(frame.instances.size(), 0.0f);
+        for (std::uint32_t i = 0; i < frame.instances.size(); ++i) {
+            const MeshInstance& inst = frame.instances[i];
+            if (!inst.mesh || inst.mesh->indexCount() == 0) continue;
+            Sphere s = worldSphere(inst);
+            if (shadows && inst.castShadows && inst.color.a > 0.0f && lightFrustum.visible(s)) r.casters.push_back(i);
+            if (planar && inst.castShadows && inst.color.a > 0.0f &&
+                viewFrustum.visible({glm::vec3(flatten * glm::vec4(s.centre, 1.0f)), s.radius / -lightDir.y}))
+                r.casters.push_back(i);
+            if (inst.color.a <= 0.0f) continue;
+            if (!viewFrustum.visible(s)) {
+                stats_.instancesCulled++;
+                continue;
+            }
+            r.viewDepth[i] = glm::dot(s.centre - cam.position, camForward);
+            r.viewRadius[i] = s.radius;
+            if (inst.color.a < 1.0f) {
+                r.translucent.push_back(i);
+            } else {
+                r.opaque.push_back(i);
+            }
+        }
+        auto byMesh = [&](std::uint32_t a, std::uint32_t b) {
+            std::uint32_t ma = frame.instances[a].mesh->id(), mb = frame.instances[b].mesh->id();
+            return ma != mb ? ma < mb : a < b;
+        };
+        // Opaque: grouped by mesh, each group front to back, and the big pieces (the ground) last, so
+        // that the depth test rejects hidden pixels before they are shaded.
+        auto opaqueOrder = [&](std::uint32_t a, std::uint32_t b) {
+            bool bigA = r.viewRadius[a] > kBigRadius, bigB = r.viewRadius[b] > kBigRadius;
+            if (bigA != bigB) return bigB;
+            std::uint32_t ma = frame.instances[a].mesh->id(), mb = frame.instances[b].mesh->id();
+            if (ma != mb) return ma < mb;
+            if (r.viewDepth[a] != r.viewDepth[b]) return r.viewDepth[a] < r.viewDepth[b];
+            return a < b;
+        };
+        std::sort(r.opaque.begin(), r.opaque.end(), opaqueOrder);
+        std::sort(r.casters.begin(), r.casters.end(), byMesh);
+        std::sort(r.translucent.begin(), r.translucent.end(), [&](std::uint32_t a, std::uint32_t b) {
+            return r.viewDepth[a] != r.viewDepth[b] ? r.viewDepth[a] > r.viewDepth[b] : a < b;
+        });
+        r.gpuInstances.clear();
+        r.opaqueGroups.clear();
+        r.shadowGroups.clear();
+        r.appendGroups(frame, r.opaque, r.opaqueGroups);
+        std::size_t translucentFirst = r.gpuInstances.size();
+        for (std::uint32_t idx : r.translucent) {
+            r.gpuInstances.emplace_back();
+            packInstance(frame.instances[idx], r.gpuInstances.back());
+        }
+        r.appendGroups(frame, r.casters, r.shadowGroups);
+        glBindBuffer(GL_ARRAY_BUFFER, r.instanceVbo);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.gpuInstances.size() * sizeof(GpuInstance)), nullptr, GL_STREAM_DRAW);
+        if (!r.gpuInstances.empty())
+            glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(r.gpuInstances.size() * sizeof(GpuInstance)),
+                            r.gpuInstances.data());
+        stats_.instancesDrawn = static_cast<int>(r.opaque.size() + r.translucent.size());
+        stats_.shadowCasters = static_cast<int>(r.casters.size());
+
+        glDisable(GL_BLEND);
+        glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+        glDepthMask(GL_TRUE);
+        glFrontFace(GL_CW); // see Camera.h
+
+        // ---- 1. shadow map
+        if (shadows) {
+            glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+            glViewport(0, 0, r.shadowSize, r.shadowSize);
+            clearDepthOne(r.gles);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_DEPTH_TEST);
+            glDepthFunc(GL_LESS);
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(1.5f, 3.0f);
+            glUseProgram(r.shadow.id);
+            r.shadow.set("uLightViewProj", lightViewProj);
+            for (const DrawGroup& g : r.shadowGroups) r.drawGroup(g, stats_);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+        }
+
+        // ---- 2. scene
+        glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo());
+        glViewport(0, 0, r.sceneSize.x, r.sceneSize.y);
+        glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
         clearDepthOne(r.gles);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        glClearStencil(0);
+        glStencilMask(0xFF);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (planar ? GL_STENCIL_BUFFER_BIT : 0));
         glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LESS);
+        glDepthFunc(GL_LEQUAL);
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        glUseProgram(r.shadow.id);
-        r.shadow.set("uLightViewProj", lightViewProj);
-        for (const DrawGroup& g : r.shadowGroups) r.drawGroup(g, stats_);
-        glDisable(GL_POLYGON_OFFSET_FILL);
-    }
 
-    // ---- 2. scene
-    glBindFramebuffer(GL_FRAMEBUFFER, r.sceneFbo());
-    glViewport(0, 0, r.sceneSize.x, r.sceneSize.y);
-    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
-    clearDepthOne(r.gles);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    glEnable(GL_CULL_FACE);
-    glCullFace(GL_BACK);
+        const FogSettings& fog = frame.fog;
+        glm::vec3 fogParams(fog.start, 1.0f / std::max(1e-3f, fog.end - fog.start), fog.enabled ? fog.maxAmount : 0.0f);
+        glm::vec3 toLight = -(glm::length(frame.light.direction) > 1e-6f ? glm::normalize(frame.light.direction)
+                                                                         : glm::vec3(0, -1, 0));
+        if ((!r.opaqueGroups.empty() || !r.translucent.empty())) {
+            int taps = shadows ? q.pcfTaps : 0;
+            Program& p = r.sceneVariants[q.simpleShading ? 1 : 0][taps >= 9 ? 3 : taps >= 4 ? 2 : taps >= 1 ? 1 : 0];
+            glUseProgram(p.id);
+            p.set("uViewProj", viewProj);
+            const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+            p.set("uShadowMatrix", bias * lightViewProj);
+            p.set("uShadowNormalOffset", shadows ? frame.light.shadowNormalBias * texelWorld : 0.0f);
+            p.set("uToLight", toLight);
+            p.set("uLightColor", srgbToLinear(frame.light.color) * frame.light.intensity);
+            p.set("uSkyColor", srgbToLinear(frame.ambient.skyColor) * frame.ambient.intensity);
+            p.set("uGroundColor", srgbToLinear(frame.ambient.groundColor) * frame.ambient.intensity);
+            p.set("uCameraPos", cam.position);
+            p.set("uCameraForward", camForward);
+            p.set("uOrtho", ortho ? 1.0f : 0.0f);
+            p.set("uFogColor", fog.color);
+            p.set("uFogParams", fogParams);
+            p.set("uShadowMap", 1);
+            float spacing = q.pcfTaps >= 9 ? 1.25f : 1.0f;
+            p.set("uShadowTexel", glm::vec2(spacing / static_cast<float>(std::max(1, r.shadowSize))));
+            p.set("uShadowBias", shadows ? frame.light.shadowDepthBias / std::max(1e-3f, depthRange) : 0.0f);
+            p.set("uShadowStrength", std::clamp(frame.light.shadowStrength, 0.0f, 1.0f));
+            p.set("uExposure", 1.0f);
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, shadows ? r.shadowTex : 0);
+            glActiveTexture(GL_TEXTURE0);
 
-    const FogSettings& fog = frame.fog;
-    glm::vec3 fogParams(fog.start, 1.0f / std::max(1e-3f, fog.end - fog.start), fog.enabled ? fog.maxAmount : 0.0f);
-    glm::vec3 toLight = -(glm::length(frame.light.direction) > 1e-6f ? glm::normalize(frame.light.direction)
-                                                                     : glm::vec3(0, -1, 0));
-    if ((!r.opaqueGroups.empty() || !r.translucent.empty())) {
-        int taps = shadows ? q.pcfTaps : 0;
-        Program& p = r.sceneVariants[taps >= 9 ? 3 : taps >= 4 ? 2 : taps >= 1 ? 1 : 0];
-        glUseProgram(p.id);
-        p.set("uViewProj", viewProj);
-        const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
-        p.set("uShadowMatrix", bias * lightViewProj);
-        p.set("uShadowNormalOffset", shadows ? frame.light.shadowNormalBias * texelWorld : 0.0f);
-        p.set("uToLight", toLight);
-        p.set("uLightColor", srgbToLinear(frame.light.color) * frame.light.intensity);
-        p.set("uSkyColor", srgbToLinear(frame.ambient.skyColor) * frame.ambient.intensity);
-        p.set("uGroundColor", srgbToLinear(frame.ambient.groundColor) * frame.ambient.intensity);
-        p.set("uCameraPos", cam.position);
-        p.set("uCameraForward", camForward);
-        p.set("uOrtho", ortho ? 1.0f : 0.0f);
-        p.set("uFogColor", fog.color);
-        p.set("uFogParams", fogParams);
-        p.set("uShadowMap", 1);
-        float spacing = q.pcfTaps >= 9 ? 1.25f : 1.0f;
-        p.set("uShadowTexel", glm::vec2(spacing / static_cast<float>(std::max(1, r.shadowSize))));
-        p.set("uShadowBias", shadows ? frame.light.shadowDepthBias / std::max(1e-3f, depthRange) : 0.0f);
-        p.set("uShadowStrength", std::clamp(frame.light.shadowStrength, 0.0f, 1.0f));
-        p.set("uExposure", 1.0f);
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadows ? r.shadowTex : 0);
-        glActiveTexture(GL_TEXTURE0);
+            for (const DrawGroup& g : r.opaqueGroups) r.drawGroup(g, stats_);
+            if (planar && !r.shadowGroups.empty()) {
+                r.drawPlanarShadows(viewProj * flatten, planarShadowTint(frame, lightDir), stats_);
+                glUseProgram(p.id);
+            }
 
-        for (const DrawGroup& g : r.opaqueGroups) r.drawGroup(g, stats_);
+            if (!r.translucent.empty()) {
+                glEnable(GL_BLEND);
+                glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+                glDepthMask(GL_FALSE);
+                for (std::size_t k = 0; k < r.translucent.size(); ++k) {
+                    DrawGroup g{frame.instances[r.translucent[k]].mesh, translucentFirst + k, 1};
+                    r.drawGroup(g, stats_);
+                }
+                glDepthMask(GL_TRUE);
+                glDisable(GL_BLEND);
+            }
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, 0);
+            glActiveTexture(GL_TEXTURE0);
+        }
 
-        if (!r.translucent.empty()) {
+        // Particles, back to front across all batches.
+        r.gpuParticles.clear();
+        r.particleDepth.clear();
+        for (const ParticleBatch& b : frame.particles) {
+            for (const ParticleVertex& v : b.particles) {
+                if (v.size <= 0.0f || v.color.a <= 0.0f || !viewFrustum.visible({v.position, v.size})) continue;
+                GpuParticle gp{{v.position.x, v.position.y, v.position.z, v.size},
+                               {v.color.r, v.color.g, v.color.b, v.color.a},
+                               {std::clamp(b.additive, 0.0f, 1.0f), std::clamp(b.softness, 0.0f, 1.0f)}};
+                r.gpuParticles.push_back(gp);
+                r.particleDepth.push_back(glm::dot(v.position - cam.position, camForward));
+            }
+        }
+        if (!r.gpuParticles.empty()) {
+            r.particleOrder.resize(r.gpuParticles.size());
+            for (std::uint32_t i = 0; i < r.particleOrder.size(); ++i) r.particleOrder[i] = i;
+            std::sort(r.particleOrder.begin(), r.particleOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
+                return r.particleDepth[a] != r.particleDepth[b] ? r.particleDepth[a] > r.particleDepth[b] : a < b;
+            });
+            r.sortedParticles.resize(r.gpuParticles.size());
+            for (std::size_t i = 0; i < r.particleOrder.size(); ++i) r.sortedParticles[i] = r.gpuParticles[r.particleOrder[i]];
+            glBindBuffer(GL_ARRAY_BUFFER, r.particleVbo);
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.sortedParticles.size() * sizeof(GpuParticle)),
+                         r.sortedParticles.data(), GL_STREAM_DRAW);
+            Program& p = r.particle;
+            glUseProgram(p.id);
+            p.set("uViewProj", viewProj);
+            p.set("uCameraRight", glm::normalize(cam.right()));
+            p.set("uCameraUp", glm::normalize(cam.up()));
+            p.set("uCameraPos", cam.position);
+            p.set("uCameraForward", camForward);
+            p.set("uOrtho", ortho ? 1.0f : 0.0f);
+            p.set("uFogParams", fogParams);
+            p.set("uFogColor", fog.color);
+            glDisable(GL_CULL_FACE);
             glEnable(GL_BLEND);
             glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
             glDepthMask(GL_FALSE);
-            for (std::size_t k = 0; k < r.translucent.size(); ++k) {
-                DrawGroup g{frame.instances[r.translucent[k]].mesh, translucentFirst + k, 1};
-                r.drawGroup(g, stats_);
-            }
+            glBindVertexArray(r.particleVao);
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(r.sortedParticles.size()));
+            stats_.drawCalls++;
+            stats_.particles = static_cast<int>(r.sortedParticles.size());
             glDepthMask(GL_TRUE);
             glDisable(GL_BLEND);
         }
-        glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, 0);
-        glActiveTexture(GL_TEXTURE0);
-    }
 
-    // Particles, back to front across all batches.
-    r.gpuParticles.clear();
-    r.particleDepth.clear();
-    for (const ParticleBatch& b : frame.particles) {
-        for (const ParticleVertex& v : b.particles) {
-            if (v.size <= 0.0f || v.color.a <= 0.0f) continue;
-            GpuParticle gp{{v.position.x, v.position.y, v.position.z, v.size},
-                           {v.color.r, v.color.g, v.color.b, v.color.a},
-                           {std::clamp(b.additive, 0.0f, 1.0f), std::clamp(b.softness, 0.0f, 1.0f)}};
-            r.gpuParticles.push_back(gp);
-            r.particleDepth.push_back(glm::dot(v.position - cam.position, camForward));
-        }
-    }
-    if (!r.gpuParticles.empty()) {
-        r.particleOrder.resize(r.gpuParticles.size());
-        for (std::uint32_t i = 0; i < r.particleOrder.size(); ++i) r.particleOrder[i] = i;
-        std::sort(r.particleOrder.begin(), r.particleOrder.end(), [&](std::uint32_t a, std::uint32_t b) {
-            return r.particleDepth[a] != r.particleDepth[b] ? r.particleDepth[a] > r.particleDepth[b] : a < b;
-        });
-        r.sortedParticles.resize(r.gpuParticles.size());
-        for (std::size_t i = 0; i < r.particleOrder.size(); ++i) r.sortedParticles[i] = r.gpuParticles[r.particleOrder[i]];
-        glBindBuffer(GL_ARRAY_BUFFER, r.particleVbo);
-        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(r.sortedParticles.size() * sizeof(GpuParticle)),
-                     r.sortedParticles.data(), GL_STREAM_DRAW);
-        Program& p = r.particle;
-        glUseProgram(p.id);
-        p.set("uViewProj", viewProj);
-        p.set("uCameraRight", glm::normalize(cam.right()));
-        p.set("uCameraUp", glm::normalize(cam.up()));
-        p.set("uCameraPos", cam.position);
-        p.set("uCameraForward", camForward);
-        p.set("uOrtho", ortho ? 1.0f : 0.0f);
-        p.set("uFogParams", fogParams);
-        p.set("uFogColor", fog.color);
-        glDisable(GL_CULL_FACE);
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        glBindVertexArray(r.particleVao);
-        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(r.sortedParticles.size()));
-        stats_.drawCalls++;
-        stats_.particles = static_cast<int>(r.sortedParticles.size());
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
+        // World-space UI, depth tested against the scene.
+        r.drawUi(true, viewProj, screenProj, stats_);
 
-    // World-space UI, depth tested against the scene.
-    const glm::vec2 screen = frame.screenSize.x > 0.0f && frame.screenSize.y > 0.0f ? frame.screenSize : viewport;
-    const glm::mat4 screenProj = glm::ortho(0.0f, screen.x, screen.y, 0.0f, -1.0f, 1.0f);
-    r.drawUi(true, viewProj, screenProj, stats_);
-
-    // ---- 3. resolve / scale to the drawable
-    const GLuint presentFbo = r.presentFbo();
-    if (r.sceneFbo() != presentFbo) {
-        GLuint src = r.sceneFbo();
-        if (r.resolveTarget.fbo) {
+        // ---- 3. resolve / scale to the drawable
+        if (r.sceneFbo() != presentFbo) {
+            GLuint src = r.sceneFbo();
+            if (r.resolveTarget.fbo) {
+                glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.resolveTarget.fbo);
+                glBlitFramebuffer(0, 0, r.sceneSize.x, r.sceneSize.y, 0, 0, r.sceneSize.x, r.sceneSize.y,
+                                  GL_COLOR_BUFFER_BIT, GL_NEAREST);
+                src = r.resolveTarget.fbo;
+            }
             glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.resolveTarget.fbo);
-            glBlitFramebuffer(0, 0, r.sceneSize.x, r.sceneSize.y, 0, 0, r.sceneSize.x, r.sceneSize.y,
-                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
-            src = r.resolveTarget.fbo;
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, presentFbo);
+            bool scaled = r.sceneSize != drawableSize;
+            glBlitFramebuffer(0, 0, r.sceneSize.x, r.sceneSize.y, 0, 0, drawableSize.x, drawableSize.y,
+                              GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
         }
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, src);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, presentFbo);
-        bool scaled = r.sceneSize != drawableSize;
-        glBlitFramebuffer(0, 0, r.sceneSize.x, r.sceneSize.y, 0, 0, drawableSize.x, drawableSize.y,
-                          GL_COLOR_BUFFER_BIT, scaled ? GL_LINEAR : GL_NEAREST);
+
+        if (backdrop && r.frozenScene.create(drawableSize, 0, false)) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, presentFbo);
+            if (presentFbo == 0) glReadBuffer(GL_BACK);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, r.frozenScene.fbo);
+            glBlitFramebuffer(0, 0, drawableSize.x, drawableSize.y, 0, 0, drawableSize.x, drawableSize.y,
+                              GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            r.frozenValid = true;
+        }
     }
 
     // ---- screen UI overlay
@@ -1018,6 +1159,7 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 drawableSize) {
     glBindVertexArray(0);
     glUseProgram(0);
     r.hasFrame = true;
+    r.frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
     if ((r.frameNumber & 63u) == 0) r.evictUiTextures();
 }
 

@@ -2,9 +2,13 @@
 // The forward renderer (OpenGL 3.3 core or GLES 3.0; needs a current context, e.g. from Window).
 //
 // One call draws one frame from a RenderFrame (see RenderFrame.h):
+//  0. wait for the previous frame's fence (at most one frame in flight); under a modal backdrop
+//     (UiDrawList::sceneBehindBackdrop) steps 1-3 are skipped and the scene's last picture is shown;
 //  1. shadow map: the shadow casters seen from the directional light into a depth texture whose
 //     size follows the quality level; the light's box is fitted to the part of the view (up to
-//     `shadowDistance`) that holds geometry, snapped to texels so it does not shimmer;
+//     `shadowDistance`) that holds geometry, snapped to texels so it does not shimmer. Levels
+//     without a map may draw planar shadows instead: the casters flattened onto the ground plane
+//     after the opaque meshes, darkening each pixel once (stencil);
 //  2. the scene, into an offscreen target at the quality's render scale and MSAA: opaque mesh
 //     instances (instanced, one draw per mesh), then translucent ones back to front, then the
 //     particles (camera-facing soft discs, sorted back to front), then the UI's world batches with
@@ -30,6 +34,7 @@ struct UiTexture;
 
 struct RenderStats {
     int drawCalls = 0;
+    int uiDrawCalls = 0;     // of drawCalls: one per run of UI quads with the same texture and program
     int instancesDrawn = 0;  // main pass, after culling
     int instancesCulled = 0;
     int shadowCasters = 0;   // shadow pass, after culling
@@ -40,6 +45,7 @@ struct RenderStats {
     glm::ivec2 drawableSize{0};
     int msaaSamples = 0;
     int shadowMapSize = 0;
+    bool sceneReused = false; // the scene's last picture shown again under a modal backdrop
 };
 
 struct RendererOptions {

@@ -35,6 +35,22 @@ out vec4 vColor;
 out vec4 vEmissive;
 out vec3 vShadowCoord;
 
+#if SIMPLE_SHADING
+// Lighting per vertex (exact on the flat faces of low-poly meshes): the colour in full shadow and
+// in full light, tone-mapped; the fragment only blends them by its shadow factor and adds fog.
+uniform vec3 uLightColor;
+uniform vec3 uSkyColor;
+uniform vec3 uGroundColor;
+uniform float uExposure;
+uniform float uShadowStrength;
+out vec3 vShadowed;
+out vec3 vLit;
+vec3 tonemap(vec3 x) {
+    x *= uExposure;
+    return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
+}
+#endif
+
 void main() {
     mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -50,6 +66,13 @@ void main() {
     float grazing = 1.0 - clamp(dot(n, uToLight), 0.0, 1.0);
     vec3 offsetPos = world.xyz + n * (uShadowNormalOffset * (0.35 + 0.65 * grazing));
     vShadowCoord = (uShadowMatrix * vec4(offsetPos, 1.0)).xyz;
+#if SIMPLE_SHADING
+    vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
+    vec3 direct = uLightColor * max(dot(n, uToLight), 0.0);
+    vec3 base = vColor.rgb * ambient + vEmissive.rgb;
+    vLit = sqrt(tonemap(base + vColor.rgb * direct));
+    vShadowed = sqrt(tonemap(base + vColor.rgb * direct * (1.0 - uShadowStrength * vEmissive.a)));
+#endif
     gl_Position = uViewProj * world;
 }
 )";
@@ -114,7 +137,23 @@ vec3 tonemap(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 
+#if SIMPLE_SHADING
+in vec3 vShadowed;
+in vec3 vLit;
+#endif
+
+float fogAmount() {
+    float dist = uOrtho > 0.5 ? dot(vWorldPos - uCameraPos, uCameraForward) : length(vWorldPos - uCameraPos);
+    float fog = clamp((dist - uFogParams.x) * uFogParams.y, 0.0, 1.0);
+    return fog * fog * (3.0 - 2.0 * fog) * uFogParams.z;
+}
+
 void main() {
+#if SIMPLE_SHADING
+    vec3 color = mix(vShadowed, vLit, shadowFactor(vShadowCoord));
+    color = mix(color, uFogColor, fogAmount());
+    fragColor = vec4(color * vColor.a, vColor.a);
+#else
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, uToLight), 0.0);
@@ -134,11 +173,9 @@ void main() {
     vec3 lit = vColor.rgb * (ambient + uLightColor * (ndl * shadow)) + uLightColor * spec
              + uSkyColor * rim + vEmissive.rgb;
     vec3 color = sqrt(tonemap(lit));
-    float dist = uOrtho > 0.5 ? dot(vWorldPos - uCameraPos, uCameraForward) : length(vWorldPos - uCameraPos);
-    float fog = clamp((dist - uFogParams.x) * uFogParams.y, 0.0, 1.0);
-    fog = fog * fog * (3.0 - 2.0 * fog) * uFogParams.z;
-    color = mix(color, uFogColor, fog);
+    color = mix(color, uFogColor, fogAmount());
     fragColor = vec4(color * vColor.a, vColor.a);
+#endif
 }
 )";
 
@@ -158,6 +195,14 @@ void main() {
 
 const char* const kShadowFragment = R"(
 void main() {}
+)";
+
+// ---- planar shadows: casters flattened onto the ground plane (uLightViewProj = view-projection
+// times the flattening), darkening what is drawn there by a factor ----
+const char* const kPlanarShadowFragment = R"(
+uniform vec3 uShadowTint; // what the lit colour is multiplied by in shadow
+layout(location = 0) out vec4 fragColor;
+void main() { fragColor = vec4(uShadowTint, 1.0); }
 )";
 
 // ---- particles: camera-facing soft discs, premultiplied alpha (additive when alpha goes to 0) ----
@@ -245,7 +290,15 @@ in float vMode;
 uniform sampler2D uTexture;
 uniform float uUseTexture;
 layout(location = 0) out vec4 fragColor;
+// UI_KIND: 0 plain colour, 1 colour times texture (glyphs, square sprites), 2 rounded corners,
+// 3 rounded corners and a horizontal or radial fill.
 void main() {
+#if UI_KIND == 0
+    fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
+#elif UI_KIND == 1
+    vec4 c = vColor * texture(uTexture, vUv);
+    fragColor = vec4(c.rgb * c.a, c.a);
+#else
     // Corner distance first: derivatives are taken before any fragment is discarded.
     float radius = min(vRect.z, min(vRect.x, vRect.y));
     vec2 q = abs(vLocal) - (vRect.xy - vec2(max(radius, 0.0)));
@@ -254,6 +307,7 @@ void main() {
     vec4 c = vColor;
     if (uUseTexture > 0.5) c *= texture(uTexture, vUv);
     if (radius > 0.0) c.a *= clamp(0.5 - d / w, 0.0, 1.0);
+#if UI_KIND == 3
     int mode = int(vMode + 0.5);
     if (mode == 1) {
         float f = (vLocal.x + vRect.x) / max(2.0 * vRect.x, 1e-6);
@@ -262,8 +316,10 @@ void main() {
         float f = fract(atan(vLocal.x, -vLocal.y) / 6.28318530718 + 1.0);
         if (f > vRect.w || vRect.w <= 0.0) discard;
     }
+#endif
     if (c.a <= 0.0) discard;
     fragColor = vec4(c.rgb * c.a, c.a);
+#endif
 }
 )";
 

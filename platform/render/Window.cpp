@@ -16,10 +16,10 @@ void setContextAttributes(bool gles) {
     SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    // Depth for a renderer that draws straight into the window (RendererOptions::keepLastFrame
-    // off); multisampling is done by the renderer's own targets.
+    // Depth and stencil (planar shadows) for a renderer that draws straight into the window
+    // (RendererOptions::keepLastFrame off); multisampling is done by the renderer's own targets.
     SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 0);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
 std::string glString(GLenum name) {

@@ -41,7 +41,14 @@ struct UiBatch {
 
 struct UiDrawList {
     std::vector<UiBatch> batches; // drawn in order
-    void clear() { batches.clear(); }
+    // A modal backdrop (a full-screen plain panel, mostly opaque, catching pointers) is drawn: the
+    // 3D scene under it is dimmed and out of play, so the renderer may show its last picture again
+    // instead of drawing it anew.
+    bool sceneBehindBackdrop = false;
+    void clear() {
+        batches.clear();
+        sceneBehindBackdrop = false;
+    }
 };
 
 } // namespace tb

@@ -17,6 +17,15 @@ namespace {
 
 // World canvases bake glyphs at this many pixels per canvas unit (their size on screen is unknown).
 constexpr float kWorldTextBakeScale = 2.0f;
+// A full-screen panel at least this opaque hides the scene enough to freeze it (see UiDrawList).
+constexpr float kBackdropAlpha = 0.5f;
+
+bool isModalBackdrop(const Image& image, const UiQuad& q, glm::vec2 screen) {
+    constexpr float kSlack = 1.0f; // pixels
+    return image.raycastTarget && !q.texture && q.color.a >= kBackdropAlpha && q.fill == UiFill::None &&
+           q.cornerRadius <= 0.0f && q.min.x <= kSlack && q.min.y <= kSlack && q.max.x >= screen.x - kSlack &&
+           q.max.y >= screen.y - kSlack;
+}
 
 struct OutputSpace {
     bool world = false;
@@ -106,7 +115,11 @@ void UiSystem::buildCanvas(Canvas& canvas, bool draw) {
         for (auto& c : object.components()) {
             auto* graphic = dynamic_cast<Graphic*>(c.get());
             if (!graphic || !graphic->visible()) continue;
-            if (auto* image = dynamic_cast<Image*>(graphic)) emitImage(*image, topLeft, bottomRight, out.scale, *batch);
+            if (auto* image = dynamic_cast<Image*>(graphic)) {
+                emitImage(*image, topLeft, bottomRight, out.scale, *batch);
+                if (!out.world && isModalBackdrop(*image, batch->quads.back(), Canvas::screenSize()))
+                    drawList_.sceneBehindBackdrop = true;
+            }
             else if (dynamic_cast<Text*>(graphic)) emitText(object, rect, *batch, out.world, out.scale);
         }
     });

@@ -175,6 +175,7 @@ TEST_P(MissionScene, MissionDialogHasEveryPart) {
 }
 
 TEST_P(MissionScene, SpawnsAndPatrolsLieOnTheNavigationMeshAndConnect) {
+    EXPECT_TRUE(nav.meshReady()) << "baked as the scene loaded, not when the first enemy spawns";
     const NavMesh* mesh = nav.mesh();
     ASSERT_NE(mesh, nullptr);
     glm::vec3 playerSpawn = at(director->m_Tanks[0].m_SpawnPoint);

@@ -1,6 +1,7 @@
 // The whole game as a player meets it: the real program runs mission 1 headless with the autopilot
 // at the controls, from a fresh data directory, and the save file it leaves is read back through the
 // program's own profile command.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -52,6 +53,40 @@ TEST_F(WholeGameTest, AutopilotWinsTheFirstMissionAndTheProfileRecordsIt) {
     ASSERT_TRUE(info["unlockedMapList"].is_array()) << info.dump();
     EXPECT_EQ(info["unlockedMapList"], nlohmann::json::array({1}));
     EXPECT_EQ(info["tankIndex"], 0);
+}
+
+TEST_F(WholeGameTest, FrameTimesFileAndAQualityForThisRunOnly) {
+    // A window through SDL's offscreen driver: 40 frames at level 2, the stored level untouched.
+    // Mesa's software driver leaves allocations of its own at exit, which a leak-checking build
+    // would report as the program's (the render tests turn leak checks off for the same reason).
+    const fs::path times = dir / "times.txt", log = dir / "log.txt";
+    ProgramRun windowed = runProgram("SDL_VIDEODRIVER=offscreen ASAN_OPTIONS=detect_leaks=0",
+                                     "--mission 1 --autopilot --frames 40 --quality 2 --size 640x360 --data-dir " +
+                                         dir.string() + " --frame-times " + times.string() + " --log " + log.string());
+    ASSERT_EQ(windowed.status, 0) << windowed.output;
+    std::vector<std::string> values = lines(times);
+    ASSERT_EQ(values.size(), 41u) << "the time to the first frame, then one line a frame";
+    for (const std::string& v : values) {
+        char* end = nullptr;
+        double ms = std::strtod(v.c_str(), &end);
+        EXPECT_TRUE(end && *end == '\0' && ms > 0.0) << "not a time in milliseconds: " << v;
+    }
+    EXPECT_GE(std::strtod(values[0].c_str(), nullptr), std::strtod(values[1].c_str(), nullptr))
+        << "the first frame is part of the time to it";
+    EXPECT_TRUE(contains(lines(log), "graphics: quality level 2 for this run"));
+    const std::string stored = readText(dir / "prefs.json");
+    EXPECT_EQ(stored.find("\"QualityLevel\": 2"), std::string::npos) << stored;
+
+    // Headless runs write them too; a file that cannot be written is an error before the game starts.
+    ProgramRun headless = run("--headless --mission 1 --frames 5 --data-dir " + dir.string() + " --frame-times " +
+                              times.string());
+    EXPECT_EQ(headless.status, 0) << headless.output;
+    EXPECT_EQ(lines(times).size(), 6u);
+    ProgramRun unwritable = run("--headless --mission 1 --frames 5 --data-dir " + dir.string() +
+                                " --frame-times " + dir.string());
+    EXPECT_EQ(unwritable.status, 1);
+    EXPECT_NE(unwritable.output.find("cannot write the frame times"), std::string::npos) << unwritable.output;
+    EXPECT_EQ(run("--quality 6 --headless").status, 2);
 }
 
 // Without anyone at the controls the briefing stays up: nothing is fought, nothing is written

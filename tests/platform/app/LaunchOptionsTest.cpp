@@ -25,6 +25,10 @@ TEST(LaunchOptions, GoodCommandLines) {
     EXPECT_EQ(o.width, 640);
     EXPECT_EQ(o.height, 360);
     EXPECT_EQ(o.dataDir, "/tmp/x");
+    EXPECT_EQ(o.quality, 0) << "the stored level unless asked";
+    ASSERT_TRUE(parseLaunchOptions({"--quality", "3", "--frame-times", "t.txt"}, o, error)) << error;
+    EXPECT_EQ(o.quality, 3);
+    EXPECT_EQ(o.frameTimesFile, "t.txt");
     EXPECT_FALSE(o.seed) << "no seed given";
     ASSERT_TRUE(parseLaunchOptions({"--headless", "--seed", "18446744073709551615"}, o, error)) << error;
     EXPECT_EQ(o.seed, 18446744073709551615ull);
@@ -93,6 +97,10 @@ TEST(LaunchOptions, BadArgumentsGiveOneLineMessages) {
         {{std::string(5000, 'x')}, "unknown argument: " + std::string(80, 'x') + "..."},
         {{"--frames", "1", "--seconds", "1"}, "--frames and --seconds exclude each other"},
         {{"--headless", "--screenshot", "a.png"}, "--screenshot needs a window (drop --headless)"},
+        {{"--quality", "0"}, "--quality takes a level from 1 to 5"},
+        {{"--quality", "6"}, "--quality takes a level from 1 to 5"},
+        {{"--quality", "high"}, "--quality takes a level from 1 to 5"},
+        {{"--frame-times"}, "--frame-times needs a value"},
         {{"--seed", "-3"}, "--seed takes a whole number from 0"},
         {{"--seed", "18446744073709551616"}, "--seed takes a whole number from 0"},
         {{"--seed", "7x"}, "--seed takes a whole number from 0"},

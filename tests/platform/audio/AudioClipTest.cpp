@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -67,6 +69,26 @@ TEST(AudioClip, SavesAndLoadsBitForBit) {
     EXPECT_EQ(back->samples(), clip->samples());
     EXPECT_EQ(back->name(), (dir.path() / "a.wav").string());
     EXPECT_NEAR(back->seconds(), 4.0 / 22050, 1e-12);
+}
+
+TEST(AudioClip, ALoadedClipDecodesOnFirstUseOnceForAllThreads) {
+    TempDir dir;
+    std::vector<int16_t> pcm(20000);
+    for (size_t i = 0; i < pcm.size(); ++i) pcm[i] = int16_t(int(i % 2000) * 16 - 16000);
+    AudioClip::fromInt16("ramp", 44100, 2, pcm)->saveWav(dir.path() / "r.wav");
+    auto clip = AudioClip::load(dir.path() / "r.wav");
+    EXPECT_FALSE(clip->decoded());
+    EXPECT_EQ(clip->frames(), 10000) << "the length is known before decoding";
+    EXPECT_DOUBLE_EQ(clip->seconds(), 10000.0 / 44100.0);
+    std::vector<const float*> seen(4, nullptr);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < seen.size(); ++t) threads.emplace_back([&, t] { seen[t] = clip->samples().data(); });
+    for (std::thread& t : threads) t.join();
+    EXPECT_TRUE(clip->decoded());
+    for (const float* p : seen) EXPECT_EQ(p, seen[0]) << "one decoded copy";
+    ASSERT_EQ(clip->samples().size(), pcm.size());
+    for (size_t i = 0; i < pcm.size(); i += 997) EXPECT_FLOAT_EQ(clip->samples()[i], float(pcm[i]) / 32768.0f) << i;
+    EXPECT_TRUE(AudioClip::fromInt16("made", 8000, 1, pcm)->decoded()) << "clips made in memory are ready";
 }
 
 TEST(AudioClip, SkipsOtherChunksAndReadsMono) {

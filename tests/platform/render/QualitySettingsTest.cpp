@@ -20,7 +20,11 @@ TEST(QualitySettings, TableAndClamping) {
         prevParticles = q.particleScale;
     }
     EXPECT_EQ(QualitySettings::forLevel(1).shadowMapSize, 0);
-    EXPECT_GT(QualitySettings::forLevel(3).shadowMapSize, 0);
+    EXPECT_FALSE(QualitySettings::forLevel(1).planarShadows);
+    for (int level = 2; level <= 5; ++level) {
+        const QualityLevel& q = QualitySettings::forLevel(level);
+        EXPECT_NE(q.planarShadows, q.shadowMapSize > 0) << "one shadow technique from level " << level;
+    }
     QualitySettings::set(3);
     EXPECT_EQ(QualitySettings::current().level, 3);
     QualitySettings::set(0);
@@ -28,6 +32,20 @@ TEST(QualitySettings, TableAndClamping) {
     QualitySettings::set(99);
     EXPECT_EQ(QualitySettings::level(), 5);
     EXPECT_EQ(QualitySettings::forLevel(-4).level, 1);
+}
+
+TEST(QualitySettings, ARunsOverrideWinsUntilThePlayerChooses) {
+    QualitySettings::set(5);
+    QualitySettings::setOverride(2);
+    EXPECT_EQ(QualitySettings::level(), 2);
+    QualitySettings::set(4); // the stored preference, applied at start-up
+    EXPECT_EQ(QualitySettings::level(), 2);
+    QualitySettings::clearOverride();
+    EXPECT_EQ(QualitySettings::level(), 4);
+    QualitySettings::setOverride(9);
+    EXPECT_EQ(QualitySettings::level(), 5);
+    QualitySettings::clearOverride();
+    QualitySettings::set(QualitySettings::kDefaultLevel);
 }
 
 } // namespace

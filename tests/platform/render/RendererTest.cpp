@@ -3,6 +3,8 @@
 // screenshots go to the build folder (render_*.png) for people to look at.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -83,6 +85,23 @@ bool segmentHitsBox(glm::vec3 from, glm::vec3 to, glm::vec3 lo, glm::vec3 hi) {
     return true;
 }
 
+// A ground point that the camera sees and whose path to the light crosses the test scene's box.
+std::optional<glm::vec3> shadowedGroundPoint(const DemoScene& scene) {
+    const glm::vec3 toward = -glm::normalize(scene.frame.light.direction);
+    const glm::vec3 eye = scene.frame.camera.position;
+    for (float x = -1.2f; x <= 1.2f; x += 0.1f) {
+        for (float z = -1.2f; z <= 1.6f; z += 0.1f) {
+            glm::vec3 g(x, 0.0f, z);
+            if (std::abs(x) < 0.7f && std::abs(z) < 0.7f) continue;
+            glm::vec3 lo(-0.55f, 0.0f, -0.55f), hi(0.55f, 1.05f, 0.55f);
+            if (!segmentHitsBox(g + toward * 0.1f, g + toward * 5.0f, {-0.4f, 0.1f, -0.4f}, {0.4f, 0.9f, 0.4f})) continue;
+            if (segmentHitsBox(g, eye, lo, hi)) continue;
+            return g;
+        }
+    }
+    return std::nullopt;
+}
+
 class RendererTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -157,28 +176,79 @@ TEST_F(RendererTest, RedBoxOnGreyGroundUnderTheOrthographicCamera) {
     EXPECT_GT(backgroundCorners, 0);
 
     // The ground: grey, lit in the open, darker in the box's shadow.
-    glm::vec3 toward = -glm::normalize(scene.frame.light.direction);
     glm::vec3 lit(2.5f, 0.0f, -2.5f);
     glm::ivec3 litColor = pic.at(screenOf(scene, lit));
     EXPECT_LT(std::abs(litColor.r - litColor.g), 25) << "grey ground";
     EXPECT_LT(std::abs(litColor.g - litColor.b), 30) << "grey ground";
     EXPECT_GT(luminance(litColor), 90.0f);
-    // A ground point whose path to the light crosses the box, and that the camera sees.
-    bool found = false;
-    for (float x = -1.2f; x <= 1.2f && !found; x += 0.1f) {
-        for (float z = -1.2f; z <= 1.6f && !found; z += 0.1f) {
-            glm::vec3 g(x, 0.0f, z);
-            if (std::abs(x) < 0.7f && std::abs(z) < 0.7f) continue;
-            glm::vec3 lo(-0.55f, 0.0f, -0.55f), hi(0.55f, 1.05f, 0.55f);
-            if (!segmentHitsBox(g + toward * 0.1f, g + toward * 5.0f, {-0.4f, 0.1f, -0.4f}, {0.4f, 0.9f, 0.4f})) continue;
-            if (segmentHitsBox(g, cam.position, lo, hi)) continue;
-            found = true;
-            glm::ivec3 shadowed = pic.at(screenOf(scene, g));
-            EXPECT_LT(luminance(shadowed), 0.75f * luminance(litColor))
-                << "shadow at " << x << "," << z << ": " << shadowed.r << " vs lit " << litColor.r;
-        }
+    std::optional<glm::vec3> g = shadowedGroundPoint(scene);
+    ASSERT_TRUE(g);
+    glm::ivec3 shadowed = pic.at(screenOf(scene, *g));
+    EXPECT_LT(luminance(shadowed), 0.75f * luminance(litColor))
+        << "shadow at " << g->x << "," << g->z << ": " << shadowed.r << " vs lit " << litColor.r;
+}
+
+TEST_F(RendererTest, PlanarShadowsAreAsDarkAsMappedOnes) {
+    // Level 3 flattens the box onto the ground, level 4 reads a shadow map: the same ground point
+    // is shadowed in both, and about as dark; the light ground beside it is the same.
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    std::optional<glm::vec3> g = shadowedGroundPoint(scene);
+    ASSERT_TRUE(g);
+    const glm::vec3 lit(2.5f, 0.0f, -2.5f);
+    float ratio[2] = {0, 0};
+    for (int i = 0; i < 2; ++i) {
+        QualitySettings::set(3 + i);
+        Picture pic = draw(scene);
+        EXPECT_EQ(renderer->stats().shadowMapSize, i == 0 ? 0 : QualitySettings::current().shadowMapSize);
+        EXPECT_GT(renderer->stats().shadowCasters, 0) << "level " << 3 + i;
+        ratio[i] = luminance(pic.at(screenOf(scene, *g))) / luminance(pic.at(screenOf(scene, lit)));
+        EXPECT_LT(ratio[i], 0.75f) << "level " << 3 + i;
     }
-    EXPECT_TRUE(found);
+    EXPECT_NEAR(ratio[0], ratio[1], 0.12f);
+}
+
+TEST_F(RendererTest, ModalBackdropShowsTheLastSceneAgain) {
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    UiDrawList ui;
+    ui.batches.emplace_back();
+    UiQuad dim;
+    dim.max = {640, 480};
+    dim.color = {0, 0, 0, 0.5f};
+    ui.batches.back().quads.push_back(dim);
+    ui.sceneBehindBackdrop = true;
+    scene.frame.ui = &ui;
+    scene.frame.screenSize = {640, 480};
+    const glm::vec2 boxTop = screenOf(scene, {0, 1, 0});
+    Picture first = draw(scene);
+    EXPECT_FALSE(renderer->stats().sceneReused) << "the first frame under it draws the scene";
+    EXPECT_GT(renderer->stats().instancesDrawn, 0);
+    // The box moves away: under the backdrop the picture holds still and nothing is drawn.
+    scene.frame.instances[1].model = glm::translate(glm::mat4(1.0f), glm::vec3(3.5f, 0.5f, 3.5f));
+    Picture held = draw(scene);
+    EXPECT_TRUE(renderer->stats().sceneReused);
+    EXPECT_EQ(renderer->stats().instancesDrawn, 0);
+    EXPECT_EQ(held.at(boxTop), first.at(boxTop));
+    EXPECT_GT(held.at(boxTop).r, 60) << "the dimmed box is still there";
+    // The backdrop goes: the scene is drawn again, without the box at the old place.
+    ui.sceneBehindBackdrop = false;
+    ui.batches.clear();
+    Picture live = draw(scene);
+    EXPECT_FALSE(renderer->stats().sceneReused);
+    EXPECT_FALSE(isRed(live.at(boxTop)));
+}
+
+TEST_F(RendererTest, ParticlesOffScreenAreNotDrawn) {
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    ParticleBatch batch;
+    batch.particles.push_back({{0.0f, 0.5f, 0.0f}, 0.5f, {1, 1, 1, 1}});
+    batch.particles.push_back({{400.0f, 0.5f, 0.0f}, 0.5f, {1, 1, 1, 1}});
+    batch.particles.push_back({scene.frame.camera.position - scene.frame.camera.forward() * 5.0f, 0.5f, {1, 1, 1, 1}});
+    scene.frame.particles = {batch};
+    draw(scene);
+    EXPECT_EQ(renderer->stats().particles, 1);
 }
 
 TEST_F(RendererTest, ProjectionIsNotMirrored) {
@@ -383,7 +453,7 @@ TEST_F(RendererTest, MissionSceneScreenshot) {
     EXPECT_GT(s.instancesDrawn, 300);
     EXPECT_GT(s.shadowCasters, 300);
     EXPECT_GT(s.particles, 50);
-    EXPECT_LT(s.drawCalls, 80) << "instanced: far fewer draws than instances";
+    EXPECT_LT(s.drawCalls - s.uiDrawCalls, 40) << "instanced: far fewer draws than instances";
     // The player's tank (blue hull) at the centre of the spiral is on screen and blue.
     glm::vec3 hull(0.0f);
     bool foundBlue = false;

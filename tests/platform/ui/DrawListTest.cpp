@@ -54,6 +54,35 @@ TEST_F(DrawListTest, ImagesBecomePixelQuadsInDrawOrderWithCanvasesBySortingOrder
     EXPECT_EQ(list.batches[1].quads.at(0).color, button->pressedColor);
 }
 
+TEST_F(DrawListTest, AFullScreenModalBackdropTellsTheRendererTheSceneIsHidden) {
+    GameObject* root = canvas("Canvas");
+    Image* backdrop = image("Dim", root, 0, 0, 1280, 720);
+    struct Case {
+        float alpha;
+        bool catchesPointers;
+        glm::vec4 rect; // x, y, w, h
+        bool hides;
+    };
+    const Case cases[] = {
+        {0.63f, true, {0, 0, 1280, 720}, true},
+        {1.0f, true, {0, 0, 1280, 720}, true},
+        {0.3f, true, {0, 0, 1280, 720}, false},   // the scene shows through
+        {0.63f, false, {0, 0, 1280, 720}, false}, // a tint, not a dialog
+        {1.0f, true, {0, 0, 1280, 600}, false},   // a strip of scene stays in view
+    };
+    for (const Case& c : cases) {
+        backdrop->color = {0.0f, 0.0f, 0.0f, c.alpha};
+        backdrop->raycastTarget = c.catchesPointers;
+        auto* rt = backdrop->gameObject().getComponent<RectTransform>();
+        rt->sizeDelta = {c.rect.z, c.rect.w};
+        ui.update(true);
+        EXPECT_EQ(ui.drawList().sceneBehindBackdrop, c.hides) << c.alpha << " " << c.rect.w;
+    }
+    backdrop->gameObject().setActive(false);
+    ui.update(true);
+    EXPECT_FALSE(ui.drawList().sceneBehindBackdrop);
+}
+
 TEST_F(DrawListTest, TextBecomesGlyphQuadsFromTheAtlasInsideItsBox) {
     ASSERT_TRUE(FontLibrary::instance().ok());
     GameObject* root = canvas("Canvas");

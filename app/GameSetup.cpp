@@ -14,6 +14,7 @@
 #include "core/CoreModule.h"
 #include "core/GameSettings.h"
 #include "enemy/EnemyModule.h"
+#include "lobby/LobbyAutopilot.h"
 #include "lobby/LobbyModule.h"
 #include "mission_ui/MissionUiModule.h"
 #include "platform/app/PlatformComponents.h"
@@ -72,12 +73,14 @@ GameHooks gameHooks() {
     GameHooks hooks;
     hooks.registerComponents = registerAllComponents;
     hooks.startMission = startMission;
-    // With --autopilot every mission scene gets a bot that plays the player's tank.
+    // With --autopilot every mission scene gets a bot that plays the player's tank, and the lobby
+    // (with the missions it starts) one that plays the campaign.
     hooks.sceneLoaded = [](const LaunchOptions& options) {
-        if (!options.autopilot || !Runtime::current().findComponent<GameManager>()) return;
+        if (!options.autopilot) return;
+        LobbyAutopilot::attachToScene();
+        if (!Runtime::current().findComponent<GameManager>()) return;
         Runtime::current().createObject("Autopilot")->addComponent<Autopilot>();
     };
-    hooks.firstMission = 1; // until the lobby is built, the game opens on mission 1
     return hooks;
 }
 

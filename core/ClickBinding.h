@@ -11,4 +11,8 @@ class GameObject;
 
 void appendClickEntry(GameObject& button, std::function<void(PointerEventData&)> callback);
 
+// Presses and releases the button's object as a finger at its centre would (so whatever lies on top
+// takes the press, as for a player); without an event system its click entries run directly.
+void pressButton(GameObject& button);
+
 } // namespace tb

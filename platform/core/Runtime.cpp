@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
-#include <unordered_set>
 #include <utility>
 
 #include "platform/core/AssetPaths.h"
@@ -371,12 +370,10 @@ void Runtime::destroyNow(GameObject& object) {
         g->endLife();
     }
     object.transform_.detachFromParent();
-    // An object made at the root and parented later is still on the root list: it goes with its
-    // new parent's subtree.
+    // An object created at the root and parented later is still listed there: every object of the
+    // subtree leaves the list, not only its top, so no listed root outlives its object.
     auto& roots = impl_->roots;
-    const std::unordered_set<const GameObject*> gone(subtree.begin(), subtree.end());
-    roots.erase(std::remove_if(roots.begin(), roots.end(), [&gone](GameObject* r) { return gone.count(r) > 0; }),
-                roots.end());
+    roots.erase(std::remove_if(roots.begin(), roots.end(), [](GameObject* r) { return !r || !r->alive(); }), roots.end());
     // The whole subtree goes: free children before parents; nothing outside points into it.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* g = *it;

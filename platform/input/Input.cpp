@@ -136,6 +136,11 @@ bool getKeyDown(const std::string& sdlKeyName) {
     return it != keys.end() && it->second.down;
 }
 
+bool getGamepadButtonDown(int b) {
+    if (b < 0 || b >= kGamepadButtons) return false;
+    return state().padButtons[static_cast<size_t>(b)].down;
+}
+
 void keyEvent(const std::string& sdlKeyName, bool down) {
     state().keys[lower(sdlKeyName)].set(down);
     updateVirtualButtons();

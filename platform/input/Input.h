@@ -14,6 +14,9 @@ bool getButtonDown(const std::string& name);
 bool getButtonUp(const std::string& name);
 bool getKey(const std::string& sdlKeyName);   // "Escape", "Space", "A", "Left", ...
 bool getKeyDown(const std::string& sdlKeyName);
+// Gamepad buttons by SDL's game-controller numbering (0 south, 1 east, 4 back, 9/10 shoulders,
+// 13/14 d-pad left/right): pressed in this frame.
+bool getGamepadButtonDown(int button);
 
 // Feeding, from the app's event pump or an input script (main thread).
 void keyEvent(const std::string& sdlKeyName, bool down);

@@ -1,4 +1,4 @@
-// The authored mission scenes and the lobby's front door: what the battle director, the enemies and
+// The authored mission scenes: what the battle director, the enemies and
 // the mission dialog need from each scene, checked on the loaded scene and its navigation mesh, then
 // a short headless run of the real program per mission.
 #include <gtest/gtest.h>
@@ -371,29 +371,6 @@ TEST_F(ProgramRun, StickDrivesThePlayersTankNorth) {
     const nlohmann::json* b = object(after, "PlayerTank1");
     ASSERT_TRUE(a && b);
     EXPECT_GT((*b)["position"][2].get<float>() - (*a)["position"][2].get<float>(), 5.0f);
-}
-
-TEST_F(ProgramRun, FrontDoorStartsTheProfilesCurrentMission) {
-    fs::create_directories(dir / "data" / "Data");
-    std::string profile = R"({"coin": 1234, "medal": 0, "tankIndex": 0, "currentMissionIndex": 2,
-        "unlockedTankList": [0], "unlockedMapList": [0, 1, 2], "mapMedalCountMap": null})";
-    std::ofstream(dir / "profile.json") << profile;
-    std::string import = program() + " profile import " + (dir / "profile.json").string() + " " +
-                         (dir / "data" / "Data" / "data.bin").string() + " > /dev/null 2>&1";
-    ASSERT_EQ(std::system(import.c_str()), 0);
-
-    ProgramResult shown = run("--scene Scenes/Lobby --seconds 0.5", "");
-    const nlohmann::json* coins = object(shown, "LobbyCanvas/CoinBox/CoinText");
-    ASSERT_NE(coins, nullptr);
-    EXPECT_EQ(coins->value("text", ""), "1234");
-    const nlohmann::json* mission = object(shown, "LobbyCanvas/MissionText");
-    ASSERT_NE(mission, nullptr);
-    EXPECT_EQ(mission->value("text", ""), "Mission 3");
-
-    ProgramResult played = run("--scene Scenes/Lobby --seconds 2", "1.0 click LobbyCanvas/PlayBtn\n");
-    EXPECT_EQ(played.status, 0);
-    EXPECT_EQ(played.dump.value("scene", ""), "Scenes/Mission3");
-    for (const auto& line : played.log) EXPECT_EQ(line.rfind("ERROR:", 0), std::string::npos) << line;
 }
 
 } // namespace

@@ -92,6 +92,10 @@ Shape polygon(std::vector<glm::vec2> poly) {
         return inside ? -1.0f : 1.0f;
     };
 }
+Shape subtract(Shape a, Shape b) {
+    return [=](glm::vec2 p) { return std::max(a(p), -b(p)); };
+}
+
 // The shape turned by quarter turns clockwise (an "up" shape pointing right, down, left).
 Shape turned(Shape shape, int quarters) {
     return [=](glm::vec2 p) {
@@ -124,6 +128,9 @@ void threatArrow(Picture& p, int quarters, bool keyTarget) {
                              polygon({{0, -0.1f}, {0.44f, 0.32f}, {0, 0.74f}, {-0.44f, 0.32f}})), quarters), glm::vec4(1.0f));
     }
 }
+
+// A chevron pointing right.
+Shape chevron() { return unite(segment({-0.3f, -0.62f}, {0.32f, 0}, 0.26f), segment({0.32f, 0}, {-0.3f, 0.62f}, 0.26f)); }
 
 glm::vec4 rgb(unsigned hex, float a = 1.0f) {
     return {((hex >> 16) & 0xff) / 255.0f, ((hex >> 8) & 0xff) / 255.0f, (hex & 0xff) / 255.0f, a};
@@ -186,6 +193,44 @@ const Entry kSprites[] = {
          p.paint(ring({0, -0.25f}, 0.38f, 0.16f), glm::vec4(1.0f));
          p.paint(roundedBox({0, 0.35f}, {0.62f, 0.48f}, 0.12f), glm::vec4(1.0f));
          p.paint(disc({0, 0.28f}, 0.12f), glm::vec4(0.25f, 0.25f, 0.25f, 1.0f));
+     }},
+    // Garage ratings: a lightning bolt for speed, a shell for firepower, a heart for armour.
+    {"Bolt", 128,
+     [](Picture& p) {
+         p.paint(polygon({{0.22f, -0.95f}, {-0.62f, 0.12f}, {-0.04f, 0.12f}, {-0.24f, 0.95f}, {0.62f, -0.16f}, {0.04f, -0.16f}}),
+                 glm::vec4(1.0f));
+     }},
+    {"Shell", 128,
+     [](Picture& p) {
+         p.paint(unite(roundedBox({0, 0.3f}, {0.3f, 0.55f}, 0.06f), disc({0, -0.25f}, 0.3f)), glm::vec4(1.0f));
+         p.paint(polygon({{-0.3f, -0.25f}, {0.3f, -0.25f}, {0.0f, -0.92f}}), glm::vec4(1.0f));
+         p.paint(roundedBox({0, 0.62f}, {0.36f, 0.08f}, 0.03f), glm::vec4(0.55f, 0.55f, 0.55f, 1.0f));
+     }},
+    {"Heart", 128,
+     [](Picture& p) {
+         p.paint(unite(unite(disc({-0.42f, -0.3f}, 0.46f), disc({0.42f, -0.3f}, 0.46f)),
+                       polygon({{-0.86f, -0.16f}, {0.86f, -0.16f}, {0.0f, 0.9f}})),
+                 glm::vec4(1.0f));
+     }},
+    // Browsing arrows (next, previous) and the dialog's close cross.
+    {"Arrow", 128, [](Picture& p) { p.paint(chevron(), glm::vec4(1.0f)); }},
+    {"ArrowLeft", 128, [](Picture& p) { p.paint(turned(chevron(), 2), glm::vec4(1.0f)); }},
+    {"Cross", 128, [](Picture& p) { p.paint(unite(segment({-0.55f, -0.55f}, {0.55f, 0.55f}, 0.24f), segment({-0.55f, 0.55f}, {0.55f, -0.55f}, 0.24f)), glm::vec4(1.0f)); }},
+    {"Gear", 128,
+     [](Picture& p) {
+         Shape teeth = disc({0, 0}, 0.62f);
+         for (int i = 0; i < 8; ++i) {
+             float a = i * 3.14159265f / 4.0f;
+             glm::vec2 d(std::cos(a), std::sin(a));
+             teeth = unite(teeth, segment(d * 0.5f, d * 0.86f, 0.3f));
+         }
+         p.paint(subtract(teeth, disc({0, 0}, 0.28f)), glm::vec4(1.0f));
+     }},
+    // The watch-video button: a play mark in a screen.
+    {"Video", 128,
+     [](Picture& p) {
+         p.paint(subtract(roundedBox({0, 0}, {0.92f, 0.66f}, 0.2f), roundedBox({0, 0}, {0.78f, 0.52f}, 0.1f)), glm::vec4(1.0f));
+         p.paint(polygon({{-0.22f, -0.32f}, {-0.22f, 0.32f}, {0.34f, 0.0f}}), glm::vec4(1.0f));
      }},
     {"ThreatTankUp", 96, [](Picture& p) { threatArrow(p, 0, false); }},
     {"ThreatTankRight", 96, [](Picture& p) { threatArrow(p, 1, false); }},

@@ -33,6 +33,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
+#include "platform/ui/Sprite.h"
 #include "platform/ui/UiSystem.h"
 
 namespace tb {
@@ -276,6 +277,21 @@ TEST_F(ContentTest, MissionCatalogRisesInDifficultyAndNamesExistingScenes) {
     for (const auto& entry : std::filesystem::directory_iterator(assetRoot() / "Scenes"))
         if (entry.path().filename().string().rfind("Mission", 0) == 0) ++missionScenes;
     EXPECT_EQ(missionScenes, maps->Count());
+}
+
+// Mission select shows each mission's picture: tools/render_previews draws it from the mission's own
+// scene into Sprites/Preview<scene>; a mission added without running the tool has none.
+TEST_F(ContentTest, EveryMissionHasItsPreviewPicture) {
+    std::string error;
+    Asset<MapList> maps = Asset<MapList>::load("Data/MapList", error);
+    ASSERT_TRUE(maps) << error;
+    for (int i = 0; i < maps->Count(); ++i) {
+        const MapDetails& m = (*maps)[i];
+        SCOPED_TRACE(m.sceneName());
+        ASSERT_TRUE(m.image()) << "no preview picture: run render_previews";
+        EXPECT_EQ(m.image().path(), "Sprites/Preview" + m.sceneName());
+        EXPECT_GT(m.image()->width(), m.image()->height()); // a wide picture for the preview frame
+    }
 }
 
 // The defend mission: an enemy vehicle tagged "EnemyCar" must not reach a defended volume in

@@ -1,5 +1,5 @@
-// Quick play (a mission number, or the launch without arguments) plays the mission's own track,
-// not the menu music.
+// Quick play of a mission plays the mission's own track, not the menu music; the lobby plays the
+// menu music.
 #include "tests/game/GameProgram.h"
 
 namespace tb::gametest {
@@ -26,10 +26,19 @@ TEST_F(QuickPlayMusic, EachMissionPlaysItsOwnTrack) {
         ASSERT_EQ(r.status, 0);
         EXPECT_EQ(musicClip(r), catalog[i]["m_LevelMusic"].get<std::string>());
     }
-    // Without arguments the game opens on quick play of the first mission.
-    GameRun first = play("--seconds 1");
-    ASSERT_EQ(first.status, 0);
-    EXPECT_EQ(musicClip(first), catalog[0]["m_LevelMusic"].get<std::string>());
+}
+
+// Without arguments the game opens on the lobby, with the menu music of the music service.
+TEST_F(QuickPlayMusic, TheLobbyPlaysTheMenuMusic) {
+    const nlohmann::json services = readJson(fs::path(TB_SOURCE_ASSET_DIR) / "Prefabs" / "Services.json");
+    std::string menuMusic;
+    for (const auto& child : services["objects"][0]["children"])
+        for (const auto& c : child.value("components", nlohmann::json::array()))
+            if (c.value("type", "") == "MusicManager") menuMusic = c.value("m_MenuMusic", "");
+    ASSERT_FALSE(menuMusic.empty());
+    GameRun lobby = play("--seconds 1");
+    ASSERT_EQ(lobby.status, 0);
+    EXPECT_EQ(musicClip(lobby), menuMusic);
 }
 
 } // namespace

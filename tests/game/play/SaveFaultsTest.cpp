@@ -204,7 +204,13 @@ TEST_F(SaveFaultsTest, StoredIndicesBeyondTheCatalogsFallBack) {
                            " --log " + (dir / "log.txt").string());
     ASSERT_EQ(lobby.status, 0) << lobby.output;
     EXPECT_TRUE(contains(log(), "ERROR: profile: currentMissionIndex 9 is outside the mission catalog"));
+    // The garage's display of the fallback tank stored it, with the fallback mission.
+    EXPECT_EQ(shownProfile(saveFile())["tankIndex"], 0);
+    EXPECT_EQ(shownProfile(saveFile())["currentMissionIndex"], 2);
 
+    // The same save straight into a mission.
+    imported = run("profile import " + (dir / "later.json").string() + " " + saveFile().string());
+    ASSERT_EQ(imported.status, 0) << imported.output;
     ProgramRun game = play("12");
     ASSERT_EQ(game.status, 0) << game.output;
     std::vector<std::string> played = log();

@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
 #include <nlohmann/json.hpp>
+
+#include "platform/core/AssetPaths.h"
 
 #include "platform/core/Log.h"
 #include "platform/core/Prefab.h"
@@ -172,23 +179,6 @@ TEST_F(RuntimeTest, DestructionDuringUpdateAndReferencesGoingNone) {
     EXPECT_EQ(runtime.find("Doomed"), nullptr);
     // The destroyed child still had its steps in that frame, then was disabled and destroyed.
     EXPECT_EQ(take(), (Calls{"r.start", "r.fixed", "r.update", "r.late", "r.disable", "r.destroy"}));
-}
-
-// A model made at the root and then put on a turntable goes with the turntable, and the root list
-// forgets it (before, it kept a pointer to the freed object).
-TEST_F(RuntimeTest, AnObjectParentedAfterCreationGoesWithItsNewParent) {
-    GameObject* turntable = runtime.createObject("Turntable");
-    GameObject* model = runtime.createObject("Model");
-    runtime.createObject("Other");
-    model->transform().setParent(&turntable->transform());
-    Ref<GameObject> modelRef(model);
-    runtime.destroy(turntable);
-    runtime.frame(0.02f);
-    EXPECT_FALSE(modelRef);
-    const std::vector<GameObject*> roots = runtime.rootObjects();
-    ASSERT_EQ(roots.size(), 1u);
-    EXPECT_EQ(roots[0]->name(), "Other");
-    EXPECT_EQ(runtime.find("Model"), nullptr);
 }
 
 TEST_F(RuntimeTest, DelayedDestructionWaitsInGameTime) {
@@ -426,6 +416,36 @@ TEST_F(RuntimeTest, TransformHierarchyKeepsWorldPoseOnReparent) {
     EXPECT_NEAR(glm::length(child->transform().forward() - glm::vec3(0, 0, 1)), 0.0f, 1e-5f);
     child->transform().setParent(nullptr);
     EXPECT_NEAR(glm::length(child->transform().position() - glm::vec3(5, 0, 3)), 0.0f, 1e-5f);
+}
+
+// A turntable's model: made at the root, parented under an object that is later destroyed (a scene
+// unload, or the parent's own destruction). The root list must not keep the child.
+TEST_F(RuntimeTest, AnObjectParentedAfterCreationGoesWithItsParent) {
+    const std::filesystem::path savedRoot = assetRoot();
+    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("runtime_roots_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(root / "Scenes");
+    std::ofstream(root / "Scenes" / "Empty.json") << R"({"objects": []})";
+    setAssetRoot(root);
+    for (bool byUnload : {false, true}) {
+        GameObject* table = runtime.createObject("Table");
+        GameObject* model = runtime.createObject("Model");
+        model->transform().setParent(&table->transform());
+        if (byUnload) {
+            ASSERT_TRUE(runtime.loadSceneNow("Scenes/Empty"));
+        } else {
+            runtime.destroy(table);
+            runtime.frame(0.02f);
+        }
+        GameObject* next = runtime.createObject("Next");
+        std::vector<GameObject*> roots = runtime.rootObjects();
+        ASSERT_EQ(roots.size(), 1u) << (byUnload ? "after an unload" : "after a destruction");
+        EXPECT_EQ(roots[0], next);
+        EXPECT_EQ(runtime.find("Model"), nullptr);
+        runtime.destroy(next);
+        runtime.frame(0.02f);
+    }
+    setAssetRoot(savedRoot);
+    std::filesystem::remove_all(root);
 }
 
 } // namespace

@@ -293,13 +293,14 @@ def dialog_manager():
                 coinText=f"{c}/CoinBox/CoinText#Text")
 
 
-def save_hint():
+def save_hint(root=ROOT, bottom=6, width=600):
     """The notice that progress could not be saved: a pill at the bottom centre, between the stick and
     the fire button in battle and under the dialog's buttons in the debriefing, shown by its
-    SaveFailedHint for a few seconds after a failed save. Clicks pass through it."""
-    h = f"{ROOT}/SaveHint"
-    box = obj("Box", [rect((0.5, 0), (0, 6), (600, 46), pivot=(0.5, 0)), image("#8A2323F2", corner=16, raycast=False)],
-              [obj("Text", [rect((0.5, 0.5), (0, 0), (580, 42)), text("Progress could not be saved.", 26, WHITE,
+    SaveFailedHint for a few seconds after a failed save. Clicks pass through it. `root` is the path
+    of the canvas it goes on."""
+    h = f"{root}/SaveHint"
+    box = obj("Box", [rect((0.5, 0), (0, bottom), (width, 46), pivot=(0.5, 0)), image("#8A2323F2", corner=16, raycast=False)],
+              [obj("Text", [rect((0.5, 0.5), (0, 0), (width - 20, 42)), text("Progress could not be saved.", 26, WHITE,
                                                                       MIDDLE_CENTER, True)])],
               active=False)
     return obj("SaveHint", [stretch(), comp("SaveFailedHint", panel=f"{h}/Box", label=f"{h}/Box/Text#Text",

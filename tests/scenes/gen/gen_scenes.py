@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the battle screen template, the house advert, the effect templates TankWreck, MuzzleFlash and
-  DamageNumber, the air strike flyers, the mission scenes and the lobby's front door:
+  DamageNumber, the air strike flyers, the mission scenes and the lobby:
   assets/Prefabs/BattleCanvas.json, HouseAd.json, TankWreck.json, MuzzleFlash.json, DamageNumber.json,
   Helicopter.json, Rocket.json, assets/Scenes/Mission1.json ... Mission8.json, assets/Scenes/Lobby.json.
 Run from anywhere: python3 tests/scenes/gen/gen_scenes.py. The scene files are the authored data; this

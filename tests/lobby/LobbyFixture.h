@@ -1,0 +1,121 @@
+#pragma once
+// A small lobby (tests/fixtures/lobby): the services, a turntable, the two panels, the buttons and
+// the dialog, with catalogs of 1, 3 and 5 entries to swap in, in a fresh data directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "app/GameSetup.h"
+#include "core/GameSettings.h"
+#include "core/I18n.h"
+#include "lobby/LobbyDialogManager.h"
+#include "lobby/LobbyManager.h"
+#include "lobby/MapPreViewManager.h"
+#include "lobby/TankPreViewManager.h"
+#include "platform/core/Asset.h"
+#include "platform/core/AssetPaths.h"
+#include "platform/core/Log.h"
+#include "platform/core/Runtime.h"
+#include "platform/input/Input.h"
+#include "platform/storage/DataDirectory.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/Selectable.h"
+#include "profile/PlayeDataManager.h"
+#include "profile/ProfileSaveFile.h"
+
+namespace tb {
+
+class LobbyFixture : public ::testing::Test {
+protected:
+    static constexpr float kDt = 0.25f;
+
+    void SetUp() override {
+        static int counter = 0;
+        savedRoot_ = assetRoot();
+        setAssetRoot(std::filesystem::path(TB_FIXTURE_DIR) / "lobby");
+        AssetCache::clear();
+        dataDir_ = std::filesystem::temp_directory_path() /
+                   ("lobby_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
+        std::filesystem::remove_all(dataDir_);
+        DataDirectory::set(dataDir_);
+        I18n::resetForTests();
+        I18n::setResourceLoaderForTests([](const std::string& path) -> std::optional<std::string> {
+            if (path != "I18n/en") return std::nullopt;
+            return "mission=Mission {0}\nquit=Quit\nback=Back\ncontinue=Continue\nsettings=Settings\nhint=Notice\n"
+                   "watch_video=Watch\nget=Get {0}\nnot_enough_coin=Too few coins\nunlock_tank_success=Tank unlocked\n"
+                   "map_unlocked=Mission unlocked\nvideo_not_ready=No video\n"
+                   "tank_desc_1=Scout\ntank_desc_2=Medium\ntank_desc_3=Heavy\ntank_desc_4=Hunter\ntank_desc_5=Giant\n"
+                   "map_desc_1=Field\nmap_desc_2=Town\nmap_desc_3=Road\nmap_desc_4=Desert\nmap_desc_5=Hills\n";
+        });
+        I18n::setSystemLanguageForTests(SystemLanguage::English);
+        registerAllComponents();
+        Input::reset();
+        Time::setTimeScale(1.0f);
+    }
+    void TearDown() override {
+        setAssetRoot(savedRoot_);
+        AssetCache::clear();
+        I18n::resetForTests();
+        DataDirectory::reset();
+        std::filesystem::remove_all(dataDir_);
+    }
+
+    std::filesystem::path saveFile() const { return dataDir_ / "Data" / "data.bin"; }
+    // A save file as a returning player has it.
+    void storeProfile(const PlayerInfo& info) {
+        std::filesystem::create_directories(saveFile().parent_path());
+        ProfileSaveFile::saveFile(saveFile().string(), info);
+    }
+    PlayerInfo savedProfile() const { return ProfileSaveFile::loadFile(saveFile().string()); }
+
+    // Loads the lobby; `tanks`/`maps` name fixture catalogs ("Data/Tanks3") put in before the
+    // panels set up. The first frame runs their set-up.
+    void openLobby(const std::string& tanks = "Data/Tanks3", const std::string& maps = "Data/Maps5",
+                   const std::string& scene = "Scenes/Lobby") {
+        ASSERT_TRUE(runtime.loadSceneNow(scene));
+        std::string error;
+        garage()->tankList = Asset<TankList>::load(tanks, error);
+        ASSERT_TRUE(garage()->tankList) << error;
+        missionSelect()->mapList = Asset<MapList>::load(maps, error);
+        ASSERT_TRUE(missionSelect()->mapList) << error;
+        runtime.frame(kDt);
+    }
+
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) runtime.frame(kDt);
+    }
+    GameObject* object(const std::string& path) {
+        GameObject* o = runtime.find(path);
+        EXPECT_NE(o, nullptr) << path;
+        return o;
+    }
+    // A click as the event system delivers it to the button's trigger.
+    void click(const std::string& path) {
+        EventTrigger* trigger = object(path)->getComponent<EventTrigger>();
+        ASSERT_NE(trigger, nullptr) << path;
+        PointerEventData data;
+        trigger->onPointerClick(data);
+    }
+    // Clicks, then lets the frame end (destructions take effect).
+    void clickAndFrame(const std::string& path) {
+        click(path);
+        runtime.frame(kDt);
+    }
+    std::string textOf(const std::string& path) { return object(path)->getComponent<Text>()->text; }
+    bool active(const std::string& path) { return object(path)->activeInHierarchy(); }
+
+    TankPreViewManager* garage() { return runtime.findComponent<TankPreViewManager>(true); }
+    MapPreViewManager* missionSelect() { return runtime.findComponent<MapPreViewManager>(true); }
+    LobbyManager* hub() { return runtime.findComponent<LobbyManager>(true); }
+    PlayerInfo& profile() { return *PlayeDataManager::s_Instance()->getPlayerInfo(); }
+    Transform& spawn() { return object("Turntable/Spawn")->transform(); }
+
+    std::filesystem::path savedRoot_;
+    std::filesystem::path dataDir_;
+    Runtime runtime;
+};
+
+} // namespace tb

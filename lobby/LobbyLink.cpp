@@ -1,5 +1,7 @@
 #include "lobby/LobbyLink.h"
 
+#include "lobby/LobbyDialogManager.h"
+#include "lobby/LobbyManager.h"
 #include "platform/core/Log.h"
 
 namespace tb {
@@ -20,10 +22,12 @@ Hooks& hooks() {
 
 void refreshLobbyCoinLabel() {
     if (hooks().coinLabel) hooks().coinLabel();
+    else if (LobbyManager* lobby = LobbyManager::instance.get()) lobby->updateCoinNum();
 }
 
 void showLobbyHint(const std::string& msg) {
     if (hooks().hint) hooks().hint(msg);
+    else if (LobbyDialogManager* dialog = LobbyDialogManager::instance.get()) dialog->ShowHintDialog(msg);
     else Log::info("hint: " + msg);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // The two calls the rewarded video makes into the lobby hub: refresh the coin label, show a hint.
-// Until the hub exists they reach whatever the current scene offers (nothing: the call is logged).
+// Without a lobby (a video ending after it) the label is left alone and the hint is logged.
 #include <functional>
 #include <string>
 

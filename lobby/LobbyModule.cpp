@@ -14,7 +14,6 @@
 #include "lobby/TankRotator.h"
 #include "lobby/VideoAdManager.h"
 #include "lobby/VungleInit.h"
-#include "lobby/WatchVideoHint.h"
 #include "platform/core/ComponentType.h"
 
 namespace tb {
@@ -27,7 +26,6 @@ void registerLobbyComponents() {
     ComponentRegistry::add<TankRotator>();
     ComponentRegistry::add<MapPreViewManager>();
     ComponentRegistry::add<LobbyKeyControls>();
-    ComponentRegistry::add<WatchVideoHint>();
     ComponentRegistry::add<LobbyAutopilot>();
     ComponentRegistry::add<SettingManager>();
     ComponentRegistry::add<VideoAdManager>();

@@ -2,7 +2,9 @@
 coin count, watch-video and settings buttons, the garage and mission-select panels, back and continue,
 and the one modal dialog. Layout units are the canvas's 1280 x 720 reference pixels, +y up; the two
 panels share one frame: content between x -540 and +540, browsing arrows at the screen's sides."""
-from battle_canvas import CARD, GOLD, GREEN, HEADER, MIDDLE_CENTER, MIDDLE_LEFT, ROW, SLATE, WHITE, image, rect, save_hint, stretch, text
+from battle_canvas import (CARD, GOLD, GREEN, HEADER, MIDDLE_CENTER, MIDDLE_LEFT, ROW, SLATE, WHITE, image, rect, save_hint,
+                           setting_manager, setting_rows, stretch, text)
+from coin_dialog import coin_dialog, rewarded_video
 from props import BOX, CYLINDER, mesh
 from scenelib import comp, obj
 
@@ -142,10 +144,11 @@ def top_bar():
         label("Text", (42, 14), (230, 40), "", 26, WHITE, MIDDLE_LEFT, True, pivot=(0.5, 0.5)),
         label("GetText", (42, -18), (230, 36), "", 24, GOLD, MIDDLE_LEFT, True, pivot=(0.5, 0.5)),
     ], pivot=(0, 1))
-    coins = obj("CoinBox", [rect((1, 1), (-126, -24), (240, 82)), image(CARD, corner=41, raycast=False)], [
+    # The coin label opens the coin dialog.
+    coins = button("CoinBox", UI, CARD, (1, 1), (-126, -24), (240, 82), [
         icon("CoinIcon", "Coin", (44, 0), 58, anchor=(0, 0.5)),
         label("CoinText", (84, 0), (146, 64), "", 38, GOLD, MIDDLE_LEFT, True, anchor=(0, 0.5), pivot=(0, 0.5)),
-    ])
+    ], corner=41)
     settings = button("SettingBtn", UI, SLATE, (1, 1), (-22, -22), (86, 86), [icon("Icon", "Gear", (0, 0), 56)],
                       corner=24, pivot=(1, 1))
     return [video, coins, settings]
@@ -162,15 +165,17 @@ def bottom_bar():
 def dialog():
     d = f"{UI}/Dialog"
     c = f"{d}/Card"
-    box = obj("Card", [rect((0.5, 0.5), (0, 0), (680, 380), pivot=(0.5, 0.5)), image("#141A25", corner=28)], [
+    s = f"{c}/SettingContent"
+    box = obj("Card", [rect((0.5, 0.5), (0, 0), (680, 460), pivot=(0.5, 0.5)), image("#141A25", corner=28)], [
         obj("Header", [rect((0.5, 1), (0, 0), (680, 92), pivot=(0.5, 1)), image(HEADER, corner=28, raycast=False)]),
         label("Title", (0, -14), (520, 64), "", 38, WHITE, MIDDLE_CENTER, True, anchor=(0.5, 1), pivot=(0.5, 1)),
         button("CloseBtn", c, SLATE, (1, 1), (-16, -12), (68, 68), [icon("Icon", "Cross", (0, 0), 40)], corner=20,
                pivot=(1, 1)),
         obj("HintContent", [rect((0.5, 0.5), (0, -46), (620, 260), pivot=(0.5, 0.5))], [
             label("HintText", (0, 0), (600, 240), "", 34, WHITE, MIDDLE_CENTER)]),
-        # The settings controls go here.
-        obj("SettingContent", [rect((0.5, 0.5), (0, -46), (620, 260), pivot=(0.5, 0.5))], active=False),
+        # The settings rows; the dialog's title and close button serve them too.
+        obj("SettingContent", [rect((0.5, 0.5), (0, -46), (620, 320), pivot=(0.5, 0.5)), setting_manager(s)],
+            setting_rows(s, width=620, top=-8, step=80), active=False),
     ])
     # The dim backdrop catches every touch outside the card while the dialog is open.
     return obj("Dialog", [stretch(), image("#05070CC8")], [box], active=False)
@@ -193,8 +198,7 @@ def controllers():
              tankPanel=f"{UI}/TankPanel", missionPanel=f"{UI}/MissionPanel",
              tankPrevBtn=f"{UI}/TankPanel/PrevBtn#Button", tankNextBtn=f"{UI}/TankPanel/NextBtn#Button",
              missionPrevBtn=f"{UI}/MissionPanel/PrevBtn#Button", missionNextBtn=f"{UI}/MissionPanel/NextBtn#Button"),
-        comp("WatchVideoHint", watchVideoBtn=f"{UI}/WatchVideoBtn#Button"),
-    ]
+    ] + rewarded_video([f"{UI}/WatchVideoBtn#Button", f"{UI}/CoinDialog/Card/WatchVideoBtn#Button"])
 
 
 def lobby():
@@ -202,7 +206,7 @@ def lobby():
                  [garage(), mission_select()] + top_bar() + bottom_bar() +
                  # Every display of an unlocked tank or mission saves: a failed save shows between
                  # the back and continue buttons.
-                 [save_hint(UI, bottom=50, width=560), dialog()])
+                 [save_hint(UI, bottom=50, width=560), dialog(), coin_dialog(UI, [f"{UI}/CoinBox#Button"])])
     turntable = obj("Turntable", [comp("TankRotator", m_XAnimatingRotationSpeed=20.0)], [
         obj("Plinth", [mesh(CYLINDER, "#3C4656", (5.2, 0.2, 5.2))], position=(0, -0.1, 0)),
         obj("Rim", [mesh(CYLINDER, "#566175", (5.5, 0.12, 5.5))], position=(0, -0.16, 0)),

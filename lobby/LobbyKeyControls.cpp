@@ -1,8 +1,11 @@
 #include "lobby/LobbyKeyControls.h"
 
+#include <utility>
+
 #include "core/ClickBinding.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
 
 namespace tb {
@@ -39,6 +42,8 @@ void LobbyKeyControls::describe(FieldVisitor& f) {
     f.field("continueBtn", continueBtn);
     f.field("dialog", dialog);
     f.field("dialogCloseBtn", dialogCloseBtn);
+    f.field("coinDialog", coinDialog);
+    f.field("coinDialogCloseBtn", coinDialogCloseBtn);
     f.field("tankPanel", tankPanel);
     f.field("missionPanel", missionPanel);
     f.field("tankPrevBtn", tankPrevBtn);
@@ -55,13 +60,18 @@ LobbyKeyControls::Command LobbyKeyControls::pressedCommand() {
     return Command::None;
 }
 
-void LobbyKeyControls::update() { apply(pressedCommand()); }
+void LobbyKeyControls::update() {
+    // An advert on screen hides the lobby's canvas; its buttons must not act unseen behind it.
+    if (const Canvas* canvas = gameObject().getComponent<Canvas>(); canvas && !canvas->enabled()) return;
+    apply(pressedCommand());
+}
 
 void LobbyKeyControls::apply(Command command) {
     if (command == Command::None) return;
-    if (shown(dialog)) {
-        // The dialog is modal: back and continue close it, browsing waits until it is closed.
-        if (command == Command::Back || command == Command::Continue) press(dialogCloseBtn);
+    for (auto [open, close] : {std::pair{&dialog, &dialogCloseBtn}, std::pair{&coinDialog, &coinDialogCloseBtn}}) {
+        if (!shown(*open)) continue;
+        // A dialog is modal: back and continue close it, browsing waits until it is closed.
+        if (command == Command::Back || command == Command::Continue) press(*close);
         return;
     }
     switch (command) {

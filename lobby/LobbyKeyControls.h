@@ -1,9 +1,10 @@
 #pragma once
 // Desktop and gamepad control of the lobby: Escape or the gamepad's back (or east) button acts as
 // the back button, Enter or the south button as continue, left and right (arrow keys, d-pad,
-// shoulder buttons) press the shown panel's previous and next buttons. While the modal dialog is
-// open, back and continue close it. Each press goes through the button as a click does, so it
-// sounds and acts the same.
+// shoulder buttons) press the shown panel's previous and next buttons. While a modal dialog (the
+// lobby dialog or the coin dialog) is open, back and continue close it; while an advert hides the
+// lobby's canvas, keys leave the lobby alone. Each press goes through the button as a click does,
+// so it sounds and acts the same.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 
@@ -16,6 +17,8 @@ public:
     Ref<Button> backBtn, continueBtn;
     Ref<GameObject> dialog; // the modal dialog: active = open
     Ref<Button> dialogCloseBtn;
+    Ref<GameObject> coinDialog; // may be none
+    Ref<Button> coinDialogCloseBtn;
     Ref<GameObject> tankPanel, missionPanel;
     Ref<Button> tankPrevBtn, tankNextBtn, missionPrevBtn, missionNextBtn;
 

@@ -51,11 +51,13 @@ void LocalAdNetwork::playAd(const std::string& placementId) {
 
 void LocalAdNetwork::onPause() {
     paused_ = true;
+    Log::info(playing_ ? "ad network: paused with its advert" : "ad network: paused");
     if (playing_ && player()) player()->setPaused(true);
 }
 
 void LocalAdNetwork::onResume() {
     paused_ = false;
+    Log::info("ad network: resumed");
     if (playing_ && player()) player()->setPaused(false);
 }
 

@@ -84,6 +84,7 @@ TEST_F(LobbyScene, OneOfEachControllerWiredToItsObjects) {
     ASSERT_NE(keys, nullptr);
     EXPECT_TRUE(keys->backBtn == hub->m_BackBtn && keys->continueBtn == hub->m_ContinueBtn);
     EXPECT_TRUE(keys->dialog == dialog->m_Dialog && keys->dialogCloseBtn == dialog->m_CloseBtn);
+    EXPECT_TRUE(keys->coinDialog && keys->coinDialogCloseBtn);
     EXPECT_TRUE(keys->tankPrevBtn == garage->prevBtn && keys->tankNextBtn == garage->nextBtn);
     EXPECT_TRUE(keys->missionPrevBtn == missions->prevBtn && keys->missionNextBtn == missions->nextBtn);
 }

@@ -1,7 +1,7 @@
 // The lobby as a player meets it: the real program, started with no scene or mission, opens the
 // lobby; an input script buys a tank and starts a mission; the save file is read back through the
 // program's own profile command. Also the way back (lobby, mission, lobby, mission) and the campaign
-// played from the lobby by the autopilot.
+// played from the lobby by the autopilot, and the rewarded video watched from the lobby.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -61,15 +61,96 @@ TEST_F(LobbyGameTest, TheGameOpensOnTheLobby) {
     EXPECT_EQ(count(dump.log, "ERROR: "), 0);
 }
 
-// Until the game has video services, watching a video tells the player that none is ready.
-TEST_F(LobbyGameTest, WatchVideoSaysNoVideoIsReady) {
-    GameRun dump = lobby("0.5 click LobbyCanvas/WatchVideoBtn\n", "--seconds 1");
-    EXPECT_EQ(count(dump.log, "video not ready!"), 1);
-    const nlohmann::json* dialog = dump.object("LobbyCanvas/Dialog");
-    const nlohmann::json* hint = dump.object("LobbyCanvas/Dialog/Card/HintContent/HintText");
-    ASSERT_TRUE(dialog && hint);
-    EXPECT_TRUE(dialog->value("active", false));
-    EXPECT_FALSE(hint->value("text", "").empty());
+// Watch video plays the house advert over the lobby; watched to its end it pays the video reward
+// into the save and the coin label, closed early it pays nothing. The coin dialog opened from the
+// coin label offers the same video.
+class LobbyVideoTest : public LobbyGameTest {
+protected:
+    static constexpr int kStartCoins = 42;
+    void SetUp() override {
+        LobbyGameTest::SetUp();
+        importProfile(R"({"coin": 42, "medal": 0, "tankIndex": 0, "currentMissionIndex": 0, "unlockedTankList": [],
+                          "unlockedMapList": [], "mapMedalCountMap": {}})");
+        const nlohmann::json ads = readJson(fs::path(TB_SOURCE_ASSET_DIR) / "ProjectSettings" / "Ads.json");
+        reward_ = ads.value("rewardCoins", -1);
+        clip_ = ads.is_object() && ads.contains("houseAds") ? ads["houseAds"].value("clipSeconds", -1.0) : -1.0;
+        ASSERT_GT(reward_, 0);
+        ASSERT_GT(clip_, 0);
+    }
+    static std::string coinLabel(const GameRun& r) {
+        const nlohmann::json* coins = r.dump.object("LobbyCanvas/CoinBox/CoinText");
+        return coins ? coins->value("text", "") : "(no coin label)";
+    }
+    static bool advertShowing(const GameRun& r) {
+        const nlohmann::json* ad = r.dump.object("HouseAd");
+        return ad && ad->value("active", false);
+    }
+    std::string seconds(double s) const { return "--seconds " + std::to_string(s); }
+    int reward_ = 0;
+    double clip_ = 0;
+};
+
+TEST_F(LobbyVideoTest, AVideoWatchedToItsEndPaysTheReward) {
+    struct Case {
+        const char* name;
+        std::string script;
+    };
+    for (const Case& c : {Case{"watch-video button", "0.5 click LobbyCanvas/WatchVideoBtn\n"},
+                          Case{"coin dialog", "0.5 click LobbyCanvas/CoinBox\n0.8 click LobbyCanvas/CoinDialog/Card/WatchVideoBtn\n"}}) {
+        SCOPED_TRACE(c.name);
+        const int before = profile()["coin"].get<int>();
+        GameRun dump = lobby(c.script, seconds(clip_ + 3));
+        ASSERT_TRUE(dump.dump.loaded());
+        EXPECT_EQ(count(dump.log, "The ad was successfully shown."), 1);
+        EXPECT_EQ(count(dump.log, "ERROR: "), 0);
+        EXPECT_FALSE(advertShowing(dump));
+        EXPECT_EQ(profile()["coin"], before + reward_);
+        EXPECT_EQ(coinLabel(dump), std::to_string(before + reward_));
+    }
+    EXPECT_EQ(profile()["coin"], kStartCoins + 2 * reward_);
+}
+
+TEST_F(LobbyVideoTest, AVideoClosedEarlyPaysNothing) {
+    GameRun dump = lobby("0.5 click LobbyCanvas/WatchVideoBtn\n3.0 click HouseAd/Canvas/TopBar/CloseBtn\n",
+                         seconds(clip_ + 3));
+    ASSERT_TRUE(dump.dump.loaded());
+    EXPECT_EQ(count(dump.log, "The ad was skipped before reaching the end."), 1);
+    EXPECT_EQ(count(dump.log, "The ad was successfully shown."), 0);
+    EXPECT_FALSE(advertShowing(dump));
+    EXPECT_EQ(profile()["coin"], kStartCoins);
+    EXPECT_EQ(coinLabel(dump), std::to_string(kStartCoins));
+}
+
+// The app losing focus mid-advert reaches the ad network and holds the advert: four seconds away
+// and the advert still runs when it would otherwise have paid.
+TEST_F(LobbyVideoTest, FocusLostDuringTheAdvertHoldsIt) {
+    GameRun dump = lobby("0.5 click LobbyCanvas/WatchVideoBtn\n2.0 focus out\n6.0 focus in\n", seconds(clip_ + 2));
+    ASSERT_TRUE(dump.dump.loaded());
+    EXPECT_EQ(count(dump.log, "ad network: paused"), 1);
+    EXPECT_EQ(count(dump.log, "ad network: resumed"), 1);
+    EXPECT_TRUE(advertShowing(dump));
+    EXPECT_EQ(count(dump.log, "The ad was successfully shown."), 0);
+    EXPECT_EQ(profile()["coin"], kStartCoins);
+}
+
+// Escape over the coin dialog closes it; over an advert it leaves the hidden lobby alone.
+TEST_F(LobbyVideoTest, EscapeClosesTheCoinDialogAndWaitsOutAnAdvert) {
+    GameRun coinDialog = lobby("0.5 click LobbyCanvas/CoinBox\n1.0 key down Escape\n1.05 key up Escape\n", "--seconds 1.5");
+    ASSERT_TRUE(coinDialog.dump.loaded());
+    const nlohmann::json* dialog = coinDialog.object("LobbyCanvas/CoinDialog");
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_FALSE(dialog->value("active", true));
+    EXPECT_EQ(scene(coinDialog), "Scenes/Lobby");
+    EXPECT_EQ(count(coinDialog.log, "ERROR: "), 0);
+
+    GameRun advert = lobby("0.5 click LobbyCanvas/WatchVideoBtn\n2.0 key down Escape\n2.05 key up Escape\n"
+                           "2.5 key down Return\n2.55 key up Return\n", "--seconds 3.5");
+    ASSERT_TRUE(advert.dump.loaded());
+    EXPECT_TRUE(advertShowing(advert));
+    EXPECT_EQ(scene(advert), "Scenes/Lobby");
+    const nlohmann::json* garage = advert.object("LobbyCanvas/TankPanel");
+    ASSERT_NE(garage, nullptr);
+    EXPECT_TRUE(garage->value("active", false)) << "a key went through the advert to the lobby";
 }
 
 TEST_F(LobbyGameTest, BuyingATankInTheGarageSendsItIntoBattle) {

@@ -195,6 +195,7 @@ def controllers():
              continueText=f"{UI}/ContinueBtn/Text#Text"),
         comp("LobbyKeyControls", backBtn=f"{UI}/BackBtn#Button", continueBtn=f"{UI}/ContinueBtn#Button",
              dialog=f"{UI}/Dialog", dialogCloseBtn=f"{UI}/Dialog/Card/CloseBtn#Button",
+             coinDialog=f"{UI}/CoinDialog", coinDialogCloseBtn=f"{UI}/CoinDialog/Card/CloseBtn#Button",
              tankPanel=f"{UI}/TankPanel", missionPanel=f"{UI}/MissionPanel",
              tankPrevBtn=f"{UI}/TankPanel/PrevBtn#Button", tankNextBtn=f"{UI}/TankPanel/NextBtn#Button",
              missionPrevBtn=f"{UI}/MissionPanel/PrevBtn#Button", missionNextBtn=f"{UI}/MissionPanel/NextBtn#Button"),

@@ -14,38 +14,6 @@ using BodyState = Rigidbody::BodyState;
 
 namespace {
 
-void prefetchObject(const GameObject& o) {
-    const Transform& t = o.transform();
-    // The layer lies on the object's second line or on the transform's first.
-    __builtin_prefetch(reinterpret_cast<const char*>(&o) + 64);
-    __builtin_prefetch(&t);
-    __builtin_prefetch(&t.localRotation());
-    __builtin_prefetch(&t.localScale());
-}
-
-void prefetchCollider(const ShapeState& c) {
-    __builtin_prefetch(c.collider);
-    __builtin_prefetch(reinterpret_cast<const char*>(c.collider) + 64);
-    prefetchObject(*c.owner);
-}
-
-// While working on body i, fetches the records of those a few places on and their components
-// and objects.
-void prefetchBodiesAfter(const std::vector<std::unique_ptr<BodyState>>& bodies, size_t i) {
-    const size_t n = bodies.size();
-    if (i + 4 < n) {
-        const char* record = reinterpret_cast<const char*>(bodies[i + 4].get());
-        __builtin_prefetch(record);
-        __builtin_prefetch(record + 64);
-    }
-    if (i + 2 < n) {
-        const BodyState& ahead = *bodies[i + 2];
-        __builtin_prefetch(ahead.component);
-        __builtin_prefetch(reinterpret_cast<const char*>(ahead.component) + 64);
-        prefetchObject(ahead.component->gameObject());
-    }
-}
-
 // Takes back the velocity a move added, as far as the step has not already spent it (against
 // a wall nothing is left to take back, so the body does not bounce off).
 btVector3 withoutInjected(const btVector3& v, const glm::vec3& injected) {
@@ -82,14 +50,6 @@ void PhysicsSystem::Impl::rebuildCollider(ShapeState& c) {
 void PhysicsSystem::Impl::syncFromScene(bool forStep) {
     const size_t n = colliders.size();
     for (size_t i = 0; i < n; ++i) {
-        // The records, components and objects lie apart in memory and the step has just
-        // pushed them out of the caches: fetch the lines each check reads ahead.
-        if (i + 16 < n) {
-            const char* record = reinterpret_cast<const char*>(colliders[i + 16].get());
-            __builtin_prefetch(record);
-            __builtin_prefetch(record + 64);
-        }
-        if (i + 8 < n) prefetchCollider(*colliders[i + 8]);
         ShapeState& c = *colliders[i];
         if (c.waiting) continue;
         const GameObject& o = *c.owner;
@@ -111,7 +71,6 @@ void PhysicsSystem::Impl::syncFromScene(bool forStep) {
     refresh();
     const float dt = stepDt;
     for (size_t i = 0; i < bodies.size(); ++i) {
-        prefetchBodiesAfter(bodies, i);
         BodyState& b = *bodies[i];
         if (!b.inWorld) continue;
         if (!propsCurrent(b)) applyProps(b);
@@ -212,7 +171,6 @@ void PhysicsSystem::Impl::beginMove(BodyState& b, const Pose& current, float dt)
 
 void PhysicsSystem::Impl::syncToScene() {
     for (size_t i = 0; i < bodies.size(); ++i) {
-        prefetchBodiesAfter(bodies, i);
         BodyState& b = *bodies[i];
         if (!b.inWorld) continue;
         bool moved = b.dynamic() ? b.body->isActive() : b.kinematicMoved;

@@ -273,16 +273,6 @@ void PhysicsSystem::Impl::rebuild(BodyState& b) {
     if (b.live) addBody(b);
 }
 
-// The authored values equal those last given to Bullet (the common case at every step).
-bool PhysicsSystem::Impl::propsCurrent(const BodyState& b) const {
-    const Rigidbody& rb = *b.component;
-    const BodyState::Props& p = b.props;
-    return std::max(rb.mass, 1e-6f) == p.mass && std::max(rb.drag, 0.0f) == p.drag &&
-           std::max(rb.angularDrag, 0.0f) == p.angularDrag && rb.useGravity == p.useGravity &&
-           rb.isKinematic == p.kinematic && rb.freezeRotationX == p.freeze[0] &&
-           rb.freezeRotationY == p.freeze[1] && rb.freezeRotationZ == p.freeze[2] && b.dampedDt == stepDt;
-}
-
 void PhysicsSystem::Impl::applyProps(BodyState& b) {
     const Rigidbody& rb = *b.component;
     BodyState::Props p;

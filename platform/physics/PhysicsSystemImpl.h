@@ -116,13 +116,13 @@ struct PhysicsSystem::Impl {
     // Collects the colliders' places in the body, the centre of mass, the compound and the mass
     // properties, and puts the body (back) into the world when it is live.
     void rebuild(BodyState& b);
-    // The authored values equal those last given to Bullet (the common case at every step).
-    bool propsCurrent(const BodyState& b) const;
     void applyProps(BodyState& b);
     void teleport(BodyState& b, const Pose& pose);
 
     // ----- synchronisation with the scene: SceneSync.cpp -----
     void refresh();
+    // The authored values equal those last given to Bullet (the common case at every step).
+    bool propsCurrent(const BodyState& b) const;
     // A collider whose authored shape, trigger flag, scale or layer changed is built anew.
     void rebuildCollider(ShapeState& c);
     // Moves what code has moved since the last step; with `forStep`, also turns pending moves into

@@ -31,6 +31,16 @@ void PhysicsSystem::Impl::refresh() {
         if (b->live && b->dirty) rebuild(*b);
 }
 
+// The authored values equal those last given to Bullet (the common case at every step).
+bool PhysicsSystem::Impl::propsCurrent(const BodyState& b) const {
+    const Rigidbody& rb = *b.component;
+    const BodyState::Props& p = b.props;
+    return std::max(rb.mass, 1e-6f) == p.mass && std::max(rb.drag, 0.0f) == p.drag &&
+           std::max(rb.angularDrag, 0.0f) == p.angularDrag && rb.useGravity == p.useGravity &&
+           rb.isKinematic == p.kinematic && rb.freezeRotationX == p.freeze[0] &&
+           rb.freezeRotationY == p.freeze[1] && rb.freezeRotationZ == p.freeze[2] && b.dampedDt == stepDt;
+}
+
 // A collider whose authored shape, trigger flag, scale or layer changed is built anew.
 void PhysicsSystem::Impl::rebuildCollider(ShapeState& c) {
     BodyState* b = c.body;

@@ -1,7 +1,8 @@
 """Scenes/Lobby: the persistent services, the garage's turntable lit like a battle, and the lobby screen:
-coin count, watch-video and settings buttons, the garage and mission-select panels, back and continue,
-and the one modal dialog. Layout units are the canvas's 1280 x 720 reference pixels, +y up; the two
-panels share one frame: content between x -540 and +540, browsing arrows at the screen's sides."""
+coin count (it opens the coin dialog), watch-video and settings buttons, the garage and mission-select
+panels, back and continue, and the two modal dialogs (hints or settings; coins). Layout units are the
+canvas's 1280 x 720 reference pixels, +y up; the two panels share one frame: content between x -540
+and +540, browsing arrows at the screen's sides."""
 from battle_canvas import (CARD, GOLD, GREEN, HEADER, MIDDLE_CENTER, MIDDLE_LEFT, ROW, SLATE, WHITE, image, rect, save_hint,
                            setting_manager, setting_rows, stretch, text)
 from coin_dialog import coin_dialog, rewarded_video

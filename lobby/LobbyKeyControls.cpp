@@ -5,7 +5,6 @@
 #include "core/ClickBinding.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
-#include "platform/ui/Canvas.h"
 #include "platform/ui/Selectable.h"
 
 namespace tb {
@@ -60,11 +59,7 @@ LobbyKeyControls::Command LobbyKeyControls::pressedCommand() {
     return Command::None;
 }
 
-void LobbyKeyControls::update() {
-    // An advert on screen hides the lobby's canvas; its buttons must not act unseen behind it.
-    if (const Canvas* canvas = gameObject().getComponent<Canvas>(); canvas && !canvas->enabled()) return;
-    apply(pressedCommand());
-}
+void LobbyKeyControls::update() { apply(pressedCommand()); }
 
 void LobbyKeyControls::apply(Command command) {
     if (command == Command::None) return;

@@ -2,9 +2,8 @@
 // Desktop and gamepad control of the lobby: Escape or the gamepad's back (or east) button acts as
 // the back button, Enter or the south button as continue, left and right (arrow keys, d-pad,
 // shoulder buttons) press the shown panel's previous and next buttons. While a modal dialog (the
-// lobby dialog or the coin dialog) is open, back and continue close it; while an advert hides the
-// lobby's canvas, keys leave the lobby alone. Each press goes through the button as a click does,
-// so it sounds and acts the same.
+// lobby dialog or the coin dialog) is open, back and continue close it. Each press goes through the
+// button as a click does, so it sounds and acts the same.
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 

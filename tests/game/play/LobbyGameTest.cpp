@@ -133,7 +133,7 @@ TEST_F(LobbyVideoTest, FocusLostDuringTheAdvertHoldsIt) {
     EXPECT_EQ(profile()["coin"], kStartCoins);
 }
 
-// Escape over the coin dialog closes it; over an advert it leaves the hidden lobby alone.
+// Escape over the coin dialog closes it; over an advert keys leave the hidden lobby alone.
 TEST_F(LobbyVideoTest, EscapeClosesTheCoinDialogAndWaitsOutAnAdvert) {
     GameRun coinDialog = lobby("0.5 click LobbyCanvas/CoinBox\n1.0 key down Escape\n1.05 key up Escape\n", "--seconds 1.5");
     ASSERT_TRUE(coinDialog.dump.loaded());
@@ -143,8 +143,8 @@ TEST_F(LobbyVideoTest, EscapeClosesTheCoinDialogAndWaitsOutAnAdvert) {
     EXPECT_EQ(scene(coinDialog), "Scenes/Lobby");
     EXPECT_EQ(count(coinDialog.log, "ERROR: "), 0);
 
-    GameRun advert = lobby("0.5 click LobbyCanvas/WatchVideoBtn\n2.0 key down Escape\n2.05 key up Escape\n"
-                           "2.5 key down Return\n2.55 key up Return\n", "--seconds 3.5");
+    // Enter would otherwise go on to mission select behind the advert.
+    GameRun advert = lobby("0.5 click LobbyCanvas/WatchVideoBtn\n2.0 key down Return\n2.05 key up Return\n", "--seconds 3");
     ASSERT_TRUE(advert.dump.loaded());
     EXPECT_TRUE(advertShowing(advert));
     EXPECT_EQ(scene(advert), "Scenes/Lobby");

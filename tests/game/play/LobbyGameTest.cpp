@@ -153,6 +153,36 @@ TEST_F(LobbyVideoTest, EscapeClosesTheCoinDialogAndWaitsOutAnAdvert) {
     EXPECT_TRUE(garage->value("active", false)) << "a key went through the advert to the lobby";
 }
 
+// The settings button opens the lobby dialog on the settings rows; auto-aim switched off there is
+// stored and the battle started next fires without it.
+TEST_F(LobbyGameTest, AutoAimSwitchedOffInTheLobbyHoldsInTheBattle) {
+    const std::string rows = "LobbyCanvas/Dialog/Card/SettingContent/";
+    GameRun dump = lobby("0.5 click LobbyCanvas/SettingBtn\n1.0 click " + rows + "AutoAim/Toggle\n"
+                         "1.5 click LobbyCanvas/Dialog/Card/CloseBtn\n"
+                         "2.0 click LobbyCanvas/ContinueBtn\n2.5 click LobbyCanvas/ContinueBtn\n",
+                         "--seconds 3.5");
+    ASSERT_TRUE(dump.dump.loaded());
+    EXPECT_EQ(scene(dump), "Scenes/Mission1");
+    EXPECT_EQ(count(dump.log, "ERROR: "), 0);
+    nlohmann::json prefs = readJson(dir / "data" / "prefs.json");
+    ASSERT_TRUE(prefs.is_object());
+    EXPECT_EQ(prefs["ints"]["AutoAim"], 0);
+    int shooters = 0;
+    for (const auto& o : dump.dump.root["objects"]) {
+        if (o.value("tag", "") != "Player") continue;
+        if (const nlohmann::json* gun = Dump::component(o, "TankShooting")) {
+            ++shooters;
+            EXPECT_EQ(gun->value("m_AutoAim", true), false);
+        }
+    }
+    EXPECT_EQ(shooters, 1);
+
+    GameRun again = lobby("0.5 click LobbyCanvas/SettingBtn\n", "--seconds 1");
+    const nlohmann::json* toggle = again.object(rows + "AutoAim/Toggle");
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->value("isOn", true), false) << "the lobby's settings show what was stored";
+}
+
 TEST_F(LobbyGameTest, BuyingATankInTheGarageSendsItIntoBattle) {
     importProfile(R"({"coin": 1000, "medal": 0, "tankIndex": 0, "currentMissionIndex": 0, "unlockedTankList": [],
                       "unlockedMapList": [], "mapMedalCountMap": {}})");

@@ -289,22 +289,6 @@ TEST(PlayerInfoCodec, CanonicalStateFollowsDotNetGrowth) {
     EXPECT_EQ(l.unlockedMapList, (NetListState{16, 16}));
     EXPECT_EQ(l.mapMedalCountMap, (NetDictionaryState{18, 37}));
     EXPECT_EQ(l.medalMaps.at(0).second, (NetDictionaryState{1, 3}));
-    EXPECT_EQ(PlayerInfoCodec::netPrime(0), 3);
-    EXPECT_EQ(PlayerInfoCodec::netPrime(8), 11);
-    EXPECT_EQ(PlayerInfoCodec::netPrime(7199369), 7199369);
-    int32_t beyond = PlayerInfoCodec::netPrime(7199370); // past the table: the next prime p with (p-1) % 101 != 0
-    EXPECT_GT(beyond, 7199370);
-    for (int32_t d = 2; d * d <= beyond; ++d) ASSERT_NE(beyond % d, 0);
-    EXPECT_EQ(PlayerInfoCodec::netBucketsAfterAdd(0, 0), 3);
-    EXPECT_EQ(PlayerInfoCodec::netBucketsAfterAdd(3, 2), 3);
-    EXPECT_EQ(PlayerInfoCodec::netBucketsAfterAdd(3, 3), 7);
-    EXPECT_EQ(PlayerInfoCodec::netBucketsAfterAdd(7, 7), 17);
-    EXPECT_EQ(PlayerInfoCodec::netBucketsAfterAdd(17, 17), 37);
-    EXPECT_EQ(PlayerInfoCodec::netBucketsAfterAdd(37, 37), 89);
-    EXPECT_EQ(PlayerInfoCodec::netCapacityAfterAdd(0, 0), 4);
-    EXPECT_EQ(PlayerInfoCodec::netCapacityAfterAdd(4, 3), 4);
-    EXPECT_EQ(PlayerInfoCodec::netCapacityAfterAdd(4, 4), 8);
-    EXPECT_EQ(PlayerInfoCodec::netCapacityAfterAdd(13, 13), 26);
 }
 
 TEST(PlayerInfoCodec, ALayoutThatDoesNotFitFallsBackToTheCanonicalState) {

@@ -1,10 +1,10 @@
-#include "platform/render/CameraComponent.h"
+#include "platform/render/Camera.h"
 
 #include "platform/core/LiveList.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/PoseInterpolation.h"
-#include "platform/render/Camera.h"
+#include "platform/render/RenderCamera.h"
 
 namespace tb {
 
@@ -53,23 +53,6 @@ RenderCamera Camera::toRenderCamera() const {
 glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world) const {
     glm::vec3 p = CameraMath::worldToScreen(toRenderCamera(), g_screenSize, world);
     return {p.x, g_screenSize.y - p.y, p.z};
-}
-
-void Light::describe(FieldVisitor& f) {
-    f.field("color", color);
-    f.field("intensity", intensity);
-    f.field("shadows", shadows);
-    f.field("ambientSky", ambientSky);
-    f.field("ambientGround", ambientGround);
-    f.field("fogStart", fogStart);
-    f.field("fogEnd", fogEnd);
-}
-
-void Light::onEnable() { LiveList<Light>::add(this); }
-void Light::onDisable() { LiveList<Light>::remove(this); }
-Light* Light::main() {
-    auto& lights = LiveList<Light>::all();
-    return lights.empty() ? nullptr : lights.front();
 }
 
 } // namespace tb

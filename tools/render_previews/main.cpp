@@ -15,7 +15,7 @@
 #include "platform/core/AssetPaths.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Runtime.h"
-#include "platform/render/CameraComponent.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"

@@ -75,6 +75,15 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"loss_base_reached", false},
     {"loss_flyer_escaped", false},
     {"enemies_left", true}, // {0}: enemies still in the fight
+    // Settings values and the house advert.
+    {"volume_percent", true}, // {0}: the volume in percent
+    {"quality_level_1", false}, {"quality_level_2", false}, {"quality_level_3", false},
+    {"quality_level_4", false}, {"quality_level_5", false},
+    {"ad_new_tank", false},
+    {"ad_new_mission", false},
+    {"ad_countdown", true},   // {0}: whole seconds left of the advert
+    {"ad_reward", true},      // {0}: the coins a watched advert pays
+    {"stat_speed", false}, {"stat_firepower", false}, {"stat_armour", false},
 };
 
 class I18n {

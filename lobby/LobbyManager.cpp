@@ -4,6 +4,7 @@
 
 #include "core/GameSettings.h"
 #include "core/I18n.h"
+#include "lobby/VungleInit.h"
 #include "platform/app/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -50,8 +51,8 @@ void LobbyManager::onLobbyStart() {
 }
 
 void LobbyManager::start() {
-    // The second ad network is initialised here once per run; the rewarded-video services are
-    // not part of the game yet, so there is nothing to initialise.
+    // The second ad network, once per run (a later lobby visit repeats the call harmlessly).
+    if (VungleInit* network = VungleInit::instance.get()) network->init();
 }
 
 Sequence LobbyManager::WaitForPlayerInfoLoad() {

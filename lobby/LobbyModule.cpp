@@ -1,13 +1,19 @@
 #include "lobby/LobbyModule.h"
 
+#include "lobby/BuyGoldCoinBtnManager.h"
+#include "lobby/HouseAdClip.h"
+#include "lobby/HouseAdPlayer.h"
 #include "lobby/LobbyAutopilot.h"
 #include "lobby/LobbyDialogManager.h"
 #include "lobby/LobbyI18NManager.h"
 #include "lobby/LobbyKeyControls.h"
 #include "lobby/LobbyManager.h"
 #include "lobby/MapPreViewManager.h"
+#include "lobby/SettingManager.h"
 #include "lobby/TankPreViewManager.h"
 #include "lobby/TankRotator.h"
+#include "lobby/VideoAdManager.h"
+#include "lobby/VungleInit.h"
 #include "lobby/WatchVideoHint.h"
 #include "platform/core/ComponentType.h"
 
@@ -23,6 +29,12 @@ void registerLobbyComponents() {
     ComponentRegistry::add<LobbyKeyControls>();
     ComponentRegistry::add<WatchVideoHint>();
     ComponentRegistry::add<LobbyAutopilot>();
+    ComponentRegistry::add<SettingManager>();
+    ComponentRegistry::add<VideoAdManager>();
+    ComponentRegistry::add<VungleInit>();
+    ComponentRegistry::add<BuyGoldCoinBtnManager>();
+    ComponentRegistry::add<HouseAdPlayer>();
+    ComponentRegistry::add<HouseAdClip>();
 }
 
 } // namespace tb

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/ads/AdSettings.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
 #include "platform/render/QualitySettings.h"
@@ -35,6 +36,8 @@ void PlayeDataManager::describe(FieldVisitor& f) {
 
 void PlayeDataManager::awake() {
     PersistentSingleton<PlayeDataManager>::awake();
+    // The video reward is an advertising setting; the authored amount holds when it gives none.
+    if (auto coins = AdSettings::project().rewardCoins) WATCH_VIDEO_REWARD_COIN = *coins;
     // The save file logs the folder, creates what is missing, and sets an undecodable file aside
     // for a fresh profile, so a profile always exists after this step, saved or not.
     auto saveFile = std::make_shared<ProfileSaveFile>();

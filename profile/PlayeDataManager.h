@@ -24,7 +24,8 @@ public:
 
     PlayeDataManager();
 
-    // Coins for one completed rewarded video (authored, 500 by default).
+    // Coins for one completed rewarded video (authored, 500 by default; the advertising settings'
+    // "rewardCoins" replaces it on creation).
     int WATCH_VIDEO_REWARD_COIN = 500;
     // The catalogs that the stored tank and mission indices are checked against when the profile is
     // read (StoredIndexCheck); none: not checked.

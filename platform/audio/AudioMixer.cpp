@@ -28,6 +28,7 @@ constexpr const char* kGroupNames[] = {"Master", "Music", "SFX", "Driving"};
 
 AudioMixer::AudioMixer() {
     for (auto& g : gain_) g.store(1.0f, std::memory_order_relaxed);
+    for (auto& g : duckGain_) g.store(1.0f, std::memory_order_relaxed);
 }
 
 AudioMixer& AudioMixer::main() {
@@ -57,10 +58,21 @@ void AudioMixer::setGroupLevel(AudioGroup group, float dB) {
 
 float AudioMixer::groupLevel(AudioGroup group) const { return levelDb_[int(group)]; }
 
+void AudioMixer::setGroupDuck(AudioGroup group, float dB) {
+    const int i = int(group);
+    duckDb_[i] = dB;
+    duckGain_[i].store(dbToGain(dB), std::memory_order_relaxed);
+}
+
+float AudioMixer::groupDuck(AudioGroup group) const { return duckDb_[int(group)]; }
+
 float AudioMixer::outputGain(AudioGroup group) const {
-    const float master = gain_[int(AudioGroup::Master)].load(std::memory_order_relaxed);
+    const auto own = [this](AudioGroup g) {
+        return gain_[int(g)].load(std::memory_order_relaxed) * duckGain_[int(g)].load(std::memory_order_relaxed);
+    };
+    const float master = own(AudioGroup::Master);
     if (group == AudioGroup::Master) return master;
-    return master * gain_[int(group)].load(std::memory_order_relaxed);
+    return master * own(group);
 }
 
 float AudioMixer::dbToGain(float dB) {

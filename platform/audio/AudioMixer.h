@@ -35,8 +35,13 @@ public:
     void setGroupLevel(AudioGroup group, float dB);
     float groupLevel(AudioGroup group) const;
 
-    // The gain a source routed to `group` gets: its own level times Master's (Master: its own).
-    // Safe from any thread.
+    // A temporary cut of a group on top of its level (an advert ducks the music), 0 dB = none.
+    // Apart from the level, so the player's setting is untouched and comes back as it was.
+    void setGroupDuck(AudioGroup group, float dB);
+    float groupDuck(AudioGroup group) const;
+
+    // The gain a source routed to `group` gets: its own level and duck times Master's (Master: its
+    // own). Safe from any thread.
     float outputGain(AudioGroup group) const;
 
     // 0 for -inf, NaN and any level at or below -80 dB; 10^(min(dB, 20)/20) otherwise.
@@ -48,7 +53,9 @@ public:
 
 private:
     std::array<float, kGroupCount> levelDb_{};                // main thread
+    std::array<float, kGroupCount> duckDb_{};                 // main thread
     std::array<std::atomic<float>, kGroupCount> gain_;       // linear, read by the audio thread
+    std::array<std::atomic<float>, kGroupCount> duckGain_;   // linear, read by the audio thread
 };
 
 } // namespace tb

@@ -16,9 +16,6 @@ AMBER = "#D9822B"
 SLATE = "#4A5568"
 BLUE = "#2D7FD3"
 
-# Captions the code does not set show the English text of their localisation key.
-KEY_TEXT = {"back": "Back", "settings": "Settings", "close": "Close", "music_volume": "Music",
-            "effect_volume": "Sound effects", "show_break": "Auto-aim", "graphic_quality": "Graphics quality"}
 
 
 def rect(anchor=(0.5, 0.5), pos=(0, 0), size=(100, 100), pivot=None, anchor_max=None):
@@ -47,9 +44,13 @@ def text(value, size, color=WHITE, align=4, bold=False, wrap=True):
 UPPER_LEFT, MIDDLE_LEFT, MIDDLE_CENTER, MIDDLE_RIGHT = 0, 3, 4, 5
 
 
-def button(name, path, caption, color, anchor, pos, size, caption_size=30, children=None):
-    """A rounded button with a caption child named "Text"; clicks reach its event trigger."""
-    kids = [obj("Text", [rect((0.5, 0.5), (0, 0), size), text(caption, caption_size, WHITE, MIDDLE_CENTER, True)])]
+def button(name, path, caption, color, anchor, pos, size, caption_size=30, children=None, caption_key=None):
+    """A rounded button with a caption child named "Text"; clicks reach its event trigger. A caption
+    that no controller sets names its localisation key."""
+    label = [rect((0.5, 0.5), (0, 0), size), text(caption, caption_size, WHITE, MIDDLE_CENTER, True)]
+    if caption_key:
+        label.append(comp("LocalizedText", key=caption_key))
+    kids = [obj("Text", label)]
     return obj(name, [rect(anchor, pos, size), image(color, corner=18),
                       comp("Button", targetGraphic=f"{path}/{name}#Image"),
                       comp("EventTrigger"), comp("UIButtonAudio")], kids + (children or []))
@@ -162,15 +163,19 @@ def objective_row(i, y, height=84):
     ])
 
 
-def settings_panel():
-    p = f"{ROOT}/Dialog/SettingPanel"
-    b = f"{p}/Box"
+def setting_rows(b, width=660, top=-112, step=78):
+    """The four settings rows (music, effects, auto-aim, quality) for a box at path `b`: caption,
+    control and readable value; their texts come from SettingManager."""
 
-    def slider_row(name, caption, y, value, maximum=1.0, whole=False):
+    def caption(w=230):
+        return obj("Caption", [rect((0, 0.5), (0, 0), (w, 60), pivot=(0, 0.5)), text("", 26, WHITE, MIDDLE_LEFT)])
+
+    def slider_row(name, y, value, maximum=1.0, whole=False):
         s = f"{b}/{name}"
-        return obj(name, [rect((0.5, 1), (0, y), (520, 64), pivot=(0.5, 1))], [
-            obj("Caption", [rect((0, 0.5), (0, 0), (220, 60), pivot=(0, 0.5)), text(caption, 26, WHITE, MIDDLE_LEFT)]),
-            obj("Slider", [rect((1, 0.5), (0, 0), (280, 18), pivot=(1, 0.5)), image("#2A3344", corner=9),
+        track = width - 410
+        return obj(name, [rect((0.5, 1), (0, y), (width, 64), pivot=(0.5, 1))], [
+            caption(),
+            obj("Slider", [rect((0, 0.5), (240, 0), (track, 18), pivot=(0, 0.5)), image("#2A3344", corner=9),
                            comp("Slider", minValue=0, maxValue=maximum, wholeNumbers=whole, value=value,
                                 fillRect=f"{s}/Slider/FillArea/Fill#RectTransform",
                                 handleRect=f"{s}/Slider/HandleArea/Handle#RectTransform",
@@ -179,28 +184,47 @@ def settings_panel():
                     obj("Fill", [rect((0, 0), (0, 0), (0, 0), pivot=(0.5, 0.5), anchor_max=(0, 1)),
                                  image(GOLD, corner=9, raycast=False)])]),
                 obj("HandleArea", [rect((0, 0), (0, 0), (0, 0), pivot=(0.5, 0.5), anchor_max=(1, 1))], [
-                    obj("Handle", [rect((0, 0), (0, 0), (36, 18), pivot=(0.5, 0.5), anchor_max=(0, 1)),
+                    obj("Handle", [rect((0, 0), (0, 0), (36, 36), pivot=(0.5, 0.5), anchor_max=(0, 1)),
                                    image("#FFFFFF", "Circle")])])]),
+            obj("Value", [rect((1, 0.5), (0, 0), (170, 60), pivot=(1, 0.5)), text("", 26, GOLD, MIDDLE_RIGHT, True)]),
         ])
 
-    toggle = obj("AutoAim", [rect((0.5, 1), (0, -268), (520, 64), pivot=(0.5, 1))], [
-        obj("Caption", [rect((0, 0.5), (0, 0), (300, 60), pivot=(0, 0.5)), text(KEY_TEXT["show_break"], 26, WHITE, MIDDLE_LEFT)]),
+    toggle = obj("AutoAim", [rect((0.5, 1), (0, top - 2 * step), (width, 64), pivot=(0.5, 1))], [
+        caption(400),
         obj("Toggle", [rect((1, 0.5), (0, 0), (52, 52), pivot=(1, 0.5)), image("#2A3344", corner=12),
                        comp("Toggle", isOn=True, targetGraphic=f"{b}/AutoAim/Toggle#Image",
                             graphic=f"{b}/AutoAim/Toggle/Check#Image"), comp("UIButtonAudio")],
             [obj("Check", [rect((0.5, 0.5), (0, 0), (40, 40)), image(GOLD, "Check", raycast=False)])]),
     ])
-    box = obj("Box", [rect((0.5, 0.5), (0, 0), (640, 520)), image("#141A25", corner=28)], [
-        obj("Header", [rect((0.5, 1), (0, 0), (640, 84), pivot=(0.5, 1)), image(HEADER, corner=28, raycast=False)]),
-        obj("Title", [rect((0.5, 1), (0, -14), (560, 56), pivot=(0.5, 1)), text(KEY_TEXT["settings"], 36, WHITE, MIDDLE_CENTER, True)]),
-        slider_row("Music", KEY_TEXT["music_volume"], -112, 1.0),
-        slider_row("Effects", KEY_TEXT["effect_volume"], -190, 1.0),
-        toggle,
-        slider_row("Quality", KEY_TEXT["graphic_quality"], -346, 4, 4, True),
-        button("CloseBtn", f"{p}/Box", KEY_TEXT["close"], SLATE, (0.5, 0), (0, 30), (240, 72)),
+    return [slider_row("Music", top, 1.0), slider_row("Effects", top - step, 1.0), toggle,
+            slider_row("Quality", top - 3 * step, 4, 4, True)]
+
+
+def setting_manager(b, **texts):
+    """The SettingManager of the rows under `b`; `texts` names the title and close captions if any."""
+    return comp("SettingManager",
+                musicSlider=f"{b}/Music/Slider#Slider", effectSlider=f"{b}/Effects/Slider#Slider",
+                breakToggle=f"{b}/AutoAim/Toggle#Toggle", qualitySlider=f"{b}/Quality/Slider#Slider",
+                musicText=f"{b}/Music/Caption#Text", effectText=f"{b}/Effects/Caption#Text",
+                breakText=f"{b}/AutoAim/Caption#Text", qualityText=f"{b}/Quality/Caption#Text",
+                musicValueText=f"{b}/Music/Value#Text", effectValueText=f"{b}/Effects/Value#Text",
+                qualityValueText=f"{b}/Quality/Value#Text", **texts)
+
+
+def settings_panel():
+    """The battle's settings panel; its SettingManager binds the controls to the preferences and sets
+    every caption and value label from the language files."""
+    p = f"{ROOT}/Dialog/SettingPanel"
+    b = f"{p}/Box"
+    box = obj("Box", [rect((0.5, 0.5), (0, 0), (740, 540)), image("#141A25", corner=28)], [
+        obj("Header", [rect((0.5, 1), (0, 0), (740, 84), pivot=(0.5, 1)), image(HEADER, corner=28, raycast=False)]),
+        obj("Title", [rect((0.5, 1), (0, -14), (660, 56), pivot=(0.5, 1)), text("", 36, WHITE, MIDDLE_CENTER, True)]),
+    ] + setting_rows(b) + [
+        button("CloseBtn", f"{p}/Box", "", SLATE, (0.5, 0), (0, 30), (240, 72)),
     ])
+    manager = setting_manager(b, titleText=f"{b}/Title#Text", closeText=f"{b}/CloseBtn/Text#Text")
     # The panel dims the whole dialog under it and catches every touch outside its box.
-    return obj("SettingPanel", [stretch(), image("#05070CC0")], [box], active=False)
+    return obj("SettingPanel", [stretch(), image("#05070CC0"), manager], [box], active=False)
 
 
 def dialog():
@@ -218,7 +242,7 @@ def dialog():
     finish_group = obj("FinishGroup", [stretch()], [
         button("RetryBtn", f"{c}/FinishGroup", "Retry", AMBER, (0.5, 0), (0, 34), (220, 84)),
         button("ContinueBtn", f"{c}/FinishGroup", "Continue", GREEN, (0.5, 0), (250, 34), (220, 84)),
-        button("SettingBtn", f"{c}/FinishGroup", KEY_TEXT["settings"], SLATE, (1, 1), (-24, -22), (170, 56), 24),
+        button("SettingBtn", f"{c}/FinishGroup", "", SLATE, (1, 1), (-24, -22), (170, 56), 24, caption_key="settings"),
     ], active=False)
     card = obj("Card", [rect((0.5, 0.5), (0, 0), (CARD_WIDTH, 664)), image(CARD, corner=30)], [
         obj("Header", [rect((0.5, 1), (0, 0), (CARD_WIDTH, 100), pivot=(0.5, 1)), image(HEADER, corner=30, raycast=False)]),
@@ -235,7 +259,7 @@ def dialog():
         button("QuitBtn", c, "Quit", SLATE, (0.5, 0), (-250, 34), (220, 84)),
         start_group,
         finish_group,
-        button("Back2GameBtn", c, KEY_TEXT["back"], BLUE, (0.5, 0), (250, 34), (220, 84)),
+        button("Back2GameBtn", c, "", BLUE, (0.5, 0), (250, 34), (220, 84), caption_key="back"),
     ])
     return obj("Dialog", [stretch(), image("#05070CA0")], [card, settings_panel()])
 

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
-"""Writes the battle screen template, the effect templates TankWreck, MuzzleFlash and DamageNumber, the
-  air strike flyers, the mission scenes and the lobby: assets/Prefabs/BattleCanvas.json,
-  TankWreck.json, MuzzleFlash.json, DamageNumber.json, Helicopter.json, Rocket.json,
-  assets/Scenes/Mission1.json ... Mission8.json, assets/Scenes/Lobby.json.
+"""Writes the battle screen template, the house advert, the effect templates TankWreck, MuzzleFlash and
+  DamageNumber, the air strike flyers, the mission scenes and the lobby:
+  assets/Prefabs/BattleCanvas.json, HouseAd.json, TankWreck.json, MuzzleFlash.json, DamageNumber.json,
+  Helicopter.json, Rocket.json, assets/Scenes/Mission1.json ... Mission8.json, assets/Scenes/Lobby.json.
 Run from anywhere: python3 tests/scenes/gen/gen_scenes.py. The scene files are the authored data; this
 script only keeps their many boxes consistent (mesh, collider and navigation box of one size).
 
@@ -15,6 +15,7 @@ Layouts (x right, z north; the player starts in the south, facing north):
 from battle_canvas import battle_canvas
 from effects import damage_number, muzzle_flash, tank_wreck
 from flyers import FLIGHTS, helicopter, rocket
+from house_ad import house_ad
 from lobby import lobby
 from mission import Enemy, Strike, build
 from props import (BOX, CYLINDER, block, building, crates, edge_walls, ground, grove, mesh, road, rock, sandbags,
@@ -246,6 +247,7 @@ def launch_site(mission_id):
 
 def main():
     print(write_file("Prefabs/BattleCanvas.json", [battle_canvas()]))
+    print(write_file("Prefabs/HouseAd.json", [house_ad()]))
     print(write_file("Prefabs/TankWreck.json", [tank_wreck()]))
     print(write_file("Prefabs/MuzzleFlash.json", [muzzle_flash()]))
     print(write_file("Prefabs/DamageNumber.json", [damage_number()]))

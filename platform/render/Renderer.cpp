@@ -1,10 +1,8 @@
 #include "platform/render/Renderer.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 #include <cstring>
-#include <limits>
 
 #include <epoxy/gl.h>
 #include <glm/gtc/matrix_inverse.hpp>

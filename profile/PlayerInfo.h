@@ -6,7 +6,6 @@
 // absent optional is the null reference), the dictionaries are OrderedIntMap, which keeps entries
 // in insertion order as a .NET Dictionary enumerates (and serializes) them when nothing is removed.
 #include <algorithm>
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
@@ -16,8 +15,8 @@
 
 namespace tb {
 
-// A dictionary with 32-bit integer keys that iterates in insertion order. Small maps are searched
-// linearly; from 16 entries on a flat hash index is kept. operator== compares entries in order.
+// A dictionary with 32-bit integer keys that iterates in insertion order, searched linearly (the
+// game's maps hold a few missions and a few medals each). operator== compares entries in order.
 template <class V>
 class OrderedIntMap {
 public:
@@ -52,7 +51,7 @@ public:
     // The value under key; a new key is added at the end with a default value (C#'s dict[key] = v).
     V& operator[](int32_t key) {
         if (V* v = find(key)) return *v;
-        append(key, V{});
+        appendNew(key, V{});
         return entries_.back().second;
     }
 
@@ -62,7 +61,7 @@ public:
     // Adds a new key at the end; false (and no change) when the key is present (C#'s Add throws).
     bool insert(int32_t key, V value) {
         if (contains(key)) return false;
-        append(key, std::move(value));
+        appendNew(key, std::move(value));
         return true;
     }
 
@@ -70,7 +69,7 @@ public:
     // nullptr (and no change) when the key is present.
     V* tryAdd(int32_t key) {
         if (contains(key)) return nullptr;
-        append(key, V{});
+        appendNew(key, V{});
         return &entries_.back().second;
     }
 
@@ -80,81 +79,26 @@ public:
         auto i = position(key);
         if (i < 0) return false;
         entries_.erase(entries_.begin() + i);
-        index_.clear();
-        indexed_ = 0;
         return true;
     }
 
-    void clear() {
-        entries_.clear();
-        index_.clear();
-        indexed_ = 0;
-    }
+    void clear() { entries_.clear(); }
 
-    // Room for n entries; a map that will be indexed gets its index at that size at once, so that
-    // filling it rebuilds nothing.
-    void reserve(size_t n) {
-        entries_.reserve(n);
-        if (n >= kIndexFrom && indexed_ == entries_.size() && index_.size() < indexCapacity(n)) rebuild(n);
-    }
+    void reserve(size_t n) { entries_.reserve(n); }
+
+    // Adds a key the caller knows to be absent at the end, without searching for it.
+    void appendNew(int32_t key, V value) { entries_.emplace_back(key, std::move(value)); }
 
     bool operator==(const OrderedIntMap& other) const { return entries_ == other.entries_; }
 
 private:
-    static constexpr size_t kIndexFrom = 16;
-
-    // Fibonacci hashing: the top bits of key * 2^32/phi, which spread runs of keys (mission
-    // indices) evenly. The index never has 2^32 slots.
-    static size_t slotOf(int32_t key, size_t mask) {
-        uint32_t h = static_cast<uint32_t>(key) * 0x9E3779B1u;
-        return (h >> std::countl_zero(static_cast<uint32_t>(mask))) & mask;
-    }
-
-    // Small maps: a linear search. From kIndexFrom entries: an open-addressing table of entry
-    // positions + 1 (0 empty), at most half full, rebuilt when it has to grow or after an erase.
     std::ptrdiff_t position(int32_t key) const {
-        if (entries_.size() < kIndexFrom) {
-            for (size_t i = 0; i < entries_.size(); ++i)
-                if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
-            return -1;
-        }
-        if (indexed_ != entries_.size()) rebuild();
-        const size_t mask = index_.size() - 1;
-        for (size_t s = slotOf(key, mask);; s = (s + 1) & mask) {
-            uint32_t p = index_[s];
-            if (p == 0) return -1;
-            if (entries_[p - 1].first == key) return static_cast<std::ptrdiff_t>(p - 1);
-        }
-    }
-
-    static size_t indexCapacity(size_t entries) {
-        size_t capacity = 32;
-        while (capacity < 2 * entries + 2) capacity *= 2;
-        return capacity;
-    }
-
-    void rebuild(size_t forEntries = 0) const {
-        index_.assign(indexCapacity(std::max(forEntries, entries_.size())), 0);
-        indexed_ = 0;
-        while (indexed_ < entries_.size()) place(indexed_++);
-    }
-
-    void place(size_t i) const {
-        const size_t mask = index_.size() - 1;
-        size_t s = slotOf(entries_[i].first, mask);
-        while (index_[s] != 0) s = (s + 1) & mask;
-        index_[s] = static_cast<uint32_t>(i + 1);
-    }
-
-    void append(int32_t key, V value) {
-        entries_.emplace_back(key, std::move(value));
-        // Keep a current index current while it stays at most half full.
-        if (indexed_ + 1 == entries_.size() && 2 * entries_.size() + 2 <= index_.size()) place(indexed_++);
+        for (size_t i = 0; i < entries_.size(); ++i)
+            if (entries_[i].first == key) return static_cast<std::ptrdiff_t>(i);
+        return -1;
     }
 
     std::vector<value_type> entries_;
-    mutable std::vector<uint32_t> index_;
-    mutable size_t indexed_ = 0; // entries placed in index_; the index is current when == size()
 };
 
 // Objective index (0 won, 1 within the time limit, 2 designated target undamaged) -> medal earned.

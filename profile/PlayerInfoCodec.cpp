@@ -2,8 +2,9 @@
 
 #include "platform/storage/NrbfWriter.h"
 
-#include <cmath>
+#include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 namespace tb {
 namespace {
@@ -105,34 +106,22 @@ std::shared_ptr<const NrbfClassDef> playerClassOf(const std::string& library) {
 
 // ---- canonical .NET state ----
 
-int32_t canonicalCapacity(size_t size) {
-    int32_t capacity = 0;
-    for (size_t i = 0; i < size; ++i) capacity = PlayerInfoCodec::netCapacityAfterAdd(capacity, static_cast<int32_t>(i));
-    return capacity;
-}
-
 NetListState canonicalList(const std::vector<int32_t>& list) {
-    return {canonicalCapacity(list.size()), static_cast<int32_t>(list.size())};
-}
-
-int32_t canonicalBuckets(size_t count) {
-    int32_t buckets = 0;
-    for (size_t i = 0; i < count; ++i) buckets = PlayerInfoCodec::netBucketsAfterAdd(buckets, static_cast<int32_t>(i));
-    return buckets;
+    return NetCollections::freshList(list.size());
 }
 
 template <class V>
 NetDictionaryState canonicalDictionary(const OrderedIntMap<V>& map) {
-    return {static_cast<int32_t>(map.size()), canonicalBuckets(map.size())};
+    return NetCollections::freshDictionary(map.size());
 }
 
 bool fits(const std::optional<NetListState>& s, const std::vector<int32_t>& list) {
-    return s && s->capacity >= 0 && static_cast<size_t>(s->capacity) >= list.size();
+    return s && NetCollections::listFits(*s, list.size());
 }
 
 template <class V>
 bool fits(const NetDictionaryState* s, const OrderedIntMap<V>& map) {
-    return s && s->hashSize >= 0 && static_cast<size_t>(s->hashSize) >= map.size() && (s->hashSize > 0 || map.empty());
+    return s && NetCollections::dictionaryFits(*s, map.size());
 }
 
 const NetDictionaryState* innerState(const PlayerInfoLayout* layout, int32_t key, size_t hint) {
@@ -271,6 +260,25 @@ auto named(const char* text) {
 auto entryOf(int32_t key) {
     return [key] { return "mapMedalCountMap[" + std::to_string(key) + "]"; };
 }
+
+// Repeated keys of one dictionary in a file. The game's maps are small enough to search, but a
+// damaged or hostile file may claim millions of entries, which searching would check in quadratic
+// time: those get a set.
+class DistinctKeys {
+public:
+    void expect(size_t count) { useSet_ = count > kSearchUpTo; }
+
+    // False when key was seen before in map.
+    template <class Map>
+    bool fresh(const Map& map, int32_t key) {
+        return useSet_ ? seen_.insert(key).second : !map.contains(key);
+    }
+
+private:
+    static constexpr size_t kSearchUpTo = 64;
+    bool useSet_ = false;
+    std::unordered_set<int32_t> seen_;
+};
 
 class Decoder {
 public:
@@ -421,13 +429,18 @@ private:
         const NrbfObject* o = classObject(v, kOuterSimple, kOuterName, named("mapMedalCountMap"));
         if (!o) return std::nullopt;
         MissionMedalMap map;
+        DistinctKeys keys;
         size_t count = 0;
         NetDictionaryState state = pairs(*o, named("mapMedalCountMap"), kOuterPairSimple, kOuterPairName, count, [&](const NrbfObject& pair) {
             int32_t key = int32Member(pair, "key", named("mapMedalCountMap entry"), Key);
-            if (map.size() == 0) map.reserve(count);
-            std::optional<MedalMap>* medals = map.tryAdd(key);
-            if (!medals) throw ProfileFormatError("mapMedalCountMap holds the key " + std::to_string(key) + " twice");
-            inner(member(pair, "value", entryOf(key), Value), key, *medals);
+            if (map.size() == 0) {
+                map.reserve(count);
+                keys.expect(count);
+            }
+            if (!keys.fresh(map, key))
+                throw ProfileFormatError("mapMedalCountMap holds the key " + std::to_string(key) + " twice");
+            map.appendNew(key, std::nullopt);
+            inner(member(pair, "value", entryOf(key), Value), key, (map.end() - 1)->second);
         });
         if (layout_) layout_->mapMedalCountMap = state;
         return map;
@@ -439,6 +452,7 @@ private:
         const NrbfObject* o = classObject(v, kInnerSimple, kInnerName, where);
         if (!o) return;
         MedalMap& map = out.emplace();
+        DistinctKeys keys;
         size_t count = 0;
         NetDictionaryState state = pairs(*o, where, kInnerPairSimple, kInnerPairName, count, [&](const NrbfObject& pair) {
             auto entry = [&where] { return where() + " entry"; };
@@ -446,9 +460,13 @@ private:
             const NrbfValue& value = member(pair, "value", entry, Value);
             if (!value.is(NrbfPrimitiveType::Boolean))
                 throw ProfileFormatError(where() + "[" + std::to_string(key) + "] is not a boolean");
-            if (map.size() == 0) map.reserve(count);
-            if (!map.insert(key, value.boolValue()))
+            if (map.size() == 0) {
+                map.reserve(count);
+                keys.expect(count);
+            }
+            if (!keys.fresh(map, key))
                 throw ProfileFormatError(where() + " holds the key " + std::to_string(key) + " twice");
+            map.appendNew(key, value.boolValue());
         });
         if (layout_) layout_->medalMaps.emplace_back(missionKey, state);
     }
@@ -468,12 +486,7 @@ std::optional<NetListState> advanceList(const std::optional<NetListState>& layou
     if (!before || !fits(layout, *before) || after->size() < before->size() ||
         !std::equal(before->begin(), before->end(), after->begin()))
         return canonicalList(*after);
-    NetListState s = *layout;
-    for (size_t i = before->size(); i < after->size(); ++i) {
-        s.capacity = PlayerInfoCodec::netCapacityAfterAdd(s.capacity, static_cast<int32_t>(i));
-        ++s.version;
-    }
-    return s;
+    return NetCollections::listAfterAppends(*layout, before->size(), after->size());
 }
 
 // Dictionary state after `before` became `after` in place; nullopt when that was not by adding
@@ -482,27 +495,14 @@ template <class V, class Changed>
 std::optional<NetDictionaryState> advanceDictionary(NetDictionaryState s, const OrderedIntMap<V>& before,
                                                     const OrderedIntMap<V>& after, Changed changed) {
     if (after.size() < before.size()) return std::nullopt;
-    // Loading makes buckets of the first prime at or above HashSize (measured on Mono 6.8: 4 -> 7).
-    if (s.hashSize > 0) s.hashSize = PlayerInfoCodec::netPrime(s.hashSize);
+    s = NetCollections::dictionaryLoaded(s);
     auto b = before.begin();
     auto a = after.begin();
     for (; b != before.end(); ++b, ++a) {
         if (a->first != b->first) return std::nullopt;
         if (changed(b->second, a->second)) ++s.version;
     }
-    for (int32_t count = static_cast<int32_t>(before.size()); a != after.end(); ++a, ++count) {
-        s.hashSize = PlayerInfoCodec::netBucketsAfterAdd(s.hashSize, count);
-        ++s.version;
-    }
-    return s;
-}
-
-bool isPrime(int32_t candidate) {
-    if ((candidate & 1) == 0) return candidate == 2;
-    auto limit = static_cast<int32_t>(std::sqrt(static_cast<double>(candidate)));
-    for (int32_t divisor = 3; divisor <= limit; divisor += 2)
-        if (candidate % divisor == 0) return false;
-    return true;
+    return NetCollections::dictionaryAfterAdds(s, before.size(), after.size());
 }
 
 } // namespace
@@ -543,39 +543,6 @@ std::string netTypeNameWithoutAssemblies(std::string_view s) {
     return out;
 }
 
-int32_t PlayerInfoCodec::netPrime(int32_t minimum) {
-    static const int32_t primes[] = {
-        3, 7, 11, 17, 23, 29, 37, 47, 59, 71, 89, 107, 131, 163, 197, 239, 293, 353, 431, 521, 631, 761, 919, 1103, 1327,
-        1597, 1931, 2333, 2801, 3371, 4049, 4861, 5839, 7013, 8419, 10103, 12143, 14591, 17519, 21023, 25229, 30293,
-        36353, 43627, 52361, 62851, 75431, 90523, 108631, 130363, 156437, 187751, 225307, 270371, 324449, 389357,
-        467237, 560689, 672827, 807403, 968897, 1162687, 1395263, 1674319, 2009191, 2411033, 2893249, 3471899, 4166287,
-        4999559, 5999471, 7199369};
-    if (minimum < 0) minimum = 0;
-    for (int32_t p : primes)
-        if (p >= minimum) return p;
-    for (int64_t i = minimum | 1; i < INT32_MAX; i += 2)
-        if (isPrime(static_cast<int32_t>(i)) && (i - 1) % 101 != 0) return static_cast<int32_t>(i);
-    return minimum;
-}
-
-int32_t PlayerInfoCodec::netBucketsAfterAdd(int32_t hashSize, int32_t countBeforeAdd) {
-    if (hashSize <= 0) return netPrime(0);
-    if (countBeforeAdd < hashSize) return hashSize;
-    constexpr int32_t kMaxPrimeArrayLength = 0x7FEFFFFD;
-    int64_t doubled = 2 * static_cast<int64_t>(countBeforeAdd);
-    if (doubled > kMaxPrimeArrayLength && kMaxPrimeArrayLength > countBeforeAdd) return kMaxPrimeArrayLength;
-    return netPrime(static_cast<int32_t>(std::min<int64_t>(doubled, INT32_MAX)));
-}
-
-int32_t PlayerInfoCodec::netCapacityAfterAdd(int32_t capacity, int32_t sizeBeforeAdd) {
-    if (sizeBeforeAdd < capacity) return capacity;
-    constexpr int64_t kMaxArrayLength = 0x7FEFFFFF;
-    int64_t grown = capacity == 0 ? 4 : 2 * static_cast<int64_t>(capacity);
-    if (grown > kMaxArrayLength) grown = kMaxArrayLength;
-    if (grown < sizeBeforeAdd + 1) grown = sizeBeforeAdd + 1;
-    return static_cast<int32_t>(grown);
-}
-
 void PlayerInfoCodec::encode(const PlayerInfo& info, const PlayerInfoLayout* layout, std::vector<uint8_t>& out) {
     GraphBuilder builder(info, layout);
     NrbfGraph::Node root = builder.build();
@@ -593,17 +560,8 @@ PlayerInfo PlayerInfoCodec::decode(const NrbfDocument& document, PlayerInfoLayou
 }
 
 PlayerInfo PlayerInfoCodec::decode(std::span<const uint8_t> bytes, PlayerInfoLayout* layout) {
-    // Profiles are small and read now and then: one document per thread keeps its storage from
-    // one to the next, so that a read allocates little. A large file gets a document of its own,
-    // so that its storage is not kept.
-    constexpr size_t kReusedUpTo = 256 * 1024;
-    if (bytes.size() > kReusedUpTo) {
-        NrbfDocument doc = NrbfReader::read(bytes);
-        return decode(doc, layout);
-    }
-    thread_local NrbfDocument reused;
-    NrbfReader::read(bytes, reused);
-    return decode(reused, layout);
+    NrbfDocument doc = NrbfReader::read(bytes);
+    return decode(doc, layout);
 }
 
 std::vector<uint8_t> PlayerInfoCodec::encodeCanonical(const PlayerInfo& info, const std::string& libraryName) {

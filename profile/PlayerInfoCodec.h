@@ -8,12 +8,13 @@
 // length of _items) and version (a change counter), each dictionary's version and bucket count
 // (HashSize), and whether two empty lists share List<int>'s static empty array. PlayerInfoLayout
 // carries that state. Without one, encode() writes what a fresh .NET process writes for a profile
-// built by appending: capacity grown 0, 4, 8, 16, ..., versions equal to the element counts, bucket
-// counts grown 3, 7, 17, 37, 89, ..., empty lists sharing one array, entries in PlayerInfo's order.
+// built by appending (NetCollections::freshList, freshDictionary), empty lists sharing one array,
+// entries in PlayerInfo's order.
 // decode() reports the layout of a file; encode(info, &thatLayout) reproduces the file byte for byte.
 // advanceLayout() moves a layout on across the in-place changes the game makes (appends to the lists,
 // new and changed dictionary entries), as .NET's collections would; see its comment for the limits.
 #include "platform/storage/NrbfReader.h"
+#include "profile/NetCollections.h"
 #include "profile/PlayerInfo.h"
 
 #include <cstdint>
@@ -31,18 +32,6 @@ namespace tb {
 class ProfileFormatError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-struct NetListState {
-    int32_t capacity = 0; // length of _items
-    int32_t version = 0;
-    bool operator==(const NetListState&) const = default;
-};
-
-struct NetDictionaryState {
-    int32_t version = 0;
-    int32_t hashSize = 0; // 0: no buckets yet (no KeyValuePairs member)
-    bool operator==(const NetDictionaryState&) const = default;
 };
 
 struct PlayerInfoLayout {
@@ -88,12 +77,6 @@ public:
     // canonical state, as if built afresh.
     static PlayerInfoLayout advanceLayout(const PlayerInfoLayout& layoutBefore, const PlayerInfo& before,
                                           const PlayerInfo& after);
-
-    // .NET's HashHelpers.GetPrime and the bucket count after adding to a dictionary.
-    static int32_t netPrime(int32_t minimum);
-    static int32_t netBucketsAfterAdd(int32_t hashSize, int32_t countBeforeAdd);
-    // List<int>'s capacity after adding one element to a list of that size and capacity.
-    static int32_t netCapacityAfterAdd(int32_t capacity, int32_t sizeBeforeAdd);
 };
 
 // A .NET type name without its assembly qualifications:

@@ -10,10 +10,9 @@ namespace tb {
 
 PhysicsSettings::PhysicsSettings() {
     masks_.fill(0xFFFFFFFFu);
-    const char* builtIn[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-                             "Players", "Shells", "Environment", "Triggers"};
+    // The engine's own layers only: a game names its layers and their rules in its settings file.
+    const char* builtIn[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
     for (int i = 0; i < static_cast<int>(std::size(builtIn)); ++i) names_[static_cast<size_t>(i)] = builtIn[i];
-    setLayersCollide(9, 9, false); // shells pass through each other
 }
 
 const PhysicsSettings& PhysicsSettings::project() {

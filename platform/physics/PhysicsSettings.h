@@ -4,7 +4,7 @@
 //
 //   {"gravity": [0, -9.81, 0],
 //    "layers": ["Default", "TransparentFX", ...],   (32 names, "" for an unused layer)
-//    "ignoreCollisions": [["Shells", "Shells"]]}
+//    "ignoreCollisions": [["Debris", "Debris"]]}
 #include <array>
 #include <cstdint>
 #include <string>
@@ -18,9 +18,11 @@ class PhysicsSettings {
 public:
     static constexpr int kLayerCount = 32;
 
-    PhysicsSettings(); // the built-in defaults (the same as the shipped file)
+    // The engine's defaults: its built-in layers named, every other layer unnamed, every pair colliding.
+    PhysicsSettings();
 
-    // Loaded once from the asset root; the defaults (with the error logged) if the file is bad.
+    // Loaded once from the asset root; the engine's defaults (with the error logged) if the file is
+    // missing or bad.
     static const PhysicsSettings& project();
     // Reads a settings document; false with `error` set when it is malformed.
     static bool fromJson(const nlohmann::json& document, PhysicsSettings& out, std::string& error);

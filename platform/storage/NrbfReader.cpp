@@ -56,6 +56,8 @@ std::string_view NrbfDocument::libraryName(int32_t libraryId) const {
 }
 
 class NrbfParser {
+    using R = NrbfRecordType;
+
 public:
     NrbfParser(std::span<const uint8_t> bytes, const NrbfLimits& limits, NrbfDocument& doc)
         : data_(bytes.data()), size_(bytes.size()), limits_(limits), doc_(doc),
@@ -79,13 +81,22 @@ public:
         for (;;) {
             size_t at = pos_;
             uint8_t type = u8();
-            switch (type) {
-            case 11: // MessageEnd
+            switch (static_cast<R>(type)) {
+            case R::MessageEnd:
                 doc_.size_ = pos_;
                 finish();
                 return;
-            case 12: readLibrary(at); break;
-            case 1: case 2: case 3: case 4: case 5: case 6: case 7: case 15: case 16: case 17:
+            case R::BinaryLibrary: readLibrary(at); break;
+            case R::ClassWithId:
+            case R::SystemClassWithMembers:
+            case R::ClassWithMembers:
+            case R::SystemClassWithMembersAndTypes:
+            case R::ClassWithMembersAndTypes:
+            case R::BinaryObjectString:
+            case R::BinaryArray:
+            case R::ArraySinglePrimitive:
+            case R::ArraySingleObject:
+            case R::ArraySingleString:
                 readObjectRecord(type, at);
                 break;
             default:
@@ -319,33 +330,41 @@ private:
             size_t at = pos_;
             uint8_t type = u8();
             NrbfValue v;
-            switch (type) {
-            case 12: readLibrary(at); continue;
-            case 10: // ObjectNull
+            switch (static_cast<R>(type)) {
+            case R::BinaryLibrary: readLibrary(at); continue;
+            case R::ObjectNull:
                 if (nullRun) *nullRun = 1;
                 return v;
-            case 13: case 14: {
+            case R::ObjectNullMultiple256: case R::ObjectNullMultiple: {
                 if (!inArray) failAt(std::string(recordName(type)) + " outside an array", at);
-                int64_t n = type == 13 ? u8() : i32();
+                int64_t n = static_cast<R>(type) == R::ObjectNullMultiple256 ? u8() : i32();
                 if (n <= 0) failAt("null run of length " + std::to_string(n), at);
                 *nullRun = static_cast<uint64_t>(n);
                 return v;
             }
-            case 9: { // MemberReference
+            case R::MemberReference: {
                 v.kind = NrbfValue::Kind::Object;
                 v.bits = u32();
                 if (v.objectId() == 0) failAt("reference to object id 0", at);
                 references_.push_back(v.objectId()); // may point forward: checked at the end
                 return v;
             }
-            case 8: // MemberPrimitiveTyped
+            case R::MemberPrimitiveTyped:
                 if (stringsOnly) break;
                 return primitive(primitiveType("MemberPrimitiveTyped"));
-            case 6:
+            case R::BinaryObjectString:
                 v.kind = NrbfValue::Kind::Object;
                 v.bits = static_cast<uint32_t>(readObjectRecord(type, at));
                 return v;
-            case 1: case 2: case 3: case 4: case 5: case 7: case 15: case 16: case 17:
+            case R::ClassWithId:
+            case R::SystemClassWithMembers:
+            case R::ClassWithMembers:
+            case R::SystemClassWithMembersAndTypes:
+            case R::ClassWithMembersAndTypes:
+            case R::BinaryArray:
+            case R::ArraySinglePrimitive:
+            case R::ArraySingleObject:
+            case R::ArraySingleString:
                 if (stringsOnly) break;
                 v.kind = NrbfValue::Kind::Object;
                 v.bits = static_cast<uint32_t>(readObjectRecord(type, at));
@@ -448,8 +467,9 @@ private:
         if (++depth_ > limits_.maxDepth) failAt("records nested deeper than " + std::to_string(limits_.maxDepth), at);
         NrbfObject object;
         int32_t id = 0;
-        switch (type) {
-        case 1: { // ClassWithId
+        const R kind = static_cast<R>(type);
+        switch (kind) {
+        case R::ClassWithId: {
             object.id = i32();
             size_t metaAt = pos_;
             int32_t metadataId = i32();
@@ -460,11 +480,14 @@ private:
             id = classObject(object, at, false);
             break;
         }
-        case 2: case 3: case 4: case 5: {
+        case R::SystemClassWithMembers:
+        case R::ClassWithMembers:
+        case R::SystemClassWithMembersAndTypes:
+        case R::ClassWithMembersAndTypes: {
             NrbfClass cls;
             classInfo(cls, object);
-            if (type == 4 || type == 5) memberTypes(cls);
-            if (type == 3 || type == 5) {
+            if (kind == R::SystemClassWithMembersAndTypes || kind == R::ClassWithMembersAndTypes) memberTypes(cls);
+            if (kind == R::ClassWithMembers || kind == R::ClassWithMembersAndTypes) {
                 size_t libAt = pos_;
                 cls.libraryId = i32();
                 checkLibrary(cls.libraryId, libAt);
@@ -474,7 +497,7 @@ private:
             id = classObject(object, at, true);
             break;
         }
-        case 6: { // BinaryObjectString
+        case R::BinaryObjectString: {
             object.kind = NrbfObjectKind::String;
             object.id = i32();
             object.info = addText(lengthPrefixedString("string"));
@@ -482,7 +505,7 @@ private:
             addObject(object, at);
             break;
         }
-        case 15: { // ArraySinglePrimitive
+        case R::ArraySinglePrimitive: {
             object.kind = NrbfObjectKind::PrimitiveArray;
             object.id = i32();
             int32_t length = count("array length");
@@ -491,15 +514,15 @@ private:
             primitiveElements(addObject(object, at), static_cast<uint64_t>(length), object.elementType);
             break;
         }
-        case 16: case 17: { // ArraySingleObject, ArraySingleString
-            object.kind = type == 16 ? NrbfObjectKind::ObjectArray : NrbfObjectKind::StringArray;
+        case R::ArraySingleObject: case R::ArraySingleString: {
+            object.kind = kind == R::ArraySingleObject ? NrbfObjectKind::ObjectArray : NrbfObjectKind::StringArray;
             object.id = i32();
             int32_t length = count("array length");
             id = object.id;
-            recordElements(addObject(object, at), static_cast<uint64_t>(length), type == 17);
+            recordElements(addObject(object, at), static_cast<uint64_t>(length), kind == R::ArraySingleString);
             break;
         }
-        case 7: id = binaryArray(at); break;
+        case R::BinaryArray: id = binaryArray(at); break;
         default: failAt(std::string("unexpected ") + recordName(type) + " record", at);
         }
         --depth_;

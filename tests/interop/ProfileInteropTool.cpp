@@ -81,7 +81,7 @@ std::optional<std::vector<int32_t>> randomList(Random& r, std::optional<NetListS
 
 NetDictionaryState randomDictionaryState(Random& r, size_t count) {
     int32_t n = static_cast<int32_t>(count);
-    int32_t hashSize = n == 0 && r.chance(2) ? 0 : PlayerInfoCodec::netPrime(n + (r.chance(2) ? 0 : r.range(0, 40)));
+    int32_t hashSize = n == 0 && r.chance(2) ? 0 : NetCollections::prime(n + (r.chance(2) ? 0 : r.range(0, 40)));
     return {r.chance(3) ? n : n + r.range(0, 100), hashSize};
 }
 

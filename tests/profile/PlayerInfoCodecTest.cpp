@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
+
 #include "platform/storage/NrbfReader.h"
 #include "platform/storage/NrbfWriter.h"
 #include "profile/PlayerInfoCodec.h"
@@ -278,6 +281,29 @@ TEST(PlayerInfoCodec, EncodeDecodeRoundTrips) {
     EXPECT_EQ(PlayerInfoCodec::decode(testing::encodeAsFixtures(nulls)), nulls);
 }
 
+// A key written twice is refused whether the map is small (searched) or as large as only a damaged
+// or hostile file makes it (checked with a set).
+TEST(PlayerInfoCodec, AMissionKeyWrittenTwiceIsRefusedInSmallAndLargeMaps) {
+    constexpr int32_t kBase = 0x3A5C0000; // keys no id, count or version of the stream equals
+    for (int missions : {10, 64, 65, 300}) {
+        PlayerInfo p;
+        p.mapMedalCountMap.emplace();
+        for (int k = 0; k < missions; ++k) (*p.mapMedalCountMap)[kBase + k] = MedalMap{{0, true}};
+        std::vector<uint8_t> bytes = testing::encodeAsFixtures(p);
+        const int32_t last = kBase + missions - 1;
+        uint8_t pattern[4];
+        std::memcpy(pattern, &last, 4);
+        auto at = std::search(bytes.begin(), bytes.end(), std::begin(pattern), std::end(pattern));
+        ASSERT_NE(at, bytes.end()) << missions;
+        ASSERT_EQ(std::search(at + 1, bytes.end(), std::begin(pattern), std::end(pattern)), bytes.end()) << missions;
+        const int32_t repeated = kBase + 3;
+        std::memcpy(&*at, &repeated, 4);
+        std::string message;
+        EXPECT_EQ(tryDecode(bytes, &message), Outcome::FormatError) << missions;
+        EXPECT_EQ(message, "mapMedalCountMap holds the key " + std::to_string(repeated) + " twice") << missions;
+    }
+}
+
 TEST(PlayerInfoCodec, CanonicalStateFollowsDotNetGrowth) {
     PlayerInfo p;
     p.unlockedTankList = std::vector<int32_t>(5, 1);
@@ -289,22 +315,6 @@ TEST(PlayerInfoCodec, CanonicalStateFollowsDotNetGrowth) {
     EXPECT_EQ(l.unlockedMapList, (NetListState{16, 16}));
     EXPECT_EQ(l.mapMedalCountMap, (NetDictionaryState{18, 37}));
     EXPECT_EQ(l.medalMaps.at(0).second, (NetDictionaryState{1, 3}));
-    EXPECT_EQ(PlayerInfoCodec::netPrime(0), 3);
-    EXPECT_EQ(PlayerInfoCodec::netPrime(8), 11);
-    EXPECT_EQ(PlayerInfoCodec::netPrime(7199369), 7199369);
-    int32_t beyond = PlayerInfoCodec::netPrime(7199370); // past the table: the next prime p with (p-1) % 101 != 0
-    EXPECT_GT(beyond, 7199370);
-    for (int32_t d = 2; d * d <= beyond; ++d) ASSERT_NE(beyond % d, 0);
-    EXPECT_EQ(PlayerInfoCodec::netBucketsAfterAdd(0, 0), 3);
-    EXPECT_EQ(PlayerInfoCodec::netBucketsAfterAdd(3, 2), 3);
-    EXPECT_EQ(PlayerInfoCodec::netBucketsAfterAdd(3, 3), 7);
-    EXPECT_EQ(PlayerInfoCodec::netBucketsAfterAdd(7, 7), 17);
-    EXPECT_EQ(PlayerInfoCodec::netBucketsAfterAdd(17, 17), 37);
-    EXPECT_EQ(PlayerInfoCodec::netBucketsAfterAdd(37, 37), 89);
-    EXPECT_EQ(PlayerInfoCodec::netCapacityAfterAdd(0, 0), 4);
-    EXPECT_EQ(PlayerInfoCodec::netCapacityAfterAdd(4, 3), 4);
-    EXPECT_EQ(PlayerInfoCodec::netCapacityAfterAdd(4, 4), 8);
-    EXPECT_EQ(PlayerInfoCodec::netCapacityAfterAdd(13, 13), 26);
 }
 
 TEST(PlayerInfoCodec, ALayoutThatDoesNotFitFallsBackToTheCanonicalState) {
@@ -349,8 +359,8 @@ TEST(PlayerInfoCodec, AdvanceLayoutFollowsAppendsAndNewEntries) {
 
 namespace tb {
 
-// Decoding reuses its working storage from one file to the next: a failed read in between must
-// leave nothing behind that changes what the next file reads to.
+// Decoding keeps nothing from one file to the next: a failed read in between must leave nothing
+// behind that changes what the next file reads to.
 TEST(PlayerInfoCodecReuse, AFailedDecodeBetweenTwoFilesChangesNothing) {
     for (const std::string& first : fixtureNames()) {
         PlayerInfoCodec::decode(fixtureBytes(first));

@@ -33,6 +33,20 @@ TEST(PhysicsSettings, TheProjectFileNamesTheGameLayersAndKeepsShellsApart) {
     EXPECT_FLOAT_EQ(s.gravity.y, -9.81f);
 }
 
+// The game's layers come from its settings file only; without one the engine names its own and lets
+// everything collide.
+TEST(PhysicsSettings, TheEngineDefaultsNameNoGameLayer) {
+    PhysicsSettings s;
+    const char* engineLayers[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
+    for (int layer = 0; layer < PhysicsSettings::kLayerCount; ++layer) {
+        const char* expected = layer < static_cast<int>(std::size(engineLayers)) ? engineLayers[layer] : "";
+        EXPECT_EQ(s.layerName(layer), expected) << layer;
+        EXPECT_EQ(s.collisionMask(layer), 0xFFFFFFFFu) << layer;
+    }
+    for (const char* game : {"Players", "Shells", "Environment", "Triggers"}) EXPECT_EQ(s.layerFromName(game), -1) << game;
+    EXPECT_FLOAT_EQ(s.gravity.y, -9.81f);
+}
+
 TEST(PhysicsSettings, ReadsTheIgnoredPairsBothWays) {
     PhysicsSettings s;
     std::string error;

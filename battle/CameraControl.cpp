@@ -6,7 +6,7 @@
 #include "platform/core/GameTime.h"
 #include "platform/core/PoseInterpolation.h"
 #include "platform/core/Transform.h"
-#include "platform/render/CameraComponent.h"
+#include "platform/render/Camera.h"
 
 namespace tb {
 

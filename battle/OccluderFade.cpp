@@ -8,7 +8,7 @@
 #include "battle/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
-#include "platform/render/CameraComponent.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace tb {

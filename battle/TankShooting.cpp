@@ -13,7 +13,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/PointerEvents.h"
+#include "platform/ui/EventTrigger.h"
 #include "platform/ui/Selectable.h"
 
 namespace tb {

@@ -5,7 +5,7 @@
 
 #include "battle/GameManager.h"
 #include "platform/core/GameObject.h"
-#include "platform/render/CameraComponent.h"
+#include "platform/render/Camera.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Sprite.h"

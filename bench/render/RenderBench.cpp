@@ -18,7 +18,7 @@
 
 #include <epoxy/gl.h>
 
-#include "platform/render/DemoScene.h"
+#include "tests/support/render/DemoScene.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"

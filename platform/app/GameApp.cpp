@@ -20,6 +20,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneDump.h"
+#include "platform/core/Screen.h"
 #include "platform/input/Input.h"
 #include "platform/input/SdlInput.h"
 #include "platform/physics/PhysicsSystem.h"
@@ -29,8 +30,8 @@
 #include "platform/nav/NavigationSystem.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/render/Camera.h"
-#include "platform/render/CameraComponent.h"
 #include "platform/render/QualitySettings.h"
+#include "platform/render/RenderCamera.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
 #include "platform/render/Window.h"
@@ -246,8 +247,7 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
         Log::info("seed:" + std::to_string(Random::seed()));
     }
     glm::vec2 screen{static_cast<float>(options.width), static_cast<float>(options.height)};
-    Camera::setScreenSize(screen);
-    Canvas::setScreenSize(screen);
+    Screen::setSize(screen);
 
     Runtime runtime;
     PhysicsSystem physics;
@@ -308,8 +308,7 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
             dt = std::chrono::duration<float>(now - last).count();
             last = now;
             screen = glm::vec2(fe.window->size());
-            Camera::setScreenSize(screen);
-            Canvas::setScreenSize(screen);
+            Screen::setSize(screen);
         }
         aimUiAtCamera(ui);
         runtime.frame(dt);

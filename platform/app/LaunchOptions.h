@@ -5,13 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/Screen.h"
+
 namespace tb {
 
 struct LaunchOptions {
     std::string scene;              // --scene Scenes/NAME
     int mission = 0;                // --mission N (1-based); 0: none
     std::string dataDir;            // --data-dir DIR
-    int width = 1280, height = 720; // --size WxH
+    int width = Screen::kReferenceWidth, height = Screen::kReferenceHeight; // --size WxH
     bool headless = false;
     long frames = -1;               // --frames N
     double seconds = -1.0;          // --seconds S (simulated time)

@@ -8,7 +8,8 @@
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSource.h"
 #include "platform/physics/PhysicsModule.h"
-#include "platform/render/CameraComponent.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/UiSystem.h"
 

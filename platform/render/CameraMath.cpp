@@ -2,7 +2,7 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/render/Camera.h"
+#include "platform/render/RenderCamera.h"
 
 namespace tb::CameraMath {
 

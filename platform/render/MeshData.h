@@ -8,7 +8,7 @@
 //   Capsule   radius 0.5, height 2 (y -1..1), centred, smooth
 //   Quad      1 x 1 on XY, facing -Z (towards a camera that looks along +Z), centred
 // Winding: for every triangle (a, b, c), cross(b - a, c - a) points out of the surface
-// (see Camera.h: front faces are clockwise on screen).
+// (see RenderCamera.h: front faces are clockwise on screen).
 #include <cstdint>
 #include <string_view>
 #include <vector>

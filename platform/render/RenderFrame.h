@@ -10,7 +10,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/anim/ParticleEmitter.h"
-#include "platform/render/Camera.h"
+#include "platform/render/RenderCamera.h"
 
 namespace tb {
 

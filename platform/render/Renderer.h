@@ -19,6 +19,9 @@
 //  4. a copy to the window's framebuffer. The picture stays readable (readPixels, saveScreenshot)
 //     until the next frame (see RendererOptions::keepLastFrame for the copy-free variant).
 // Quality follows QualitySettings::current(), read at the start of every frame.
+// Renderer.cpp runs these as named passes, one function each; the maths they share lives in
+// Culling.h (bounds, frustum) and Shadows.h (the light's box, planar shadows), the GL wrappers in
+// GlResources.h and the UI's vertex runs in UiBatches.h.
 #include <cstdint>
 #include <memory>
 #include <string>

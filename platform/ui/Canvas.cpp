@@ -7,11 +7,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/PoseInterpolation.h"
+#include "platform/core/Screen.h"
 
 namespace tb {
 namespace {
-
-glm::vec2 g_screenSize{1280.0f, 720.0f};
 
 struct ViewState {
     bool hasCamera = false;
@@ -44,8 +43,7 @@ void Canvas::describe(FieldVisitor& f) {
     f.field("faceCamera", faceCamera);
 }
 
-glm::vec2 Canvas::screenSize() { return g_screenSize; }
-void Canvas::setScreenSize(glm::vec2 pixels) { g_screenSize = glm::max(pixels, glm::vec2(1.0f)); }
+glm::vec2 Canvas::screenSize() { return Screen::size(); }
 
 float Canvas::scaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
     if (reference.x <= 0.0f || reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f) return 1.0f;
@@ -57,7 +55,7 @@ float Canvas::scaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
 
 float Canvas::scaleFactor() const {
     if (isWorldSpace()) return 1.0f;
-    return scaleFor(g_screenSize, referenceResolution, matchWidthOrHeight);
+    return scaleFor(Screen::size(), referenceResolution, matchWidthOrHeight);
 }
 
 bool Canvas::isRootCanvas() const {
@@ -67,7 +65,7 @@ bool Canvas::isRootCanvas() const {
 }
 
 LayoutRect Canvas::rootRect() const {
-    if (!isWorldSpace()) return LayoutRect{glm::vec2(0.0f), g_screenSize / scaleFactor()};
+    if (!isWorldSpace()) return LayoutRect{glm::vec2(0.0f), Screen::size() / scaleFactor()};
     glm::vec2 size(100.0f), pivot(0.5f);
     if (auto* rt = getComponent<RectTransform>()) {
         size = rt->sizeDelta;

@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/RectTransform.h"
 
 namespace tb {
@@ -17,7 +18,7 @@ public:
     enum RenderMode { ScreenSpace = 0, WorldSpace = 1 };
     int renderMode = ScreenSpace;
     int sortingOrder = 0; // higher draws on top and is hit first
-    glm::vec2 referenceResolution{1280.0f, 720.0f};
+    glm::vec2 referenceResolution = Screen::referenceSize();
     float matchWidthOrHeight = 0.5f;
     float worldUnitsPerPixel = 0.01f;
     bool faceCamera = true;
@@ -25,9 +26,8 @@ public:
     void describe(FieldVisitor& f) override;
     float scaleFactor() const; // screen pixels per layout unit (screen canvases)
 
-    // The screen size in pixels that screen canvases lay out against (set by the app each frame).
+    // The screen size in pixels that screen canvases lay out against: Screen::size().
     static glm::vec2 screenSize();
-    static void setScreenSize(glm::vec2 pixels);
 
     // The scale factor of a screen canvas for a screen size (reference 1280 x 720, match 0.5 by default).
     static float scaleFor(glm::vec2 screen, glm::vec2 reference, float matchWidthOrHeight);

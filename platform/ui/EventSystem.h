@@ -16,6 +16,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Ref.h"
+#include "platform/ui/EventTrigger.h"
 #include "platform/ui/PointerEvents.h"
 
 namespace tb {

@@ -1,4 +1,4 @@
-#include "platform/ui/PointerEvents.h"
+#include "platform/ui/EventTrigger.h"
 
 namespace tb {
 

@@ -1,5 +1,6 @@
 #include "platform/core/ComponentType.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/EventTrigger.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/RectTransform.h"

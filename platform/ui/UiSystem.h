@@ -5,7 +5,7 @@
 // batches in pixels (origin top left), world batches in canvas units placed by a model matrix.
 // Headless runs leave drawing off; layout and pointer events work the same.
 //
-// The program: runtime.addSystem(&ui); each frame Canvas::setScreenSize(window size),
+// The program: runtime.addSystem(&ui); each frame Screen::setSize(window size),
 // ui.setViewCamera(camera pose) for world canvases, and after runtime.frame() hands drawList() to
 // the renderer. Pointer input goes to events().
 #include <glm/glm.hpp>

@@ -21,6 +21,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/input/Input.h"
 #include "platform/storage/DataDirectory.h"
+#include "platform/ui/EventTrigger.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/Selectable.h"
 #include "profile/PlayeDataManager.h"

@@ -5,6 +5,7 @@
 #include "lobby/LobbyAutopilot.h"
 #include "lobby/LobbyKeyControls.h"
 #include "platform/core/Prefab.h"
+#include "platform/ui/EventTrigger.h"
 
 namespace tb {
 namespace {

@@ -16,7 +16,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Runtime.h"
 #include "platform/nav/NavigationSystem.h"
-#include "platform/render/CameraComponent.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace tb {

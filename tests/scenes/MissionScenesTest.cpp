@@ -44,7 +44,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/PhysicsModule.h"
-#include "platform/render/CameraComponent.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "app/GameSetup.h"
 #include "platform/ui/Selectable.h"

@@ -15,7 +15,8 @@
 #include "platform/core/AssetPaths.h"
 #include "platform/core/MathUtil.h"
 #include "platform/core/Runtime.h"
-#include "platform/render/CameraComponent.h"
+#include "platform/core/Screen.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneRenderer.h"
@@ -103,7 +104,7 @@ int main(int argc, char** argv) {
         }
     } releaseAssets;
     registerAllComponents();
-    Camera::setScreenSize(glm::vec2(kWidth, kHeight));
+    Screen::setSize(glm::vec2(kWidth, kHeight));
 
     for (auto& entry : catalog["m_Details"]) {
         const std::string sceneName = entry.value("m_SceneName", "");

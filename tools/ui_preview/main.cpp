@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
 #include "platform/ui/Canvas.h"
@@ -119,7 +120,7 @@ int main(int argc, char** argv) {
     UiSystem ui;
     ui.setDrawing(true);
     runtime.addSystem(&ui);
-    Canvas::setScreenSize(glm::vec2(window->size()));
+    Screen::setSize(glm::vec2(window->size()));
 
     // A world-space bar over the middle of the ground, facing the camera.
     RenderCamera camera;

@@ -5,6 +5,7 @@
 #include "enemy/EnemyNavScript.h"
 #include "platform/core/Log.h"
 #include "platform/core/Prefab.h"
+#include "platform/core/Screen.h"
 #include "profile/ProfileSaveFile.h"
 
 #include <limits>
@@ -189,7 +190,7 @@ using CameraTest = DirectorFixture;
 TEST_F(CameraTest, FramingSizesAndTheGlide) {
     registerDirectorComponents();
     ComponentRegistry::add<Camera>();
-    Camera::setScreenSize({1500, 1000}); // aspect 1.5
+    Screen::setSize({1500, 1000}); // aspect 1.5
     GameObject* rig = runtime.createObject("Rig");
     rig->transform().setPosition({0, 10, 0});
     GameObject* cameraObject = runtime.createObject("Camera", rig);

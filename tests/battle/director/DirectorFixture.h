@@ -26,7 +26,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 #include "platform/nav/NavMeshAgent.h"
-#include "platform/render/CameraComponent.h"
+#include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/ui/Graphic.h"

@@ -2,6 +2,7 @@
 
 #include "battle/FixedJoystick.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 
@@ -17,7 +18,7 @@ protected:
     RectTransform* knob = nullptr;
 
     void build(glm::vec2 screen, glm::vec2 centre, float width) {
-        Canvas::setScreenSize(screen);
+        Screen::setSize(screen);
         GameObject* canvasObject = runtime.createObject("Canvas");
         canvasObject->addComponent<Canvas>();
         GameObject* ringObject = runtime.createObject("Joystick", canvasObject);
@@ -88,7 +89,7 @@ TEST_F(JoystickTest, TheRingsRadiusIsMeasuredInScreenPixelsOnAScaledCanvas) {
 TEST_F(JoystickTest, AfterAResizeATouchAtTheDrawnCentreDoesNotDeflect) {
     build({1280, 720}, {300, 200}, 200);
     for (glm::vec2 screen : {glm::vec2(1920, 1080), glm::vec2(854, 480), glm::vec2(2560, 1440)}) {
-        Canvas::setScreenSize(screen);
+        Screen::setSize(screen);
         const glm::vec2 centre = ring->screenPosition();
         press(centre);
         drag(centre + glm::vec2(1.0f, 0.0f));
@@ -97,7 +98,7 @@ TEST_F(JoystickTest, AfterAResizeATouchAtTheDrawnCentreDoesNotDeflect) {
         EXPECT_NEAR(stick->Vertical(), 1.0f, 1e-4f) << screen.x << "x" << screen.y;
         release(centre);
     }
-    Canvas::setScreenSize({1280, 720});
+    Screen::setSize({1280, 720});
 }
 
 TEST_F(JoystickTest, OneAxisModesReportZeroOnTheOtherAxis) {

@@ -13,7 +13,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/ui/PointerEvents.h"
+#include "platform/ui/EventTrigger.h"
 #include "platform/ui/Selectable.h"
 
 namespace tb {

@@ -8,6 +8,7 @@
 #include "platform/ads/Advertising.h"
 #include "platform/app/Application.h"
 #include "platform/core/Log.h"
+#include "platform/ui/EventTrigger.h"
 #include "profile/ProfileSaveFile.h"
 #include "tests/ads/FakeAdServices.h"
 #include "tests/lobby/ServicesFixture.h"

@@ -1,8 +1,8 @@
 // World-to-screen and screen-to-world maths, headless.
 #include <gtest/gtest.h>
 
-#include "platform/render/Camera.h"
-#include "platform/render/DemoScene.h"
+#include "platform/render/RenderCamera.h"
+#include "tests/support/render/DemoScene.h"
 
 namespace tb {
 namespace {

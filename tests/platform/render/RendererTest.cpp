@@ -13,10 +13,10 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
-#include "platform/render/DemoScene.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Window.h"
+#include "tests/support/render/DemoScene.h"
 
 // Mesa's software driver is unloaded at exit with a few allocations of its own still held, so the
 // leak checker sees them from an "<unknown module>" that no suppression can name. Leak checking is

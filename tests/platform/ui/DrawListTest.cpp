@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Screen.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Sprite.h"
@@ -11,7 +12,7 @@ namespace {
 class DrawListTest : public UiScene {};
 
 TEST_F(DrawListTest, ImagesBecomePixelQuadsInDrawOrderWithCanvasesBySortingOrder) {
-    Canvas::setScreenSize({2560, 1440});
+    Screen::setSize({2560, 1440});
     GameObject* top = canvas("Top", 3);
     GameObject* bottom = canvas("Bottom", 1);
     Image* panel = image("Panel", bottom, 100, 100, 400, 300);

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/SceneDump.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Selectable.h"
 #include "tests/platform/ui/UiTestScene.h"
 
@@ -64,7 +65,7 @@ TEST_F(LayoutTest, AnchorsPivotAndSizeGiveTheRectangleAtEveryScreenSize) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << k.screen.x << "x" << k.screen.y);
-        Canvas::setScreenSize(k.screen);
+        Screen::setSize(k.screen);
         for (auto [rt, want] : {std::pair{p, k.panel}, std::pair{c, k.corner}}) {
             ScreenRect got = rt->screenRect();
             EXPECT_NEAR(got.x, want.x, 1e-3f);
@@ -84,7 +85,7 @@ TEST_F(LayoutTest, ScreenPositionIsThePivotBottomLeftAndTheTransformFollows) {
     rt->anchorMin = rt->anchorMax = glm::vec2(0.0f); // bottom left
     rt->anchoredPosition = glm::vec2(300.0f, 200.0f);
     rt->sizeDelta = glm::vec2(200.0f);
-    Canvas::setScreenSize({2560, 1440});
+    Screen::setSize({2560, 1440});
     EXPECT_EQ(rt->screenPosition(), glm::vec2(600.0f, 400.0f));
     ScreenRect r = rt->screenRect();
     EXPECT_FLOAT_EQ(r.x, 400.0f);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/core/Runtime.h"
+#include "platform/core/Screen.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/PointerEvents.h"
@@ -44,11 +45,11 @@ class UiScene : public ::testing::Test {
 protected:
     void SetUp() override {
         registerUiComponents();
-        Canvas::setScreenSize({1280.0f, 720.0f});
+        Screen::setSize({1280.0f, 720.0f});
         Canvas::clearView();
         calls().clear();
     }
-    void TearDown() override { Canvas::setScreenSize({1280.0f, 720.0f}); }
+    void TearDown() override { Screen::setSize({1280.0f, 720.0f}); }
 
     GameObject* canvas(const std::string& name, int sortingOrder = 0) {
         GameObject* o = runtime.createObject(name);

@@ -1,16 +1,13 @@
-#include "platform/render/CameraComponent.h"
+#include "platform/render/Camera.h"
 
 #include "platform/core/LiveList.h"
 
 #include "platform/core/GameObject.h"
 #include "platform/core/PoseInterpolation.h"
-#include "platform/render/Camera.h"
+#include "platform/core/Screen.h"
+#include "platform/render/RenderCamera.h"
 
 namespace tb {
-
-namespace {
-glm::vec2 g_screenSize{1280.0f, 720.0f};
-} // namespace
 
 void Camera::describe(FieldVisitor& f) {
     f.field("orthographic", orthographic);
@@ -32,8 +29,7 @@ Camera* Camera::main() {
     return best;
 }
 
-glm::vec2 Camera::screenSize() { return g_screenSize; }
-void Camera::setScreenSize(glm::vec2 pixels) { g_screenSize = pixels; }
+glm::vec2 Camera::screenSize() { return Screen::size(); }
 
 RenderCamera Camera::toRenderCamera() const {
     RenderCamera rc;
@@ -51,25 +47,9 @@ RenderCamera Camera::toRenderCamera() const {
 }
 
 glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world) const {
-    glm::vec3 p = CameraMath::worldToScreen(toRenderCamera(), g_screenSize, world);
-    return {p.x, g_screenSize.y - p.y, p.z};
-}
-
-void Light::describe(FieldVisitor& f) {
-    f.field("color", color);
-    f.field("intensity", intensity);
-    f.field("shadows", shadows);
-    f.field("ambientSky", ambientSky);
-    f.field("ambientGround", ambientGround);
-    f.field("fogStart", fogStart);
-    f.field("fogEnd", fogEnd);
-}
-
-void Light::onEnable() { LiveList<Light>::add(this); }
-void Light::onDisable() { LiveList<Light>::remove(this); }
-Light* Light::main() {
-    auto& lights = LiveList<Light>::all();
-    return lights.empty() ? nullptr : lights.front();
+    const glm::vec2 screen = Screen::size();
+    glm::vec3 p = CameraMath::worldToScreen(toRenderCamera(), screen, world);
+    return {p.x, screen.y - p.y, p.z};
 }
 
 } // namespace tb

@@ -1,4 +1,4 @@
-#include "platform/render/DemoScene.h"
+#include "tests/support/render/DemoScene.h"
 
 #include <cmath>
 

@@ -17,7 +17,7 @@ class HelicopterFly : public Component {
 public:
     using onHelicopterFlyStart = std::function<void()>;
 
-    float countDownSeconds = 10.0f;     // replaced by the controller's value at arming
+    float countDownSeconds = 10.0f;      // replaced by the controller's value at arming
     Ref<GameObject> helicopterRotor;     // main rotor, spun by its own animator; required
     Ref<GameObject> helicopterBackRotor; // tail rotor with its own animator; optional
     float updateGap = 0.5f;              // seconds between two countdown or flight updates

@@ -14,11 +14,11 @@ class Text;
 
 class HelicopterFlyManager : public Component {
 public:
-    int helicopterIndex = 0;        // the helicopter's slot among the director's enemy slots
-    Ref<Text> remainSecondsText;    // the countdown number on the battle screen
-    float countDownSeconds = 0.0f;  // handed to the helicopter at arming
-    Ref<Text> remainSecondsTitle;   // the title beside the countdown
-    std::string textField;          // localisation key of that title
+    int helicopterIndex = 0;       // the helicopter's slot among the director's enemy slots
+    Ref<Text> remainSecondsText;   // the countdown number on the battle screen
+    float countDownSeconds = 0.0f; // handed to the helicopter at arming
+    Ref<Text> remainSecondsTitle;  // the title beside the countdown
+    std::string textField;         // localisation key of that title
 
     void describe(FieldVisitor& f) override;
     void start() override;

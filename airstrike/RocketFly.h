@@ -19,8 +19,8 @@ public:
     using onRocketFlyCountDownStart = std::function<void()>;
     using onRocketFly = std::function<void()>;
 
-    Ref<GameObject> idleParticle; // vapour while the rocket waits on the pad; required
-    Ref<GameObject> flyParticle;  // exhaust flame and smoke trail in flight; required
+    Ref<GameObject> idleParticle;   // vapour while the rocket waits on the pad; required
+    Ref<GameObject> flyParticle;    // exhaust flame and smoke trail in flight; required
     float countDownSeconds = 10.0f; // replaced by the controller's value at arming
     float updateGap = 0.5f;         // seconds between two countdown or flight updates
     Ref<Text> remainSecondsText;    // handed over by the controller at arming

@@ -12,10 +12,10 @@ class Text;
 
 class RocketManager : public Component {
 public:
-    int rocketIndex = 0;            // the rocket's slot among the director's enemy slots
-    Ref<Text> remainSecondsText;    // the countdown number on the battle screen
-    float countDownSeconds = 0.0f;  // handed to the rocket at arming
-    Ref<Text> remainSecondsTitle;   // the title beside the countdown ("missile_count_down")
+    int rocketIndex = 0;           // the rocket's slot among the director's enemy slots
+    Ref<Text> remainSecondsText;   // the countdown number on the battle screen
+    float countDownSeconds = 0.0f; // handed to the rocket at arming
+    Ref<Text> remainSecondsTitle;  // the title beside the countdown ("missile_count_down")
 
     void describe(FieldVisitor& f) override;
     void start() override;

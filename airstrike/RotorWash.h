@@ -10,8 +10,8 @@ namespace tb {
 
 class RotorWash : public Component {
 public:
-    Ref<GameObject> rotor;   // the main rotor: its animator running means the blades turn
-    float maxHeight = 8.0f;  // above the ground the downwash no longer raises dust
+    Ref<GameObject> rotor;  // the main rotor: its animator running means the blades turn
+    float maxHeight = 8.0f; // above the ground the downwash no longer raises dust
     float groundHeight = 0.1f;
 
     void describe(FieldVisitor& f) override;

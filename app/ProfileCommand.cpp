@@ -14,10 +14,9 @@
 namespace tb {
 namespace {
 
-constexpr const char* kUsage =
-    "usage: tankbattle profile show [FILE]\n"
-    "       tankbattle profile import JSON [FILE]\n"
-    "FILE defaults to the data directory's Data/data.bin.\n";
+constexpr const char* kUsage = "usage: tankbattle profile show [FILE]\n"
+                               "       tankbattle profile import JSON [FILE]\n"
+                               "FILE defaults to the data directory's Data/data.bin.\n";
 
 std::filesystem::path defaultSaveFile() { return ProfileSaveFile(DataDirectory::path()).dataPath(); }
 
@@ -37,8 +36,7 @@ int show(const std::filesystem::path& file, std::ostream& out, std::ostream& err
     }
 }
 
-int import(const std::filesystem::path& json, const std::filesystem::path& file, std::ostream& out,
-           std::ostream& err) {
+int import(const std::filesystem::path& json, const std::filesystem::path& file, std::ostream& out, std::ostream& err) {
     PlayerInfo info;
     try {
         info = profileFromJsonText(AtomicFile::readText(json));
@@ -50,7 +48,8 @@ int import(const std::filesystem::path& json, const std::filesystem::path& file,
         if (file.has_parent_path()) {
             std::error_code ec;
             std::filesystem::create_directories(file.parent_path(), ec);
-            if (ec) throw std::runtime_error("cannot create folder " + file.parent_path().string() + ": " + ec.message());
+            if (ec)
+                throw std::runtime_error("cannot create folder " + file.parent_path().string() + ": " + ec.message());
         }
         // Write only what the game's own reader takes back, by its own bounds.
         PlayerInfoLayout layout = PlayerInfoCodec::canonicalLayout(info, SaveFileSettings::gameLibraryName());

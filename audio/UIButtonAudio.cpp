@@ -20,7 +20,8 @@ void UIButtonAudio::start() {
 }
 
 void UIButtonAudio::onDestroy() {
-    if (Button* button = getComponent<Button>(); button && clickSubscription_) button->onClick.remove(clickSubscription_);
+    if (Button* button = getComponent<Button>(); button && clickSubscription_)
+        button->onClick.remove(clickSubscription_);
     if (Toggle* toggle = getComponent<Toggle>(); toggle && toggleSubscription_)
         toggle->onValueChanged.remove(toggleSubscription_);
 }

@@ -204,7 +204,8 @@ glm::vec3 Autopilot::nextCorner(const glm::vec3& from, const glm::vec3& to) {
             if (path.found()) corners_ = path.corners;
         }
     }
-    while (!corners_.empty() && glm::distance(flat(corners_.front()), flat(from)) < kCornerReached) corners_.erase(corners_.begin());
+    while (!corners_.empty() && glm::distance(flat(corners_.front()), flat(from)) < kCornerReached)
+        corners_.erase(corners_.begin());
     return corners_.empty() ? to : corners_.front();
 }
 
@@ -274,9 +275,8 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
         glm::vec3 muzzle = gun.m_FireTransform->transform().position();
         glm::vec3 direction = gun.m_FireTransform->transform().forward();
         float along = glm::length(flat(fireTarget_->transform().position() - muzzle));
-        std::optional<float> wanted =
-            forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f), gun.m_MinLaunchForce,
-                             gun.m_MaxLaunchForce, g);
+        std::optional<float> wanted = forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f),
+                                                       gun.m_MinLaunchForce, gun.m_MaxLaunchForce, g);
         float need = (wanted ? *wanted : gun.m_MaxLaunchForce) - 0.5f * speed;
         float step = gun.chargeSpeed() * Time::deltaTime() * kHalfFrame;
         if (gun.fired() && gun.lastShotTime() > firePressedAt_) {
@@ -310,12 +310,10 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
         bool pointBlank = d < kPointBlankDistance;
         if (!pointBlank && (angle > aimToleranceDegrees || !inSight(tankPosition, p))) continue;
         float along = glm::dot(flat(p - muzzle), aim);
-        bool withinShortestShot =
-            pointBlank ||
-            landingDistance(muzzle, direction, gun.m_MinLaunchForce + 0.5f * speed, g) >= along - landingMargin;
-        if (!withinShortestShot &&
-            !forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f), gun.m_MinLaunchForce,
-                              gun.m_MaxLaunchForce + 0.5f * speed, g))
+        bool withinShortestShot = pointBlank || landingDistance(muzzle, direction, gun.m_MinLaunchForce + 0.5f * speed,
+                                                                g) >= along - landingMargin;
+        if (!withinShortestShot && !forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f),
+                                                     gun.m_MinLaunchForce, gun.m_MaxLaunchForce + 0.5f * speed, g))
             continue;
         Log::info(fmt::format("autopilot: fire at {} distance {:.1f}", slot.m_Instance->name(), d));
         fireTarget_ = slot.m_Instance;

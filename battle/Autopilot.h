@@ -22,11 +22,11 @@ struct PointerEventData;
 
 class Autopilot : public Component {
 public:
-    float startDelay = 0.6f;     // seconds of the briefing before start is pressed, as a player reads
-    float engageRange = 16.0f;   // stop driving when the target is this close and in sight
-    float repathGap = 0.25f;     // seconds between two path queries
+    float startDelay = 0.6f;   // seconds of the briefing before start is pressed, as a player reads
+    float engageRange = 16.0f; // stop driving when the target is this close and in sight
+    float repathGap = 0.25f;   // seconds between two path queries
     float aimToleranceDegrees = 5.0f;
-    float landingMargin = 0.6f;  // aim this much short of the target's pivot: the shell hits its front
+    float landingMargin = 0.6f; // aim this much short of the target's pivot: the shell hits its front
     bool retryOnLoss = true;
 
     void describe(FieldVisitor& f) override;

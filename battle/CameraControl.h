@@ -16,9 +16,9 @@ class Camera;
 
 class CameraControl : public Component {
 public:
-    float m_DampTime = 0.2f;         // smoothing time of glide and zoom
-    float m_ScreenEdgeBuffer = 4.0f; // margin around the targets
-    float m_MinSize = 6.5f;          // smallest orthographic size
+    float m_DampTime = 0.2f;                // smoothing time of glide and zoom
+    float m_ScreenEdgeBuffer = 4.0f;        // margin around the targets
+    float m_MinSize = 6.5f;                 // smallest orthographic size
     std::vector<Ref<GameObject>> m_Targets; // set by the battle director
 
     void describe(FieldVisitor& f) override;

@@ -21,7 +21,8 @@ void CameraShake::awake() { home_ = transform().localPosition(); }
 void CameraShake::lateUpdate() {
     watch_.poll();
     for (const TankWatch::Hit& hit : watch_.hits())
-        if (hit.player) strength_ = std::max(strength_, std::clamp(hit.damage / std::max(1.0f, fullShakeDamage), 0.35f, 1.0f));
+        if (hit.player)
+            strength_ = std::max(strength_, std::clamp(hit.damage / std::max(1.0f, fullShakeDamage), 0.35f, 1.0f));
     if (strength_ <= 0.0f) return;
     const float dt = Time::deltaTime();
     strength_ = shakeSeconds > 0.0f ? std::max(0.0f, strength_ - dt / shakeSeconds) : 0.0f;

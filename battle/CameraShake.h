@@ -11,10 +11,10 @@ namespace tb {
 
 class CameraShake : public Component {
 public:
-    float amplitude = 0.45f;    // world units at the start of a full shake
+    float amplitude = 0.45f; // world units at the start of a full shake
     float shakeSeconds = 0.3f;
     float fullShakeDamage = 40.0f; // hits this heavy or heavier shake fully
-    float frequency = 28.0f;    // oscillations per second
+    float frequency = 28.0f;       // oscillations per second
 
     void describe(FieldVisitor& f) override;
     void awake() override;

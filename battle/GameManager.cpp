@@ -357,7 +357,8 @@ void GameManager::clickContinueBtn(PointerEventData&) {
     PlayeDataManager& service = *PlayeDataManager::s_Instance();
     PlayerInfo& info = *service.getPlayerInfo();
     info.currentMissionIndex = mapId;
-    if (info.currentMissionIndex >= mapList->Count()) info.currentMissionIndex -= mapList->Count(); // after the last, the first
+    if (info.currentMissionIndex >= mapList->Count())
+        info.currentMissionIndex -= mapList->Count(); // after the last, the first
     service.SavePlayerInfo();
     const MapDetails& next = (*mapList)[info.currentMissionIndex];
     if (GameSettings* settings = GameSettings::s_Instance()) settings->SetMapIndex(info.currentMissionIndex);

@@ -102,8 +102,8 @@ private:
     TankManager* m_RoundWinner = nullptr;
     float roundStartAt = 0.0f;
     std::vector<Ref<GameObject>> enemyTargets; // shared by address with every enemy's navigation
-    onGameStartCb gameStartCb; // single slot: the latest registration wins
-    SequenceId gameLoopId_; // the running round sequence; a new attempt ends the earlier one
+    onGameStartCb gameStartCb;                 // single slot: the latest registration wins
+    SequenceId gameLoopId_;                    // the running round sequence; a new attempt ends the earlier one
 };
 
 } // namespace tb

@@ -17,7 +17,8 @@ void HitFlash::describe(FieldVisitor& f) {
 
 void HitFlash::flash(GameObject& tank) {
     for (MeshRenderer* renderer : tank.getComponentsInChildren<MeshRenderer>()) {
-        auto it = std::find_if(lit_.begin(), lit_.end(), [renderer](const Lit& l) { return l.renderer.get() == renderer; });
+        auto it =
+            std::find_if(lit_.begin(), lit_.end(), [renderer](const Lit& l) { return l.renderer.get() == renderer; });
         // A second hit during a flash starts it again from the part's own colour.
         if (it != lit_.end()) it->left = flashSeconds;
         else lit_.push_back({renderer, renderer->color, renderer->emissive, flashSeconds});

@@ -28,7 +28,8 @@ void MuzzleFlash::lateUpdate() {
             Runtime::current().destroy(flash, flashSeconds);
         }
         if (GameObject* turret = shot.gun->m_Tower.get()) {
-            auto it = std::find_if(recoils_.begin(), recoils_.end(), [turret](const Recoil& r) { return r.turret.get() == turret; });
+            auto it = std::find_if(recoils_.begin(), recoils_.end(),
+                                   [turret](const Recoil& r) { return r.turret.get() == turret; });
             if (it != recoils_.end()) it->age = 0.0f; // a shot during a recoil keeps the turret's true place
             else recoils_.push_back({turret, turret->transform().localPosition(), 0.0f});
         }

@@ -15,7 +15,7 @@ namespace tb {
 
 class MuzzleFlash : public Component {
 public:
-    Asset<Prefab> flashPrefab;   // a short particle burst, removed after flashSeconds
+    Asset<Prefab> flashPrefab; // a short particle burst, removed after flashSeconds
     float flashSeconds = 0.6f;
     float recoilDistance = 0.35f; // world units the turret moves back
     float recoilSeconds = 0.18f;

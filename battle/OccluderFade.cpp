@@ -33,7 +33,8 @@ int OccluderFade::fadedCount() const {
 
 bool OccluderFade::rayHitsBox(const MeshRenderer& renderer, glm::vec3 origin, glm::vec3 direction, float length) {
     // In the box's own space the box is the unit cube around its centre (spheres and cones by theirs).
-    const glm::mat4 model = glm::scale(glm::translate(renderer.transform().localToWorldMatrix(), renderer.offset), renderer.size);
+    const glm::mat4 model =
+        glm::scale(glm::translate(renderer.transform().localToWorldMatrix(), renderer.offset), renderer.size);
     const glm::mat4 toBox = glm::inverse(model);
     const glm::vec3 o(toBox * glm::vec4(origin, 1.0f));
     const glm::vec3 e(toBox * glm::vec4(origin + direction * length, 1.0f));
@@ -87,7 +88,8 @@ void OccluderFade::lateUpdate() {
         float& a = f.renderer->color.a;
         a = a > target ? std::max(target, a - fadeSpeed * dt) : std::min(target, a + fadeSpeed * dt);
     }
-    std::erase_if(faded_, [](const Faded& f) { return !f.renderer || (!f.inTheWay && f.renderer->color.a >= f.ownAlpha); });
+    std::erase_if(faded_,
+                  [](const Faded& f) { return !f.renderer || (!f.inTheWay && f.renderer->color.a >= f.ownAlpha); });
 }
 
 } // namespace tb

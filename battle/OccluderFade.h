@@ -14,11 +14,11 @@ class MeshRenderer;
 
 class OccluderFade : public Component {
 public:
-    Ref<GameObject> scenery;    // the root of the scenery that may be faded
-    float fadedAlpha = 0.28f;   // opacity of a part in the way
-    float fadeSpeed = 4.0f;     // opacity per second, out and back
-    float sightHeight = 1.0f;   // above the tank's base
-    float sightSpread = 1.1f;   // the side points, left and right of the tank's centre
+    Ref<GameObject> scenery;  // the root of the scenery that may be faded
+    float fadedAlpha = 0.28f; // opacity of a part in the way
+    float fadeSpeed = 4.0f;   // opacity per second, out and back
+    float sightHeight = 1.0f; // above the tank's base
+    float sightSpread = 1.1f; // the side points, left and right of the tank's centre
 
     void describe(FieldVisitor& f) override;
     void lateUpdate() override; // after the camera has moved

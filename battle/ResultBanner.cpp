@@ -121,7 +121,8 @@ void ResultBanner::animate(float elapsed) {
     // The banner lands with a short settle from a larger size.
     if (bannerText) {
         const float settle = std::clamp(elapsed / 0.25f, 0.0f, 1.0f);
-        bannerText->fontSize = static_cast<int>(static_cast<float>(bannerFontSize_) * (1.35f - 0.35f * easeOut(settle)));
+        bannerText->fontSize =
+            static_cast<int>(static_cast<float>(bannerFontSize_) * (1.35f - 0.35f * easeOut(settle)));
     }
     const float k = slideSeconds > 0.0f ? std::clamp((elapsed - beatSeconds) / slideSeconds, 0.0f, 1.0f)
                                         : (elapsed >= beatSeconds ? 1.0f : 0.0f);

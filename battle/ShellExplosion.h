@@ -14,14 +14,14 @@ class ParticleSystem;
 
 class ShellExplosion : public Component {
 public:
-    int m_TankMask = 0;                      // physics layers a blast affects
+    int m_TankMask = 0;                       // physics layers a blast affects
     Ref<ParticleSystem> m_ExplosionParticles; // the blast effect, a child of the shell
     Ref<AudioSourceComponent> m_ExplosionAudio;
-    float m_MaxDamage = 100.0f;      // at the blast centre
+    float m_MaxDamage = 100.0f; // at the blast centre
     float m_ExplosionForce = 100.0f;
-    float m_MaxLifeTime = 2.0f;      // seconds before an undetonated shell vanishes
-    float m_ExplosionRadius = 5.0f;  // world units; must be > 0
-    std::string tankName;            // the name of the gun that fired it
+    float m_MaxLifeTime = 2.0f;     // seconds before an undetonated shell vanishes
+    float m_ExplosionRadius = 5.0f; // world units; must be > 0
+    std::string tankName;           // the name of the gun that fired it
 
     void describe(FieldVisitor& f) override;
 

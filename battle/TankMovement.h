@@ -26,9 +26,9 @@ public:
     Ref<AudioSourceComponent> m_MovementAudio;
     Asset<AudioClip> m_EngineIdling;
     Asset<AudioClip> m_EngineDriving;
-    float m_PitchRange = 0.2f;  // half-width of the random pitch band
-    Ref<Joystick> joystick;     // the player's tank only
-    Ref<Toggle> toggleBreak;    // the brake; the player's tank only
+    float m_PitchRange = 0.2f; // half-width of the random pitch band
+    Ref<Joystick> joystick;    // the player's tank only
+    Ref<Toggle> toggleBreak;   // the brake; the player's tank only
 
     void describe(FieldVisitor& f) override;
 

@@ -265,8 +265,8 @@ void TankShooting::enemyCheckFire(float distance) {
     if (!holding || m_Fired) return;
     m_CurrentLaunchForce = force + m_ChargeSpeed * Time::deltaTime();
     float sliderValue = m_AimSlider ? m_AimSlider->value() : 0.0f;
-    Log::info(fmt::format("enemy hold and aim!{}mAnimValue:{} enemy{}", m_CurrentLaunchForce, sliderValue,
-                          trueFalse(enemy)));
+    Log::info(
+        fmt::format("enemy hold and aim!{}mAnimValue:{} enemy{}", m_CurrentLaunchForce, sliderValue, trueFalse(enemy)));
     if (m_AimSlider) {
         m_AimSlider->setValue(m_CurrentLaunchForce);
         sliderValue = m_AimSlider->value();

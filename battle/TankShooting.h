@@ -26,25 +26,25 @@ public:
     TankShooting(const TankShooting& other);
     ~TankShooting() override;
 
-    int m_PlayerNumber = 1;                 // selects the named input button "Fire" + number
-    Asset<Prefab> m_Shell;                  // rigid body, trigger collider and ShellExplosion
-    Ref<GameObject> m_FireTransform;        // normal muzzle; its forward is every shot's direction
+    int m_PlayerNumber = 1;                    // selects the named input button "Fire" + number
+    Asset<Prefab> m_Shell;                     // rigid body, trigger collider and ShellExplosion
+    Ref<GameObject> m_FireTransform;           // normal muzzle; its forward is every shot's direction
     Ref<GameObject> m_FireTransform_HalfSpeed; // muzzle above 0.3 of full speed
     Ref<GameObject> m_FireTransform_FullSpeed; // muzzle above 0.6 of full speed
-    Ref<Slider> m_AimSlider;                // the charge indicator
+    Ref<Slider> m_AimSlider;                   // the charge indicator
     Ref<AudioSourceComponent> m_ShootingAudio;
     Asset<AudioClip> m_ChargingClip;
     Asset<AudioClip> m_FireClip;
     float m_MinLaunchForce = 15.0f;
     float m_MaxLaunchForce = 30.0f;
     float m_MaxChargeTime = 0.75f;
-    std::string tankName;                   // handed to every shell: "tank_0" or "enemy"
-    Ref<Button> fireBtn;                    // on-screen fire button, the player's gun only
-    float fireGap = 0.5f;                   // minimum seconds between two shots
-    bool enemy = false;                     // enemy guns are driven by their navigation component
-    float m_ShellDamage = 100.0f;           // rating shown in the garage only
-    Ref<GameObject> m_Tower;                // the turret that auto-aim turns
-    std::vector<TankManager> m_EnemyTanks;  // the enemy slots, handed over by the battle director
+    std::string tankName;                  // handed to every shell: "tank_0" or "enemy"
+    Ref<Button> fireBtn;                   // on-screen fire button, the player's gun only
+    float fireGap = 0.5f;                  // minimum seconds between two shots
+    bool enemy = false;                    // enemy guns are driven by their navigation component
+    float m_ShellDamage = 100.0f;          // rating shown in the garage only
+    Ref<GameObject> m_Tower;               // the turret that auto-aim turns
+    std::vector<TankManager> m_EnemyTanks; // the enemy slots, handed over by the battle director
     float autoAimDistance = 40.0f;
     float autoAimGap = 0.1f;
     bool m_AutoAim = true;
@@ -82,9 +82,9 @@ private:
     Ref<TankMovement> movement;
     float lastFireTime = 0.0f;
     float lastAutoAimTime = 0.0f;
-    bool fireBtnFirstDown = false; // the button went down and no charge has started since
-    bool fireBtnDown = false;      // the button is held
-    bool fireBtnUp = false;        // the button was released after being held
+    bool fireBtnFirstDown = false;    // the button went down and no charge has started since
+    bool fireBtnDown = false;         // the button is held
+    bool fireBtnUp = false;           // the button was released after being held
     int enemyDirectFireDistance = 15; // closer targets are shot at once with the minimum force
     int autoAimTarget_ = -1;
 };

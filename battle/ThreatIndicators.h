@@ -21,16 +21,16 @@ class Sprite;
 
 class ThreatIndicators : public Component {
 public:
-    std::vector<Ref<Image>> arrows;          // the pool, children of this object
+    std::vector<Ref<Image>> arrows; // the pool, children of this object
     // Sprites by edge: up, right, down, left (the arrow points off that edge).
     std::vector<Asset<Sprite>> tankSprites;
     std::vector<Asset<Sprite>> keyTargetSprites;
     glm::vec4 tankColor{1.0f, 0.3f, 0.75f, 1.0f}; // the enemies' pink, as on their health bars
     glm::vec4 keyTargetColor{1.0f, 0.84f, 0.2f, 1.0f};
-    float edgeInset = 56.0f;   // layout units between the screen's edge and an arrow's centre
-    float topInset = 120.0f;   // the same at the top, below the pause button and the status bar
-    float nearSize = 96.0f;    // arrow size for a threat at nearDistance or closer, layout units
-    float farSize = 58.0f;     // and at farDistance or farther
+    float edgeInset = 56.0f; // layout units between the screen's edge and an arrow's centre
+    float topInset = 120.0f; // the same at the top, below the pause button and the status bar
+    float nearSize = 96.0f;  // arrow size for a threat at nearDistance or closer, layout units
+    float farSize = 58.0f;   // and at farDistance or farther
     float nearDistance = 18.0f;
     float farDistance = 60.0f;
 

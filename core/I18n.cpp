@@ -48,8 +48,7 @@ std::string unescapeLineBreaks(std::string_view text) {
 }
 
 std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
 }
 
@@ -129,9 +128,7 @@ I18n::ParsedFile I18n::parseLanguageFile(std::string_view text) {
     while (start <= text.size()) {
         std::size_t lf = text.find('\n', start);
         std::size_t end = lf == std::string_view::npos ? text.size() : lf;
-        std::size_t lineEnd = (lf != std::string_view::npos && end > start && text[end - 1] == '\r')
-                                  ? end - 1
-                                  : end;
+        std::size_t lineEnd = (lf != std::string_view::npos && end > start && text[end - 1] == '\r') ? end - 1 : end;
         std::string_view line = text.substr(start, lineEnd - start);
         ++lineNumber;
         // Step 7.
@@ -140,8 +137,7 @@ I18n::ParsedFile I18n::parseLanguageFile(std::string_view text) {
             std::string key(line.substr(0, eq));
             if (seen.insert(key).second)
                 parsed.entries.emplace_back(std::move(key), unescapeLineBreaks(line.substr(eq + 1)));
-            else
-                parsed.duplicates.push_back({lineNumber, std::move(key)});
+            else parsed.duplicates.push_back({lineNumber, std::move(key)});
         }
         if (lf == std::string_view::npos) break;
         start = lf + 1;
@@ -193,8 +189,9 @@ std::string I18n::textOrKey(const std::string& key) {
     auto it = table.find(key);
     if (it != table.end()) return it->second;
     const std::string& file = state().file;
-    Log::error("I18n: " + (file.empty() ? std::string("no language file was loaded, so there is no") : file + " has no") +
-               " text for the key \"" + key + "\"");
+    Log::error(
+        "I18n: " + (file.empty() ? std::string("no language file was loaded, so there is no") : file + " has no") +
+        " text for the key \"" + key + "\"");
     return key;
 }
 
@@ -218,9 +215,7 @@ void I18n::resetForTests() {
     s.loaderOverride = nullptr;
 }
 
-void I18n::setSystemLanguageForTests(std::optional<SystemLanguage> language) {
-    state().languageOverride = language;
-}
+void I18n::setSystemLanguageForTests(std::optional<SystemLanguage> language) { state().languageOverride = language; }
 
 void I18n::setResourceLoaderForTests(ResourceLoader loader) { state().loaderOverride = std::move(loader); }
 

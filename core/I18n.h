@@ -33,14 +33,14 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"secondary", false},
     {"secondary_obj", true}, // {0}: the mission's time limit in seconds
     {"third_obj", false},
-    {"mission", true},       // {0}: the mission's missionId
+    {"mission", true}, // {0}: the mission's missionId
     {"start", false},
     {"retry", false},
     {"continue", false},
     {"quit", false},
     {"back", false},
     {"watch_video", false},
-    {"get", true},           // {0}: WATCH_VIDEO_REWARD_COIN
+    {"get", true}, // {0}: WATCH_VIDEO_REWARD_COIN
     {"settings", false},
     {"hint", false},
     {"not_enough_coin", false},
@@ -55,17 +55,31 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"video_not_ready", false},
     {"missile_count_down", false},
     // Data-driven keys: MapDetails.description of missions 1..6.
-    {"map_desc_1", false}, {"map_desc_2", false}, {"map_desc_3", false},
-    {"map_desc_4", false}, {"map_desc_5", false}, {"map_desc_6", false},
+    {"map_desc_1", false},
+    {"map_desc_2", false},
+    {"map_desc_3", false},
+    {"map_desc_4", false},
+    {"map_desc_5", false},
+    {"map_desc_6", false},
     // MapDetails.primaryObjective of missions 1..6.
-    {"map_objective_1", false}, {"map_objective_2", false}, {"map_objective_3", false},
-    {"map_objective_4", false}, {"map_objective_5", false}, {"map_objective_6", false},
+    {"map_objective_1", false},
+    {"map_objective_2", false},
+    {"map_objective_3", false},
+    {"map_objective_4", false},
+    {"map_objective_5", false},
+    {"map_objective_6", false},
     // TankDetails.description of tanks 1..4.
-    {"tank_desc_1", false}, {"tank_desc_2", false}, {"tank_desc_3", false}, {"tank_desc_4", false},
+    {"tank_desc_1", false},
+    {"tank_desc_2", false},
+    {"tank_desc_3", false},
+    {"tank_desc_4", false},
     // The helicopter strike controller's textField.
     {"helicopter_count_down", false},
     // Air strike missions 7 and 8: their descriptions and main objectives.
-    {"map_desc_7", false}, {"map_desc_8", false}, {"map_objective_7", false}, {"map_objective_8", false},
+    {"map_desc_7", false},
+    {"map_desc_8", false},
+    {"map_objective_7", false},
+    {"map_objective_8", false},
     // The notice that progress could not be saved (SaveFailedHint).
     {"save_failed", false},
     // The battle's result moment and status line: the banner, the reason of a loss, enemies left.
@@ -77,13 +91,18 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"enemies_left", true}, // {0}: enemies still in the fight
     // Settings values and the house advert.
     {"volume_percent", true}, // {0}: the volume in percent
-    {"quality_level_1", false}, {"quality_level_2", false}, {"quality_level_3", false},
-    {"quality_level_4", false}, {"quality_level_5", false},
+    {"quality_level_1", false},
+    {"quality_level_2", false},
+    {"quality_level_3", false},
+    {"quality_level_4", false},
+    {"quality_level_5", false},
     {"ad_new_tank", false},
     {"ad_new_mission", false},
-    {"ad_countdown", true},   // {0}: whole seconds left of the advert
-    {"ad_reward", true},      // {0}: the coins a watched advert pays
-    {"stat_speed", false}, {"stat_firepower", false}, {"stat_armour", false},
+    {"ad_countdown", true}, // {0}: whole seconds left of the advert
+    {"ad_reward", true},    // {0}: the coins a watched advert pays
+    {"stat_speed", false},
+    {"stat_firepower", false},
+    {"stat_armour", false},
 };
 
 class I18n {

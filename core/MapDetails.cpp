@@ -20,7 +20,8 @@ void MapDetails::describe(FieldVisitor& f) {
 }
 
 int MapDetails::reward(int objective) const {
-    if (objective >= 0 && objective < static_cast<int>(m_Rewards.size())) return m_Rewards[static_cast<size_t>(objective)];
+    if (objective >= 0 && objective < static_cast<int>(m_Rewards.size()))
+        return m_Rewards[static_cast<size_t>(objective)];
     Log::error("mission " + std::to_string(m_MissionId) + " has no m_Rewards entry for objective " +
                std::to_string(objective) + "; it pays no reward");
     return 0;

@@ -16,7 +16,7 @@ public:
     int missionId() const { return m_MissionId; } // 1-based: mission index + 1
     bool isLocked() const { return m_IsLocked; }
     const std::string& description() const { return m_Description; } // localisation key
-    const std::string& sceneName() const { return m_SceneName; }      // scene "Scenes/" + this
+    const std::string& sceneName() const { return m_SceneName; }     // scene "Scenes/" + this
     std::string scenePath() const { return "Scenes/" + m_SceneName; }
     const std::string& id() const { return m_Id; }
     const Asset<Sprite>& image() const { return m_Image; }

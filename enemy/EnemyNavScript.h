@@ -17,13 +17,13 @@ class TankShooting;
 
 class EnemyNavScript : public Component {
 public:
-    Ref<GameObject> point;           // parent of the patrol points, set by the battle director
-    bool chasePlayer = true;         // false: patrols only, never chases or fires
-    float viewDistance = 30.0f;      // a target this close or closer is chased
-    float viewGap = 0.1f;            // seconds between two target checks
+    Ref<GameObject> point;      // parent of the patrol points, set by the battle director
+    bool chasePlayer = true;    // false: patrols only, never chases or fires
+    float viewDistance = 30.0f; // a target this close or closer is chased
+    float viewGap = 0.1f;       // seconds between two target checks
     // The objects this enemy looks for: the battle director's list, shared by every enemy, read only.
     const std::vector<Ref<GameObject>>* targets = nullptr;
-    int startPatrolIndex = 0;        // first patrol point, set by the tank slot
+    int startPatrolIndex = 0; // first patrol point, set by the tank slot
 
     void describe(FieldVisitor& f) override;
 

@@ -10,6 +10,8 @@ void EnemyTargetReachedScript::describe(FieldVisitor& f) {
     f.field("mapId", mapId);
 }
 
-void EnemyTargetReachedScript::onTriggerEnter(Collider* other) { loseMissionOnArrival(mapList, mapId, other, "EnemyCar"); }
+void EnemyTargetReachedScript::onTriggerEnter(Collider* other) {
+    loseMissionOnArrival(mapList, mapId, other, "EnemyCar");
+}
 
 } // namespace tb

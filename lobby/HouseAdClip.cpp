@@ -89,7 +89,8 @@ bool HouseAdClip::begin(const HouseAdCreative& creative, double seconds, int rew
     setText(rewardText, I18n::format("ad_reward", reward));
     setText(closeText, I18n::textOrKey("close"));
     const char* statKeys[] = {"stat_speed", "stat_firepower", "stat_armour"};
-    for (size_t i = 0; i < starLabels.size() && i < std::size(statKeys); ++i) setText(starLabels[i], I18n::textOrKey(statKeys[i]));
+    for (size_t i = 0; i < starLabels.size() && i < std::size(statKeys); ++i)
+        setText(starLabels[i], I18n::textOrKey(statKeys[i]));
     if (closeBtn) appendClickEntry(closeBtn->gameObject(), [this](PointerEventData&) { clickClose(); });
     if (priceBtn) appendClickEntry(priceBtn->gameObject(), [this](PointerEventData&) { clickCallToAction(); });
     hideOtherCanvases(true);
@@ -130,7 +131,8 @@ void HouseAdClip::update() {
 
 void HouseAdClip::showCountdown() {
     setText(countdownText, I18n::format("ad_countdown", countdown_.shownSeconds()));
-    if (progressFill) progressFill->fillAmount = length_ > 0 ? static_cast<float>(1.0 - countdown_.remaining() / length_) : 1.0f;
+    if (progressFill)
+        progressFill->fillAmount = length_ > 0 ? static_cast<float>(1.0 - countdown_.remaining() / length_) : 1.0f;
 }
 
 void HouseAdClip::clickClose() {

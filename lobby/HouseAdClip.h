@@ -27,13 +27,13 @@ class Text;
 // What one advert shows: a locked tank or a locked mission of the catalogs.
 struct HouseAdCreative {
     enum class Kind { Tank, Mission } kind = Kind::Tank;
-    int index = 0;         // catalog index
-    std::string name;      // as the catalog names it
-    std::string cardTitle; // a mission's card: its localised title
+    int index = 0;           // catalog index
+    std::string name;        // as the catalog names it
+    std::string cardTitle;   // a mission's card: its localised title
     std::string description; // localised
     int price = 0;
-    Asset<Prefab> tankPrefab;  // a tank's model
-    Asset<Sprite> preview;     // a mission's preview picture; may be none
+    Asset<Prefab> tankPrefab; // a tank's model
+    Asset<Sprite> preview;    // a mission's preview picture; may be none
 };
 
 class HouseAdClip : public Component {

@@ -41,7 +41,8 @@ void HouseAdPlayer::onDestroy() {
 }
 
 std::vector<HouseAdCreative> HouseAdPlayer::candidates() const {
-    const PlayerInfo* info = PlayeDataManager::s_InstanceExists() ? PlayeDataManager::s_Instance()->getPlayerInfo() : nullptr;
+    const PlayerInfo* info =
+        PlayeDataManager::s_InstanceExists() ? PlayeDataManager::s_Instance()->getPlayerInfo() : nullptr;
     std::vector<HouseAdCreative> out;
     if (tankList)
         for (int i = 0; i < tankList->Count(); ++i) {
@@ -85,7 +86,8 @@ void HouseAdPlayer::play(const AdClipRequest& request, std::function<void(const 
     std::optional<HouseAdCreative> creative = clip_ ? std::nullopt : nextCreative();
     GameObject* shown = creative && adTemplate ? Runtime::current().instantiate(*adTemplate) : nullptr;
     HouseAdClip* clip = shown ? shown->getComponent<HouseAdClip>() : nullptr;
-    const int reward = PlayeDataManager::s_InstanceExists() ? PlayeDataManager::s_Instance()->WATCH_VIDEO_REWARD_COIN : 0;
+    const int reward =
+        PlayeDataManager::s_InstanceExists() ? PlayeDataManager::s_Instance()->WATCH_VIDEO_REWARD_COIN : 0;
     // The clip may end after this service is gone (both go when the run ends).
     auto ended = [self = Ref<HouseAdPlayer>(this), done](const AdClipOutcome& outcome) {
         if (self) self->clip_ = nullptr;

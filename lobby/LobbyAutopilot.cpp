@@ -52,7 +52,8 @@ void LobbyAutopilot::driveLobby() {
     LobbyManager& lobby = *LobbyManager::instance;
     if (!lobby.m_ContinueBtn || !lobby.m_ContinueBtn->gameObject().activeInHierarchy()) return;
     lastStepAt_ = now;
-    Log::info(lobby.showTank ? "lobby autopilot: continue in the garage" : "lobby autopilot: continue in mission select");
+    Log::info(lobby.showTank ? "lobby autopilot: continue in the garage"
+                             : "lobby autopilot: continue in mission select");
     if (!lobby.showTank) left_ = true; // the mission's scene loads at the end of this frame
     pressButton(lobby.m_ContinueBtn->gameObject());
 }

@@ -12,8 +12,8 @@ namespace tb {
 namespace {
 
 // SDL game-controller buttons.
-constexpr int kPadSouth = 0, kPadEast = 1, kPadBack = 4, kPadLeftShoulder = 9, kPadRightShoulder = 10,
-              kPadLeft = 13, kPadRight = 14;
+constexpr int kPadSouth = 0, kPadEast = 1, kPadBack = 4, kPadLeftShoulder = 9, kPadRightShoulder = 10, kPadLeft = 13,
+              kPadRight = 14;
 
 bool anyKey(std::initializer_list<const char*> keys) {
     for (const char* k : keys)
@@ -72,7 +72,9 @@ void LobbyKeyControls::apply(Command command) {
     switch (command) {
     case Command::Back: press(backBtn); break;
     case Command::Continue: press(continueBtn); break;
-    case Command::Previous: press(shown(tankPanel) ? tankPrevBtn : shown(missionPanel) ? missionPrevBtn : nullptr); break;
+    case Command::Previous:
+        press(shown(tankPanel) ? tankPrevBtn : shown(missionPanel) ? missionPrevBtn : nullptr);
+        break;
     case Command::Next: press(shown(tankPanel) ? tankNextBtn : shown(missionPanel) ? missionNextBtn : nullptr); break;
     case Command::None: break;
     }

@@ -18,9 +18,7 @@ namespace tb {
 
 namespace {
 
-bool profileReady() {
-    return PlayeDataManager::s_InstanceExists() && PlayeDataManager::s_Instance()->getPlayerInfo();
-}
+bool profileReady() { return PlayeDataManager::s_InstanceExists() && PlayeDataManager::s_Instance()->getPlayerInfo(); }
 
 void setActive(const Ref<Image>& panel, bool active) {
     if (panel) panel->gameObject().setActive(active);

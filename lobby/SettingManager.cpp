@@ -49,14 +49,18 @@ void SettingManager::start() {
         if (effectSlider) effectSlider->setValue(prefs.getEffectValue());
         if (breakToggle) breakToggle->setIsOn(prefs.isAutoAim());
         if (musicSlider)
-            subscriptions_.push_back({musicSlider, {}, musicSlider->onValueChanged.add([this](float) { onMusicVolumeChange(); })});
+            subscriptions_.push_back(
+                {musicSlider, {}, musicSlider->onValueChanged.add([this](float) { onMusicVolumeChange(); })});
         if (effectSlider)
-            subscriptions_.push_back({effectSlider, {}, effectSlider->onValueChanged.add([this](float) { onEffectVolumeChange(); })});
+            subscriptions_.push_back(
+                {effectSlider, {}, effectSlider->onValueChanged.add([this](float) { onEffectVolumeChange(); })});
         if (breakToggle)
-            subscriptions_.push_back({{}, breakToggle, breakToggle->onValueChanged.add([this](bool) { onToggleChange(); })});
+            subscriptions_.push_back(
+                {{}, breakToggle, breakToggle->onValueChanged.add([this](bool) { onToggleChange(); })});
         if (qualitySlider) {
             qualitySlider->setValue(prefs.getQualityLevel() - 1.0f);
-            subscriptions_.push_back({qualitySlider, {}, qualitySlider->onValueChanged.add([this](float) { onQualityChange(); })});
+            subscriptions_.push_back(
+                {qualitySlider, {}, qualitySlider->onValueChanged.add([this](float) { onQualityChange(); })});
         }
     }
     setText(musicText, I18n::textOrKey("music_volume"));
@@ -84,21 +88,25 @@ void SettingManager::showValues() {
     if (effectSlider) setText(effectValueText, percent(effectSlider));
     if (qualitySlider) {
         const int level = qualityLevelOf(qualitySlider->value());
-        if (level >= 1 && level <= 5) setText(qualityValueText, I18n::textOrKey("quality_level_" + std::to_string(level)));
+        if (level >= 1 && level <= 5)
+            setText(qualityValueText, I18n::textOrKey("quality_level_" + std::to_string(level)));
     }
 }
 
 // Each setter stores, saves (a failed save is the profile service's to log) and applies at once.
 void SettingManager::onMusicVolumeChange() {
-    if (musicSlider && PlayeDataManager::s_InstanceExists()) PlayeDataManager::s_Instance()->setMusicVolume(musicSlider->value());
+    if (musicSlider && PlayeDataManager::s_InstanceExists())
+        PlayeDataManager::s_Instance()->setMusicVolume(musicSlider->value());
 }
 
 void SettingManager::onEffectVolumeChange() {
-    if (effectSlider && PlayeDataManager::s_InstanceExists()) PlayeDataManager::s_Instance()->setSFXVolume(effectSlider->value());
+    if (effectSlider && PlayeDataManager::s_InstanceExists())
+        PlayeDataManager::s_Instance()->setSFXVolume(effectSlider->value());
 }
 
 void SettingManager::onToggleChange() {
-    if (breakToggle && PlayeDataManager::s_InstanceExists()) PlayeDataManager::s_Instance()->setAutoAim(breakToggle->isOn);
+    if (breakToggle && PlayeDataManager::s_InstanceExists())
+        PlayeDataManager::s_Instance()->setAutoAim(breakToggle->isOn);
 }
 
 void SettingManager::onQualityChange() {

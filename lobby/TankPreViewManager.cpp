@@ -119,7 +119,8 @@ void TankPreViewManager::SetStar(Image* stars, float val, float maxValue) {
     float lit = std::min(val / maxValue, 1.0f) * static_cast<float>(n);
     lit = std::max(lit, 1.0f);
     for (int i = 0; i < n; ++i)
-        if (Toggle* toggle = row.child(i)->gameObject().getComponent<Toggle>()) toggle->setIsOn(lit > static_cast<float>(i));
+        if (Toggle* toggle = row.child(i)->gameObject().getComponent<Toggle>())
+            toggle->setIsOn(lit > static_cast<float>(i));
 }
 
 void TankPreViewManager::checkTankLocked() {

@@ -25,14 +25,14 @@ class TankPreViewManager : public Component {
 public:
     Ref<GameObject> m_TankPreViewSpawn; // the preview model is created here, as its only child
     Ref<Button> nextBtn, prevBtn;
-    Ref<Image> speedStars;  // each direct child carries a toggle, one per star
+    Ref<Image> speedStars; // each direct child carries a toggle, one per star
     Ref<Image> bulletStars;
     Ref<Image> heartStars;
     Ref<Text> infoText;
     Asset<TankList> tankList;
-    int maxSpeed = 20;   // speed that earns a full star row
-    int maxBullet = 250; // shell damage that earns a full star row
-    int maxHeart = 400;  // starting health that earns a full star row
+    int maxSpeed = 20;     // speed that earns a full star row
+    int maxBullet = 250;   // shell damage that earns a full star row
+    int maxHeart = 400;    // starting health that earns a full star row
     Ref<Button> unlockBtn; // shown only for a tank still to be bought
     Ref<Text> unlockNeedText;
     Asset<AudioClip> unlockSuccessClip;

@@ -35,12 +35,12 @@ void VideoAdManager::ShowRewardedAd() {
 
 void VideoAdManager::HandleShowResult(ShowResult result) {
     switch (result) {
-        case ShowResult::Failed: Log::error("The ad failed to be shown."); break;
-        case ShowResult::Skipped: Log::info("The ad was skipped before reaching the end."); break;
-        case ShowResult::Finished:
-            Log::info("The ad was successfully shown.");
-            GrantReward();
-            break;
+    case ShowResult::Failed: Log::error("The ad failed to be shown."); break;
+    case ShowResult::Skipped: Log::info("The ad was skipped before reaching the end."); break;
+    case ShowResult::Finished:
+        Log::info("The ad was successfully shown.");
+        GrantReward();
+        break;
     }
 }
 

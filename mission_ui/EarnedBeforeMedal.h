@@ -12,8 +12,8 @@ class Text;
 
 class EarnedBeforeMedal : public Component {
 public:
-    Ref<Text> rewardLabel;  // the objective's coin reward label
-    Ref<GameObject> mark;   // the earned-before look
+    Ref<Text> rewardLabel; // the objective's coin reward label
+    Ref<GameObject> mark;  // the earned-before look
 
     void describe(FieldVisitor& f) override;
     void lateUpdate() override;

@@ -19,11 +19,12 @@ bool isPrime(int32_t candidate) {
 
 int32_t NetCollections::prime(int32_t minimum) {
     static const int32_t primes[] = {
-        3, 7, 11, 17, 23, 29, 37, 47, 59, 71, 89, 107, 131, 163, 197, 239, 293, 353, 431, 521, 631, 761, 919, 1103, 1327,
-        1597, 1931, 2333, 2801, 3371, 4049, 4861, 5839, 7013, 8419, 10103, 12143, 14591, 17519, 21023, 25229, 30293,
-        36353, 43627, 52361, 62851, 75431, 90523, 108631, 130363, 156437, 187751, 225307, 270371, 324449, 389357,
-        467237, 560689, 672827, 807403, 968897, 1162687, 1395263, 1674319, 2009191, 2411033, 2893249, 3471899, 4166287,
-        4999559, 5999471, 7199369};
+        3,      7,       11,      17,      23,      29,      37,      47,      59,      71,      89,      107,
+        131,    163,     197,     239,     293,     353,     431,     521,     631,     761,     919,     1103,
+        1327,   1597,    1931,    2333,    2801,    3371,    4049,    4861,    5839,    7013,    8419,    10103,
+        12143,  14591,   17519,   21023,   25229,   30293,   36353,   43627,   52361,   62851,   75431,   90523,
+        108631, 130363,  156437,  187751,  225307,  270371,  324449,  389357,  467237,  560689,  672827,  807403,
+        968897, 1162687, 1395263, 1674319, 2009191, 2411033, 2893249, 3471899, 4166287, 4999559, 5999471, 7199369};
     if (minimum < 0) minimum = 0;
     for (int32_t p : primes)
         if (p >= minimum) return p;
@@ -50,13 +51,9 @@ int32_t NetCollections::capacityAfterAdd(int32_t capacity, int32_t sizeBeforeAdd
     return static_cast<int32_t>(grown);
 }
 
-NetListState NetCollections::freshList(size_t size) {
-    return listAfterAppends({}, 0, size);
-}
+NetListState NetCollections::freshList(size_t size) { return listAfterAppends({}, 0, size); }
 
-NetDictionaryState NetCollections::freshDictionary(size_t count) {
-    return dictionaryAfterAdds({}, 0, count);
-}
+NetDictionaryState NetCollections::freshDictionary(size_t count) { return dictionaryAfterAdds({}, 0, count); }
 
 bool NetCollections::listFits(const NetListState& s, size_t size) {
     return s.capacity >= 0 && static_cast<size_t>(s.capacity) >= size;

@@ -50,12 +50,12 @@ public:
     bool lastSaveFailed() const { return lastSaveFailed_; }
 
     // ---- Preferences ----
-    float getMusicValue() const;  // stored level, default 1.0
-    float getEffectValue() const; // stored level, default 1.0
-    float getQualityLevel() const; // stored 1..5, default 5
-    bool isAutoAim() const;        // stored "AutoAim" == 1 (default 1)
-    float getMusicVolume() const;  // dB: 40 log10(music level)
-    float getSFXVolume() const;    // dB: 40 log10(effects level)
+    float getMusicValue() const;    // stored level, default 1.0
+    float getEffectValue() const;   // stored level, default 1.0
+    float getQualityLevel() const;  // stored 1..5, default 5
+    bool isAutoAim() const;         // stored "AutoAim" == 1 (default 1)
+    float getMusicVolume() const;   // dB: 40 log10(music level)
+    float getSFXVolume() const;     // dB: 40 log10(effects level)
     float getDrivingVolume() const; // dB: 40 log10(max(effects level / 3, 0.01))
 
     void setMusicVolume(float val);

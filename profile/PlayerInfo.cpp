@@ -30,8 +30,8 @@ bool PlayerInfo::isMedalGet(int missionIndex, int rewardIndex) const {
 
 int32_t PlayerInfo::addCoins(int32_t coins, int32_t amount) {
     const int64_t sum = static_cast<int64_t>(coins) + amount;
-    return static_cast<int32_t>(std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(),
-                                                    std::numeric_limits<int32_t>::max()));
+    return static_cast<int32_t>(
+        std::clamp<int64_t>(sum, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()));
 }
 
 } // namespace tb

@@ -40,14 +40,16 @@ std::shared_ptr<const NrbfClassDef> playerInfoClass(const std::string& library) 
     auto def = std::make_shared<NrbfClassDef>();
     def->name = "PlayerInfo";
     def->library = library;
-    for (const char* name : kIntMembers) def->members.push_back({name, NrbfTypeRef::primitiveType(NrbfPrimitiveType::Int32)});
+    for (const char* name : kIntMembers)
+        def->members.push_back({name, NrbfTypeRef::primitiveType(NrbfPrimitiveType::Int32)});
     def->members.push_back({"unlockedTankList", NrbfTypeRef::systemClass(kListName)});
     def->members.push_back({"unlockedMapList", NrbfTypeRef::systemClass(kListName)});
     def->members.push_back({"mapMedalCountMap", NrbfTypeRef::systemClass(kOuterName)});
     return def;
 }
 
-std::shared_ptr<const NrbfClassDef> dictionaryClass(const std::string& name, const std::string& pairName, bool withPairs) {
+std::shared_ptr<const NrbfClassDef> dictionaryClass(const std::string& name, const std::string& pairName,
+                                                    bool withPairs) {
     auto def = std::make_shared<NrbfClassDef>();
     def->name = name;
     def->members = {{"Version", NrbfTypeRef::primitiveType(NrbfPrimitiveType::Int32)},
@@ -60,8 +62,10 @@ std::shared_ptr<const NrbfClassDef> dictionaryClass(const std::string& name, con
 struct Classes {
     std::shared_ptr<const NrbfClassDef> list, comparer, outer, outerWithPairs, inner, innerWithPairs, outerPair,
         innerPair;
-    std::shared_ptr<const NrbfTypeRef> outerPairType = std::make_shared<const NrbfTypeRef>(NrbfTypeRef::systemClass(kOuterPairName));
-    std::shared_ptr<const NrbfTypeRef> innerPairType = std::make_shared<const NrbfTypeRef>(NrbfTypeRef::systemClass(kInnerPairName));
+    std::shared_ptr<const NrbfTypeRef> outerPairType =
+        std::make_shared<const NrbfTypeRef>(NrbfTypeRef::systemClass(kOuterPairName));
+    std::shared_ptr<const NrbfTypeRef> innerPairType =
+        std::make_shared<const NrbfTypeRef>(NrbfTypeRef::systemClass(kInnerPairName));
 
     Classes() {
         auto l = std::make_shared<NrbfClassDef>();
@@ -106,9 +110,7 @@ std::shared_ptr<const NrbfClassDef> playerClassOf(const std::string& library) {
 
 // ---- canonical .NET state ----
 
-NetListState canonicalList(const std::vector<int32_t>& list) {
-    return NetCollections::freshList(list.size());
-}
+NetListState canonicalList(const std::vector<int32_t>& list) { return NetCollections::freshList(list.size()); }
 
 template <class V>
 NetDictionaryState canonicalDictionary(const OrderedIntMap<V>& map) {
@@ -156,8 +158,9 @@ public:
         size_t entries = 0;
         if (info_.mapMedalCountMap)
             for (const auto& [key, inner] : *info_.mapMedalCountMap) entries += 1 + (inner ? inner->size() : 0);
-        g_.reserve(8 + 3 * entries, 32 + 4 * entries + (info_.unlockedTankList ? info_.unlockedTankList->size() * 2 : 0) +
-                                         (info_.unlockedMapList ? info_.unlockedMapList->size() * 2 : 0));
+        g_.reserve(8 + 3 * entries, 32 + 4 * entries +
+                                        (info_.unlockedTankList ? info_.unlockedTankList->size() * 2 : 0) +
+                                        (info_.unlockedMapList ? info_.unlockedMapList->size() * 2 : 0));
         NrbfGraph::Node root = g_.addObject(playerClass_);
         g_.set(root, 0, NrbfGraph::Value::int32(info_.coin));
         g_.set(root, 1, NrbfGraph::Value::int32(info_.medal));
@@ -195,7 +198,8 @@ private:
     }
 
     // A dictionary object; returns it and (when it has buckets) its pair array.
-    std::pair<NrbfGraph::Node, std::optional<NrbfGraph::Node>> dictionary(NetDictionaryState s, size_t count, bool outerType) {
+    std::pair<NrbfGraph::Node, std::optional<NrbfGraph::Node>> dictionary(NetDictionaryState s, size_t count,
+                                                                          bool outerType) {
         const bool withPairs = s.hashSize != 0;
         NrbfGraph::Node node = g_.addObject(outerType ? (withPairs ? outerPairsClass_ : outerClass_)
                                                       : (withPairs ? innerPairsClass_ : innerClass_));
@@ -283,8 +287,8 @@ private:
 class Decoder {
 public:
     Decoder(const NrbfDocument& doc, PlayerInfoLayout* layout)
-        : doc_(doc), layout_(layout), checked_(doc.classCount(), kUnchecked),
-          positions_(doc.classCount() * kSlots, kUnknown) {}
+            : doc_(doc), layout_(layout), checked_(doc.classCount(), kUnchecked),
+              positions_(doc.classCount() * kSlots, kUnknown) {}
 
     PlayerInfo run() {
         const NrbfObject& root = doc_.root();
@@ -314,7 +318,6 @@ public:
 private:
     static constexpr int8_t kUnchecked = -1;
     static constexpr int32_t kUnknown = -2;
-
 
     // Members the decoder looks up in many objects; their positions are found once per class.
     enum Slot : uint8_t { Items, Size, ListVersion, Version, Comparer, HashSize, Pairs, Key, Value, kSlots, kNoSlot };
@@ -355,7 +358,8 @@ private:
     // The class object a value refers to, checked against the expected type; nullptr for null.
     // expected: the name without assemblies; usual: the name as .NET Framework and Mono write it.
     template <class Where>
-    const NrbfObject* classObject(const NrbfValue& v, const std::string& expected, const std::string& usual, Where what) {
+    const NrbfObject* classObject(const NrbfValue& v, const std::string& expected, const std::string& usual,
+                                  Where what) {
         if (v.isNull()) return nullptr;
         const NrbfObject* o = doc_.resolve(v);
         if (!o || o->kind != NrbfObjectKind::Class) throw ProfileFormatError(what() + " is not an object of a class");
@@ -390,7 +394,8 @@ private:
             throw ProfileFormatError(std::string(name) + "._size " + std::to_string(size) + " does not fit its " +
                                      std::to_string(elements.size()) + " items");
         std::vector<int32_t> out(static_cast<size_t>(size));
-        for (int32_t i = 0; i < size; ++i) out[static_cast<size_t>(i)] = static_cast<int32_t>(elements[i].signedValue());
+        for (int32_t i = 0; i < size; ++i)
+            out[static_cast<size_t>(i)] = static_cast<int32_t>(elements[i].signedValue());
         if (state) *state = NetListState{static_cast<int32_t>(elements.size()), version};
         itemsId = items->id;
         return out;
@@ -431,17 +436,18 @@ private:
         MissionMedalMap map;
         DistinctKeys keys;
         size_t count = 0;
-        NetDictionaryState state = pairs(*o, named("mapMedalCountMap"), kOuterPairSimple, kOuterPairName, count, [&](const NrbfObject& pair) {
-            int32_t key = int32Member(pair, "key", named("mapMedalCountMap entry"), Key);
-            if (map.size() == 0) {
-                map.reserve(count);
-                keys.expect(count);
-            }
-            if (!keys.fresh(map, key))
-                throw ProfileFormatError("mapMedalCountMap holds the key " + std::to_string(key) + " twice");
-            map.appendNew(key, std::nullopt);
-            inner(member(pair, "value", entryOf(key), Value), key, (map.end() - 1)->second);
-        });
+        NetDictionaryState state =
+            pairs(*o, named("mapMedalCountMap"), kOuterPairSimple, kOuterPairName, count, [&](const NrbfObject& pair) {
+                int32_t key = int32Member(pair, "key", named("mapMedalCountMap entry"), Key);
+                if (map.size() == 0) {
+                    map.reserve(count);
+                    keys.expect(count);
+                }
+                if (!keys.fresh(map, key))
+                    throw ProfileFormatError("mapMedalCountMap holds the key " + std::to_string(key) + " twice");
+                map.appendNew(key, std::nullopt);
+                inner(member(pair, "value", entryOf(key), Value), key, (map.end() - 1)->second);
+            });
         if (layout_) layout_->mapMedalCountMap = state;
         return map;
     }
@@ -454,26 +460,27 @@ private:
         MedalMap& map = out.emplace();
         DistinctKeys keys;
         size_t count = 0;
-        NetDictionaryState state = pairs(*o, where, kInnerPairSimple, kInnerPairName, count, [&](const NrbfObject& pair) {
-            auto entry = [&where] { return where() + " entry"; };
-            int32_t key = int32Member(pair, "key", entry, Key);
-            const NrbfValue& value = member(pair, "value", entry, Value);
-            if (!value.is(NrbfPrimitiveType::Boolean))
-                throw ProfileFormatError(where() + "[" + std::to_string(key) + "] is not a boolean");
-            if (map.size() == 0) {
-                map.reserve(count);
-                keys.expect(count);
-            }
-            if (!keys.fresh(map, key))
-                throw ProfileFormatError(where() + " holds the key " + std::to_string(key) + " twice");
-            map.appendNew(key, value.boolValue());
-        });
+        NetDictionaryState state =
+            pairs(*o, where, kInnerPairSimple, kInnerPairName, count, [&](const NrbfObject& pair) {
+                auto entry = [&where] { return where() + " entry"; };
+                int32_t key = int32Member(pair, "key", entry, Key);
+                const NrbfValue& value = member(pair, "value", entry, Value);
+                if (!value.is(NrbfPrimitiveType::Boolean))
+                    throw ProfileFormatError(where() + "[" + std::to_string(key) + "] is not a boolean");
+                if (map.size() == 0) {
+                    map.reserve(count);
+                    keys.expect(count);
+                }
+                if (!keys.fresh(map, key))
+                    throw ProfileFormatError(where() + " holds the key " + std::to_string(key) + " twice");
+                map.appendNew(key, value.boolValue());
+            });
         if (layout_) layout_->medalMaps.emplace_back(missionKey, state);
     }
 
     const NrbfDocument& doc_;
     PlayerInfoLayout* layout_;
-    std::vector<int8_t> checked_; // per class of the document: its name was the expected one (1), not (0)
+    std::vector<int8_t> checked_;    // per class of the document: its name was the expected one (1), not (0)
     std::vector<int32_t> positions_; // per class and Slot: the member's position, -1 none, kUnknown
 };
 

@@ -10,8 +10,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-const char* const kMembers[] = {"coin",           "medal",           "tankIndex",       "currentMissionIndex",
-                                "unlockedTankList", "unlockedMapList", "mapMedalCountMap"};
+const char* const kMembers[] = {
+    "coin", "medal", "tankIndex", "currentMissionIndex", "unlockedTankList", "unlockedMapList", "mapMedalCountMap"};
 
 Json listJson(const std::optional<std::vector<int32_t>>& list) {
     if (!list) return nullptr;

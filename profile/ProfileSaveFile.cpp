@@ -16,7 +16,7 @@ namespace tb {
 ProfileSaveFile::ProfileSaveFile() : ProfileSaveFile(DataDirectory::path()) {}
 
 ProfileSaveFile::ProfileSaveFile(std::filesystem::path dataDirectory)
-    : folder_(std::move(dataDirectory) / kFolderName), dataPath_(folder_ / kFileName) {}
+        : folder_(std::move(dataDirectory) / kFolderName), dataPath_(folder_ / kFileName) {}
 
 PlayerInfo ProfileSaveFile::loadFile(const std::filesystem::path& file, PlayerInfoLayout* layout) {
     std::vector<uint8_t> bytes = AtomicFile::read(file, kMaxFileBytes);
@@ -74,9 +74,10 @@ PlayerInfo ProfileSaveFile::openOrCreate() {
     if (ec) Log::error("cannot create folder " + folder_.string() + ": " + ec.message());
     AtomicFile::removeStaleTemporaries(dataPath_);
 
-    struct stat st{};
+    struct stat st {};
     // A link to nothing is no file yet: the first save creates its target.
-    const bool exists = ::lstat(dataPath_.c_str(), &st) == 0 && !(S_ISLNK(st.st_mode) && ::stat(dataPath_.c_str(), &st) != 0);
+    const bool exists =
+        ::lstat(dataPath_.c_str(), &st) == 0 && !(S_ISLNK(st.st_mode) && ::stat(dataPath_.c_str(), &st) != 0);
     if (exists) {
         Log::info("load playerInfo from data file");
         std::string undecodable;
@@ -102,7 +103,8 @@ PlayerInfo ProfileSaveFile::openOrCreate() {
             aside = "moved aside to " + SetAsideFile::move(dataPath_).string();
         } catch (const StorageError& moveError) {
             keptBecause_ = moveError.what();
-            aside = std::string("could not move it aside (") + moveError.what() + "), so it is kept and not overwritten";
+            aside =
+                std::string("could not move it aside (") + moveError.what() + "), so it is kept and not overwritten";
         }
         Log::error("save file " + dataPath_.string() + " is unreadable (" + undecodable + "); " + aside +
                    "; starting a fresh profile");

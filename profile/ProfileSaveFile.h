@@ -35,8 +35,8 @@ namespace tb {
 
 class ProfileSaveFile {
 public:
-    static constexpr const char* kFolderName = "Data";      // PlayeDataManager.folderName
-    static constexpr const char* kFileName = "data.bin";    // PlayeDataManager.fileExtension
+    static constexpr const char* kFolderName = "Data";   // PlayeDataManager.folderName
+    static constexpr const char* kFileName = "data.bin"; // PlayeDataManager.fileExtension
     // A profile is a few kilobytes; a file above this is refused unread.
     static constexpr size_t kMaxFileBytes = size_t{4} << 20;
 

@@ -12,7 +12,9 @@ void SaveFileSettings::describe(FieldVisitor& f) { f.field("libraryName", librar
 std::shared_ptr<SaveFileSettings> SaveFileSettings::loadAsset(const std::string& path, std::string& error) {
     // A settings record, not a list: read whole, with no entries to count.
     auto settings = std::make_shared<SaveFileSettings>();
-    if (!CatalogFile::read(path, [&](FieldVisitor& f) { settings->describe(f); }, error)) return nullptr;
+    if (!CatalogFile::read(
+            path, [&](FieldVisitor& f) { settings->describe(f); }, error))
+        return nullptr;
     return settings;
 }
 

@@ -33,8 +33,8 @@ void BM_FrameOverheadPerComponent(benchmark::State& state) {
     runtime.frame(0.0f);
     for (auto _ : state) runtime.frame(0.0f);
     state.SetItemsProcessed(state.iterations() * n);
-    state.counters["ns_per_component"] =
-        benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_per_component"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_FrameOverheadPerComponent)->Arg(1000)->Arg(10000);
 

@@ -99,9 +99,11 @@ void BM_WindowedMission1(benchmark::State& state) {
         g_clock.started = Clock::now();
         if (tb::runGame(options, hooks) != 0) state.SkipWithError("the game could not open its window");
         const auto& f = g_clock.frames;
-        if (f.size() > 1) firstFrameMs.push_back(std::chrono::duration<double, std::milli>(f[1] - g_clock.started).count());
+        if (f.size() > 1)
+            firstFrameMs.push_back(std::chrono::duration<double, std::milli>(f[1] - g_clock.started).count());
         // The first frames load and warm up; the rest is the briefing and the fight.
-        for (size_t i = 11; i < f.size(); ++i) frameMs.push_back(std::chrono::duration<double, std::milli>(f[i] - f[i - 1]).count());
+        for (size_t i = 11; i < f.size(); ++i)
+            frameMs.push_back(std::chrono::duration<double, std::milli>(f[i] - f[i - 1]).count());
     }
     state.counters["frame_p50_ms"] = percentile(frameMs, 0.5);
     state.counters["frame_p99_ms"] = percentile(frameMs, 0.99);

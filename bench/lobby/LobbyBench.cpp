@@ -27,7 +27,8 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 fs::path benchDir(const char* what) {
-    return fs::temp_directory_path() / (std::string("tankbattle-bench-lobby-") + what + "-" + std::to_string(::getpid()));
+    return fs::temp_directory_path() /
+           (std::string("tankbattle-bench-lobby-") + what + "-" + std::to_string(::getpid()));
 }
 
 Clock::time_point g_started;
@@ -60,7 +61,8 @@ void BM_LobbyStartToFirstFrame(benchmark::State& state) {
         g_frames.clear();
         g_started = Clock::now();
         if (tb::runGame(options, hooks) != 0) state.SkipWithError("the game could not open its window");
-        if (g_frames.size() > 1) firstFrameMs.push_back(std::chrono::duration<double, std::milli>(g_frames[1] - g_started).count());
+        if (g_frames.size() > 1)
+            firstFrameMs.push_back(std::chrono::duration<double, std::milli>(g_frames[1] - g_started).count());
     }
     std::sort(firstFrameMs.begin(), firstFrameMs.end());
     if (!firstFrameMs.empty()) state.counters["first_frame_ms"] = firstFrameMs[firstFrameMs.size() / 2];

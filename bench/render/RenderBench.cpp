@@ -51,7 +51,8 @@ Context& context() {
             o.keepLastFrame = keep == 1;
             ctx.renderers[keep] = std::make_unique<tb::Renderer>(o);
         }
-        std::fprintf(stderr, "bench_render: %s on %s\n", ctx.window->glVersion().c_str(), ctx.window->glRenderer().c_str());
+        std::fprintf(stderr, "bench_render: %s on %s\n", ctx.window->glVersion().c_str(),
+                     ctx.window->glRenderer().c_str());
         return ctx;
     }();
     return c;
@@ -118,7 +119,17 @@ void levelsBySize(benchmark::internal::Benchmark* b) {
     for (int height : {720, 480})
         for (int level = 1; level <= 5; ++level) b->Args({level, 0, height});
 }
-BENCHMARK(BM_MissionFrame)->ArgNames({"quality", "keep", "height"})->Apply(levelsBySize)->Iterations(200)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_MissionFrame)->ArgNames({"quality", "keep", "height"})->Args({3, 1, 720})->Iterations(100)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MissionFrame)
+    ->ArgNames({"quality", "keep", "height"})
+    ->Apply(levelsBySize)
+    ->Iterations(200)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MissionFrame)
+    ->ArgNames({"quality", "keep", "height"})
+    ->Args({3, 1, 720})
+    ->Iterations(100)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

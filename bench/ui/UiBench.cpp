@@ -37,7 +37,8 @@ void buildScene(Runtime& rt, int panels) {
             GameObject* icon = element(rt, panel, 20, 20.0f + row * 44, 40, 40);
             icon->addComponent<Image>();
             GameObject* label = element(rt, panel, 70, 20.0f + row * 44, 380, 40);
-            label->addComponent<Text>()->text = "Objective <color=#FFD24A>" + std::to_string(row) + "</color> reward 250";
+            label->addComponent<Text>()->text =
+                "Objective <color=#FFD24A>" + std::to_string(row) + "</color> reward 250";
             GameObject* button = element(rt, panel, 470, 20.0f + row * 44, 110, 40);
             button->addComponent<Image>();
             button->addComponent<Button>();

@@ -12,8 +12,8 @@ struct AdClipRequest {
 };
 
 struct AdClipOutcome {
-    bool shown = false;             // false: there was nothing that could be shown
-    bool completed = false;         // watched to the end
+    bool shown = false;     // false: there was nothing that could be shown
+    bool completed = false; // watched to the end
     bool callToActionClicked = false;
 };
 

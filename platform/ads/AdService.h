@@ -20,5 +20,4 @@ public:
     virtual void show(const std::string& placementId, ShowOptions options) = 0;
 };
 
-
 } // namespace tb

@@ -40,7 +40,8 @@ struct Reader {
     bool seconds(const json& parent, const char* key, const std::string& field, double& out) {
         auto it = parent.find(key);
         if (it == parent.end()) return true;
-        if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 1.0 || it->get<double>() > 120.0)
+        if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() < 1.0 ||
+            it->get<double>() > 120.0)
             return fail(field, "must be a number of seconds from 1 to 120");
         out = it->get<double>();
         return true;
@@ -125,7 +126,8 @@ bool AdSettings::fromJson(const json& doc, AdSettings& out, std::string& error) 
         s.rewardCoins = it->get<int>();
     }
     if (auto it = doc.find("musicDuckDb"); it != doc.end()) {
-        if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() > 0.0 || it->get<double>() < -80.0)
+        if (!it->is_number() || !std::isfinite(it->get<double>()) || it->get<double>() > 0.0 ||
+            it->get<double>() < -80.0)
             return r.fail("musicDuckDb", "must be a level from -80 to 0 dB");
         s.musicDuckDb = it->get<float>();
     }

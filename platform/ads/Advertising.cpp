@@ -53,9 +53,9 @@ void Advertising::installForTests(AdService* service, AdNetworkPlugin* plugin) {
 
 const char* showResultName(ShowResult result) {
     switch (result) {
-        case ShowResult::Failed: return "failed";
-        case ShowResult::Skipped: return "skipped";
-        case ShowResult::Finished: return "finished";
+    case ShowResult::Failed: return "failed";
+    case ShowResult::Skipped: return "skipped";
+    case ShowResult::Finished: return "finished";
     }
     return "?";
 }

@@ -5,7 +5,7 @@
 namespace tb {
 
 HouseAdService::HouseAdService(const AdSettings& settings, AdClipPlayer* const* player)
-    : settings_(settings.houseAds), duckDb_(settings.musicDuckDb), player_(player) {}
+        : settings_(settings.houseAds), duckDb_(settings.musicDuckDb), player_(player) {}
 
 bool HouseAdService::isReady(const std::string& placementId) const {
     AdClipPlayer* player = player_ ? *player_ : nullptr;

@@ -6,7 +6,7 @@
 namespace tb {
 
 LocalAdNetwork::LocalAdNetwork(const AdSettings& settings, AdClipPlayer* const* player)
-    : settings_(settings.network), duckDb_(settings.musicDuckDb), player_(player) {}
+        : settings_(settings.network), duckDb_(settings.musicDuckDb), player_(player) {}
 
 void LocalAdNetwork::init(const std::string& appId) {
     if (!settings_.enabled) {

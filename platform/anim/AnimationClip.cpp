@@ -55,8 +55,8 @@ glm::quat smoothValue(const std::vector<Keyframe<glm::quat>>& k, std::size_t i, 
 
 template <class T>
 KeyframeTrack<T>& KeyframeTrack<T>::add(float time, const T& value) {
-    auto it = std::upper_bound(keys.begin(), keys.end(), time,
-                               [](float t, const Keyframe<T>& k) { return t < k.time; });
+    auto it =
+        std::upper_bound(keys.begin(), keys.end(), time, [](float t, const Keyframe<T>& k) { return t < k.time; });
     keys.insert(it, Keyframe<T>{time, value});
     return *this;
 }
@@ -70,8 +70,7 @@ T KeyframeTrack<T>::sample(float t) const {
     if (keys.size() == 1 || t <= keys.front().time) return keys.front().value;
     if (t >= keys.back().time) return keys.back().value;
     // Last key at or before t.
-    auto it = std::upper_bound(keys.begin(), keys.end(), t,
-                               [](float x, const Keyframe<T>& k) { return x < k.time; });
+    auto it = std::upper_bound(keys.begin(), keys.end(), t, [](float x, const Keyframe<T>& k) { return x < k.time; });
     std::size_t i = static_cast<std::size_t>(it - keys.begin()) - 1;
     const Keyframe<T>& a = keys[i];
     const Keyframe<T>& b = keys[i + 1];

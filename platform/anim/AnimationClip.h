@@ -70,7 +70,7 @@ struct SampledPose {
 class AnimationClip {
 public:
     std::string name;
-    bool loop = false;     // loop: time wraps at length(); else the last pose holds
+    bool loop = false;           // loop: time wraps at length(); else the last pose holds
     float lengthOverride = 0.0f; // > 0: the clip's length; else the last key time of any track
 
     ClipBinding& binding(const std::string& path); // found or added

@@ -25,11 +25,11 @@ public:
             f.field("rotation", rotation);
         }
     };
-    std::vector<Key> keys;            // local pose over time
-    std::string startParameter;       // the clip waits until this float parameter is > 0 ("" plays at once)
+    std::vector<Key> keys;      // local pose over time
+    std::string startParameter; // the clip waits until this float parameter is > 0 ("" plays at once)
     float speed = 1.0f;
-    bool loop = false;                // wrap at the last key (a spinning rotor); else the last key holds
-    bool smooth = true;               // ease in and out of every key; false: constant rate between keys
+    bool loop = false;  // wrap at the last key (a spinning rotor); else the last key holds
+    bool smooth = true; // ease in and out of every key; false: constant rate between keys
     // Keys are offsets in the frame of the pose the object has when the clip starts (a flight that
     // begins wherever the object was placed); false: keys are the local pose itself.
     bool relative = false;

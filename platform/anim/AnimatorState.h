@@ -57,7 +57,7 @@ public:
     AnimatorPhase phase() const { return phase_; }
     bool isPlaying() const { return enabled_ && phase_ == AnimatorPhase::Playing; }
     float time() const { return time_; } // seconds since the clip started (not wrapped)
-    bool finished() const; // a non-looping clip that has reached its end
+    bool finished() const;               // a non-looping clip that has reached its end
 
     // The poses at the current time (empty while waiting or without a clip).
     void sample(std::vector<SampledPose>& out) const;

@@ -74,9 +74,7 @@ void ParticleEmitter::emitOne(float ageAdvance) {
     glm::vec3 pos(0.0f);
     glm::vec3 dir(0.0f, 0.0f, 1.0f);
     switch (desc_.shape) {
-    case EmitterShape::Point:
-        dir = rng_.unitVector();
-        break;
+    case EmitterShape::Point: dir = rng_.unitVector(); break;
     case EmitterShape::Sphere:
     case EmitterShape::Hemisphere:
         dir = rng_.unitVector();
@@ -146,8 +144,9 @@ void ParticleEmitter::update(float dt) {
             if (burstFired_[b]) continue;
             if (burst.time < segEnd) {
                 burstFired_[b] = true;
-                int n = burst.count <= 0 ? 0
-                        : std::max(1, static_cast<int>(std::lround(static_cast<float>(burst.count) * countScale_)));
+                int n = burst.count <= 0
+                            ? 0
+                            : std::max(1, static_cast<int>(std::lround(static_cast<float>(burst.count) * countScale_)));
                 if (countScale_ <= 0.0f) n = 0;
                 emit(n, std::max(0.0f, segEnd - std::max(segStart, burst.time)) + after);
             }

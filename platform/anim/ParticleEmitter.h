@@ -49,21 +49,21 @@ struct ParticleBurst {
 
 // Authored settings of an effect; defaults mirror the usual runtime defaults.
 struct ParticleEmitterDesc {
-    float duration = 5.0f;       // seconds
+    float duration = 5.0f; // seconds
     bool looping = true;
-    float startDelay = 0.0f;     // seconds after play() before the system time starts
+    float startDelay = 0.0f; // seconds after play() before the system time starts
     int maxParticles = 1000;
-    float rateOverTime = 10.0f;  // particles per second while emitting
+    float rateOverTime = 10.0f; // particles per second while emitting
     std::vector<ParticleBurst> bursts;
     FloatRange startLifetime{5.0f};
     FloatRange startSpeed{5.0f};
     FloatRange startSize{1.0f};
     glm::vec4 startColor{1.0f};
-    glm::vec4 startColor2{1.0f}; // start colour is a random mix of startColor and startColor2
-    glm::vec3 gravity{0.0f};     // world units per second squared, in world space
-    float damping = 0.0f;        // velocity loss per second (0 = none): v *= exp(-damping * dt)
-    float sizeOverLifeStart = 1.0f; // size multiplier at birth ...
-    float sizeOverLifeEnd = 1.0f;   // ... and at death, linear in between
+    glm::vec4 startColor2{1.0f};        // start colour is a random mix of startColor and startColor2
+    glm::vec3 gravity{0.0f};            // world units per second squared, in world space
+    float damping = 0.0f;               // velocity loss per second (0 = none): v *= exp(-damping * dt)
+    float sizeOverLifeStart = 1.0f;     // size multiplier at birth ...
+    float sizeOverLifeEnd = 1.0f;       // ... and at death, linear in between
     glm::vec4 colorOverLifeStart{1.0f}; // colour multiplier at birth ...
     glm::vec4 colorOverLifeEnd{1.0f};   // ... and at death
     EmitterShape shape = EmitterShape::Cone;
@@ -119,7 +119,7 @@ public:
     bool isEmitting() const { return emitting_; }
     bool isAlive() const { return emitting_ || !particles_.empty(); }
     int aliveCount() const { return static_cast<int>(particles_.size()); }
-    float time() const { return time_; }         // system time within the current loop
+    float time() const { return time_; }           // system time within the current loop
     float totalTime() const { return totalTime_; } // seconds since play (after the start delay)
 
     const std::vector<Particle>& particles() const { return particles_; }

@@ -13,9 +13,9 @@ namespace tb {
 
 class ParticleSystem : public Component {
 public:
-    float duration = 1.0f;     // seconds of emission per play
+    float duration = 1.0f; // seconds of emission per play
     bool loop = false;
-    bool playOnAwake = false; // plays at every activation
+    bool playOnAwake = false;   // plays at every activation
     float emissionRate = 20.0f; // particles per second
     int burst = 0;              // particles at the start of each play
     float startLifetime = 1.0f;
@@ -25,16 +25,16 @@ public:
     glm::vec4 startColor{1.0f, 0.8f, 0.3f, 1.0f};
     glm::vec4 endColor{0.3f, 0.3f, 0.3f, 0.0f};
     float gravity = 0.0f;
-    float spread = 1.0f;        // 0: along the object's forward, 1: every direction
+    float spread = 1.0f; // 0: along the object's forward, 1: every direction
     float shapeRadius = 0.2f;
     float damping = 0.0f;
-    float additive = 0.0f;      // 0: smoke (blended), 1: glow (fire, sparks)
-    int seed = 1;               // mixed with the run's seed
+    float additive = 0.0f; // 0: smoke (blended), 1: glow (fire, sparks)
+    int seed = 1;          // mixed with the run's seed
     void describe(FieldVisitor& f) override;
 
     void play();
-    void stop();                // stops emitting; live particles fade out
-    bool isPlaying() const;     // emitting or with live particles
+    void stop();            // stops emitting; live particles fade out
+    bool isPlaying() const; // emitting or with live particles
     int particleCount() const;
 
     void awake() override;

@@ -100,9 +100,15 @@ bool pumpEvents(Frontend& fe, EventSystem& events) {
                 events.pointerUp(-1, {float(e.button.x), float(e.button.y)});
             break;
         // Fingers report normalised positions; each finger is its own pointer.
-        case SDL_FINGERDOWN: events.pointerDown(int(e.tfinger.fingerId), {e.tfinger.x * size.x, e.tfinger.y * size.y}); break;
-        case SDL_FINGERMOTION: events.pointerMove(int(e.tfinger.fingerId), {e.tfinger.x * size.x, e.tfinger.y * size.y}); break;
-        case SDL_FINGERUP: events.pointerUp(int(e.tfinger.fingerId), {e.tfinger.x * size.x, e.tfinger.y * size.y}); break;
+        case SDL_FINGERDOWN:
+            events.pointerDown(int(e.tfinger.fingerId), {e.tfinger.x * size.x, e.tfinger.y * size.y});
+            break;
+        case SDL_FINGERMOTION:
+            events.pointerMove(int(e.tfinger.fingerId), {e.tfinger.x * size.x, e.tfinger.y * size.y});
+            break;
+        case SDL_FINGERUP:
+            events.pointerUp(int(e.tfinger.fingerId), {e.tfinger.x * size.x, e.tfinger.y * size.y});
+            break;
         default: Input::handleSdlEvent(e); break;
         }
     }

@@ -36,7 +36,8 @@ bool InputScript::parse(const std::string& text, const std::string& label, Input
         try {
             size_t used = 0;
             e.time = std::stod(timeWord, &used);
-            if (used != timeWord.size() || !std::isfinite(e.time) || e.time < 0) return bad("bad time " + quoted(timeWord));
+            if (used != timeWord.size() || !std::isfinite(e.time) || e.time < 0)
+                return bad("bad time " + quoted(timeWord));
         } catch (...) {
             return bad("bad time " + quoted(timeWord));
         }
@@ -52,7 +53,8 @@ bool InputScript::parse(const std::string& text, const std::string& label, Input
             if (!(words >> e.pointer)) return bad("up needs a pointer");
         } else if (verb == "key") {
             std::string dir;
-            if (!(words >> dir >> e.name) || (dir != "down" && dir != "up")) return bad("key needs down|up and a key name");
+            if (!(words >> dir >> e.name) || (dir != "down" && dir != "up"))
+                return bad("key needs down|up and a key name");
             e.kind = dir == "down" ? InputEvent::Kind::KeyDown : InputEvent::Kind::KeyUp;
         } else if (verb == "axis") {
             e.kind = InputEvent::Kind::Axis;

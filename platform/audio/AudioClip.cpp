@@ -30,7 +30,7 @@ void put32(std::string& s, uint32_t v) {
 } // namespace
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
-    : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {
+        : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {
     if (channels_ != 1 && channels_ != 2)
         throw AudioClipError("audio clip '" + name_ + "': " + std::to_string(channels_) +
                              " channels (only mono and stereo are supported)");
@@ -42,7 +42,8 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
 }
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::string encoded)
-    : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), lazy_(true), encoded_(std::move(encoded)) {
+        : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), lazy_(true),
+          encoded_(std::move(encoded)) {
     if (channels_ != 1 && channels_ != 2)
         throw AudioClipError("audio clip '" + name_ + "': " + std::to_string(channels_) +
                              " channels (only mono and stereo are supported)");
@@ -102,8 +103,9 @@ AudioClipPtr AudioClip::load(const std::filesystem::path& path) {
         } else if (std::memcmp(chunk, "data", 4) == 0) {
             data = b + body;
             dataSize = std::min(chunkSize, size - std::min(body, size));
-            if (dataSize < chunkSize) fail(path, "truncated sample data (" + std::to_string(dataSize) + " of " +
-                                                     std::to_string(chunkSize) + " bytes)");
+            if (dataSize < chunkSize)
+                fail(path, "truncated sample data (" + std::to_string(dataSize) + " of " + std::to_string(chunkSize) +
+                               " bytes)");
         }
         pos = body + chunkSize + (chunkSize & 1);
     }

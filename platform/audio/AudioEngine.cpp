@@ -12,7 +12,7 @@
 namespace tb {
 
 AudioEngine::AudioEngine(AudioMixer& mixer, int maxSources)
-    : mixer_(mixer), renderer_(std::make_unique<AudioRenderer>(mixer, maxSources)) {
+        : mixer_(mixer), renderer_(std::make_unique<AudioRenderer>(mixer, maxSources)) {
     const int n = renderer_->maxSources();
     freeSlots_.reserve(size_t(n));
     for (int i = n - 1; i >= 0; --i) freeSlots_.push_back(i);

@@ -73,7 +73,7 @@ public:
 private:
     friend class AudioSource;
 
-    int acquireSlot();            // -1 when all are taken (one Log::error)
+    int acquireSlot(); // -1 when all are taken (one Log::error)
     void releaseSlot(int slot);
     void send(AudioCommand&& command);
     uint32_t endedPlayId(int slot) const;

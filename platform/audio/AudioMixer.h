@@ -52,10 +52,10 @@ public:
     static const char* groupName(AudioGroup group);
 
 private:
-    std::array<float, kGroupCount> levelDb_{};                // main thread
-    std::array<float, kGroupCount> duckDb_{};                 // main thread
-    std::array<std::atomic<float>, kGroupCount> gain_;       // linear, read by the audio thread
-    std::array<std::atomic<float>, kGroupCount> duckGain_;   // linear, read by the audio thread
+    std::array<float, kGroupCount> levelDb_{};             // main thread
+    std::array<float, kGroupCount> duckDb_{};              // main thread
+    std::array<std::atomic<float>, kGroupCount> gain_;     // linear, read by the audio thread
+    std::array<std::atomic<float>, kGroupCount> duckGain_; // linear, read by the audio thread
 };
 
 } // namespace tb

@@ -17,9 +17,9 @@ void releaseClip(SpscRing<AudioClipPtr>& ring, AudioClipPtr& clip) {
 } // namespace
 
 AudioRenderer::AudioRenderer(const AudioMixer& mixer, int maxSources)
-    : mixer_(mixer), commands_(8192), released_(8192),
-      ended_(std::make_unique<std::atomic<uint32_t>[]>(size_t(std::max(maxSources, 1)))),
-      sources_(size_t(std::max(maxSources, 1))) {
+        : mixer_(mixer), commands_(8192), released_(8192),
+          ended_(std::make_unique<std::atomic<uint32_t>[]>(size_t(std::max(maxSources, 1)))),
+          sources_(size_t(std::max(maxSources, 1))) {
     for (size_t i = 0; i < sources_.size(); ++i) ended_[i].store(0, std::memory_order_relaxed);
     active_.reserve(sources_.size());
 }

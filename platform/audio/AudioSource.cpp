@@ -8,8 +8,8 @@ namespace tb {
 AudioSource::AudioSource(AudioEngine& engine) : engine_(&engine), slot_(engine.acquireSlot()) { sendReset(); }
 
 AudioSource::AudioSource(const AudioSource& other)
-    : engine_(other.engine_), slot_(other.engine_->acquireSlot()), clip_(other.clip_), volume_(other.volume_),
-      pitch_(other.pitch_), loop_(other.loop_), group_(other.group_) {
+        : engine_(other.engine_), slot_(other.engine_->acquireSlot()), clip_(other.clip_), volume_(other.volume_),
+          pitch_(other.pitch_), loop_(other.loop_), group_(other.group_) {
     sendReset();
 }
 

@@ -16,7 +16,7 @@ class AudioSource;
 class AudioSourceComponent : public Component {
 public:
     Asset<AudioClip> clip;
-    float volume = 1.0f;  // negative values act as silence
+    float volume = 1.0f; // negative values act as silence
     float pitch = 1.0f;
     bool loop = false;
     bool playOnAwake = false;

@@ -50,9 +50,7 @@ public:
     }
 
     // Approximate from either side; exact when the other side is idle.
-    bool empty() const {
-        return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire);
-    }
+    bool empty() const { return head_.load(std::memory_order_acquire) == tail_.load(std::memory_order_acquire); }
 
 private:
     std::unique_ptr<T[]> slots_;

@@ -93,7 +93,7 @@ private:
     bool enabled_ = true;
     bool awoken_ = false;
     bool started_ = false;
-    bool live_ = false;      // onEnable ran and onDisable has not yet
+    bool live_ = false; // onEnable ran and onDisable has not yet
     bool destroying_ = false;
     int listSlot_[3] = {-1, -1, -1}; // places in the runtime's fixed/update/late lists
 };

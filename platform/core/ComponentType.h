@@ -14,8 +14,8 @@ class Component;
 
 struct ComponentType {
     std::string name;
-    std::function<std::unique_ptr<Component>()> create;                   // none for abstract types
-    std::function<std::unique_ptr<Component>(const Component&)> clone;    // copies authored fields
+    std::function<std::unique_ptr<Component>()> create;                // none for abstract types
+    std::function<std::unique_ptr<Component>(const Component&)> clone; // copies authored fields
     bool hasFixedUpdate = false;
     bool hasUpdate = false;
     bool hasLateUpdate = false;

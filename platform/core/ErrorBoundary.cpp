@@ -10,9 +10,7 @@ namespace {
 constexpr std::size_t kMessageBytes = 400;
 
 // "Path/To/Object#Type", as scene dumps and references name a component.
-std::string nameOf(const Component& c) {
-    return c.gameObject().path() + "#" + c.typeName();
-}
+std::string nameOf(const Component& c) { return c.gameObject().path() + "#" + c.typeName(); }
 
 } // namespace
 
@@ -43,8 +41,7 @@ void sequenceFailed(const Component* owner, const std::exception_ptr& error) noe
     try {
         std::string who = owner ? nameOf(*owner) : std::string("a component that is gone");
         Log::error("timed sequence of " + who + " failed: " + exceptionMessage(error) + "; the sequence ends");
-    } catch (...) {
-    }
+    } catch (...) {}
 }
 
 } // namespace tb

@@ -13,7 +13,7 @@ namespace tb {
 using nlohmann::json;
 
 JsonFieldReader::JsonFieldReader(const json& node, std::string context, std::vector<PendingRef>& refs)
-    : node_(node), context_(std::move(context)), refs_(refs) {}
+        : node_(node), context_(std::move(context)), refs_(refs) {}
 
 const json* JsonFieldReader::value(const char* name) {
     if (!*name) return &node_;
@@ -46,7 +46,8 @@ void JsonFieldReader::visit(const char* name, int& v) {
     if (auto* j = value(name)) {
         if (!j->is_number_integer()) fail(name, "expected a whole number");
         auto x = j->get<long long>();
-        if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max()) fail(name, "number out of range");
+        if (x < std::numeric_limits<int>::min() || x > std::numeric_limits<int>::max())
+            fail(name, "number out of range");
         v = static_cast<int>(x);
     }
 }
@@ -187,7 +188,9 @@ void JsonFieldWriter::put(const char* name, json value) {
     else result = std::move(value);
 }
 
-void JsonFieldWriter::visit(const char* name, glm::vec2& v) { put(name, json::array({floatToJson(v.x), floatToJson(v.y)})); }
+void JsonFieldWriter::visit(const char* name, glm::vec2& v) {
+    put(name, json::array({floatToJson(v.x), floatToJson(v.y)}));
+}
 void JsonFieldWriter::visit(const char* name, glm::vec3& v) {
     put(name, json::array({floatToJson(v.x), floatToJson(v.y), floatToJson(v.z)}));
 }

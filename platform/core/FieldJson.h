@@ -89,7 +89,6 @@ bool jsonToFloat(const nlohmann::json& j, float& out);
 // Reads and parses an authored JSON file. False with `error` starting with `label` (the file as the
 // game names it, "Scenes/Lobby.json"); a syntax fault or a number out of range also names the key
 // it came after.
-bool readJsonFile(const std::filesystem::path& file, const std::string& label, nlohmann::json& out,
-                  std::string& error);
+bool readJsonFile(const std::filesystem::path& file, const std::string& label, nlohmann::json& out, std::string& error);
 
 } // namespace tb

@@ -30,7 +30,7 @@ class RefField {
 public:
     virtual ~RefField() = default;
     virtual bool isComponentRef() const = 0;
-    virtual GameObject* targetObject() const = 0;  // the referenced object (or the component's object)
+    virtual GameObject* targetObject() const = 0;   // the referenced object (or the component's object)
     virtual Component* targetComponent() const = 0; // none for object references
     // Points the reference at the object itself, or at its first component of the field's type.
     virtual bool assignObject(GameObject* object) = 0;
@@ -64,7 +64,9 @@ public:
 };
 
 template <class T>
-concept Describable = requires(T& t, FieldVisitor& v) { t.describe(v); };
+concept Describable = requires(T& t, FieldVisitor& v) {
+    t.describe(v);
+};
 
 template <class T>
 struct IsVector : std::false_type {};
@@ -77,7 +79,10 @@ template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
 
 template <class T>
-concept AssetHandle = requires(T& t) { typename T::AssetType; t.field(); };
+concept AssetHandle = requires(T& t) {
+    typename T::AssetType;
+    t.field();
+};
 
 class FieldVisitor {
 public:

@@ -43,8 +43,8 @@ std::string FileReadError::describe() const {
     return "cannot read";
 }
 
-bool readRegularFile(const std::filesystem::path& file, std::string& bytes, FileReadError& error,
-                     std::size_t maxBytes, ReadCall readCall) {
+bool readRegularFile(const std::filesystem::path& file, std::string& bytes, FileReadError& error, std::size_t maxBytes,
+                     ReadCall readCall) {
     const ReadCall readSome = readCall ? readCall : systemRead;
     bytes.clear();
     auto failed = [&](FileReadError::Kind kind, int err = 0, std::uint64_t size = 0) {

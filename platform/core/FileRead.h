@@ -15,7 +15,7 @@ namespace tb {
 struct FileReadError {
     enum class Kind { notFound, cannotOpen, cannotStat, directory, pipe, socket, notRegular, tooLarge, cannotRead };
     Kind kind = Kind::cannotRead;
-    int err = 0;           // errno of the failing call (open, fstat, read)
+    int err = 0;            // errno of the failing call (open, fstat, read)
     std::uint64_t size = 0; // tooLarge: the bytes found
     std::size_t maxBytes = 0;
 
@@ -29,8 +29,8 @@ struct FileReadError {
 using ReadCall = ssize_t (*)(int fd, void* data, std::size_t size);
 
 // The file's bytes; false with `error` when it cannot be read or holds more than `maxBytes`.
-bool readRegularFile(const std::filesystem::path& file, std::string& bytes, FileReadError& error,
-                     std::size_t maxBytes, ReadCall readCall = nullptr);
+bool readRegularFile(const std::filesystem::path& file, std::string& bytes, FileReadError& error, std::size_t maxBytes,
+                     ReadCall readCall = nullptr);
 
 // The same with the error described ("is a directory, not a file", "file not found", ...).
 bool readRegularFile(const std::filesystem::path& file, std::string& bytes, std::string& error,

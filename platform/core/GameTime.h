@@ -7,8 +7,8 @@ struct GameTime {
     static constexpr float kFixedDeltaTime = 0.02f;
     static constexpr float kMaximumDeltaTime = 1.0f / 3.0f; // a long frame is cut here
 
-    double time = 0.0;          // game clock, seconds; during a physics step, the step's time
-    float deltaTime = 0.0f;     // scaled frame time; during a physics step, kFixedDeltaTime
+    double time = 0.0;      // game clock, seconds; during a physics step, the step's time
+    float deltaTime = 0.0f; // scaled frame time; during a physics step, kFixedDeltaTime
     double unscaledTime = 0.0;
     float unscaledDeltaTime = 0.0f;
     float timeScale = 1.0f;

@@ -7,7 +7,7 @@ namespace tb {
 class TemplateRemapVisitor final : public FieldVisitor {
 public:
     TemplateRemapVisitor(const Prefab& prefab, const std::vector<std::unique_ptr<GameObject>>& copies)
-        : prefab_(prefab), copies_(copies) {}
+            : prefab_(prefab), copies_(copies) {}
 
     void visit(const char*, bool&) override {}
     void visit(const char*, int&) override {}

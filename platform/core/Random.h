@@ -14,9 +14,9 @@ public:
     explicit Pcg32(std::uint64_t seed = 1) { reseed(seed); }
     void reseed(std::uint64_t seed);
     std::uint32_t next();
-    float next01();                          // [0, 1)
+    float next01(); // [0, 1)
     float range(float lo, float hi) { return lo + (hi - lo) * next01(); }
-    glm::vec3 unitVector();                  // uniform on the unit sphere
+    glm::vec3 unitVector(); // uniform on the unit sphere
 
 private:
     std::uint64_t state_ = 0;

@@ -373,7 +373,8 @@ void Runtime::destroyNow(GameObject& object) {
     // An object created at the root and parented later is still listed there: every object of the
     // subtree leaves the list, not only its top, so no listed root outlives its object.
     auto& roots = impl_->roots;
-    roots.erase(std::remove_if(roots.begin(), roots.end(), [](GameObject* r) { return !r || !r->alive(); }), roots.end());
+    roots.erase(std::remove_if(roots.begin(), roots.end(), [](GameObject* r) { return !r || !r->alive(); }),
+                roots.end());
     // The whole subtree goes: free children before parents; nothing outside points into it.
     for (auto it = subtree.rbegin(); it != subtree.rend(); ++it) {
         GameObject* g = *it;
@@ -397,9 +398,9 @@ void Runtime::unloadScene() {
     for (RuntimeSystem* s : impl_->systems) s->sceneUnloading();
     for (GameObject* root : rootObjects())
         if (!root->keepAcrossLoads_) destroyNow(*root);
-    impl_->delayed.erase(std::remove_if(impl_->delayed.begin(), impl_->delayed.end(),
-                                        [](const Impl::Delayed& d) { return !d.object; }),
-                         impl_->delayed.end());
+    impl_->delayed.erase(
+        std::remove_if(impl_->delayed.begin(), impl_->delayed.end(), [](const Impl::Delayed& d) { return !d.object; }),
+        impl_->delayed.end());
 }
 
 bool Runtime::loadSceneNow(const std::string& path) {
@@ -429,8 +430,8 @@ bool Runtime::loadSceneNow(const std::string& path) {
     try {
         activeSceneChanged.raise(previous, activeScene_);
     } catch (...) {
-        Log::error("scene " + path + ": a handler of the scene change failed: " +
-                   exceptionMessage(std::current_exception()));
+        Log::error("scene " + path +
+                   ": a handler of the scene change failed: " + exceptionMessage(std::current_exception()));
     }
     return true;
 }

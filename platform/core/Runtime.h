@@ -80,7 +80,6 @@ public:
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
-
     // --- called by GameObject and Component ---
     void activationChanged(GameObject& object);
     void enabledChanged(Component& component);

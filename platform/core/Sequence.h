@@ -32,9 +32,7 @@ public:
         std::shared_ptr<bool> done = std::make_shared<bool>(false);
         std::exception_ptr failure; // what ended the sequence early; the runtime logs it
 
-        Sequence get_return_object() {
-            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
-        }
+        Sequence get_return_object() { return Sequence(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept {
             *done = true;

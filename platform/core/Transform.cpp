@@ -41,9 +41,7 @@ glm::vec3 Transform::lossyScale() const {
     return s;
 }
 
-void Transform::setPosition(const glm::vec3& p) {
-    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
-}
+void Transform::setPosition(const glm::vec3& p) { localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
 
 void Transform::setRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
@@ -71,9 +69,7 @@ void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
     setRotation(lookRotation(dir, worldUp));
 }
 
-void Transform::rotate(const glm::vec3& eulerDegrees) {
-    setLocalRotation(localRotation_ * eulerToQuat(eulerDegrees));
-}
+void Transform::rotate(const glm::vec3& eulerDegrees) { setLocalRotation(localRotation_ * eulerToQuat(eulerDegrees)); }
 
 void Transform::setParent(Transform* newParent, bool keepWorldPose) {
     if (newParent == parent_) return;

@@ -13,8 +13,8 @@ namespace {
 
 // One pressable thing. Changes arrive any time; beginFrame() turns them into this frame's state.
 struct ButtonState {
-    bool live = false;  // as the latest event left it
-    int presses = 0, releases = 0; // since the last frame began
+    bool live = false;                           // as the latest event left it
+    int presses = 0, releases = 0;               // since the last frame began
     bool held = false, down = false, up = false; // this frame
 
     void set(bool on) {
@@ -102,10 +102,8 @@ const ButtonState* button(const std::string& name) {
 } // namespace
 
 float getAxis(const std::string& name) {
-    if (name == "Horizontal1")
-        return strongest({keyAxis("a", "left", "d", "right"), stick().x, scriptedAxis(name)});
-    if (name == "Vertical1")
-        return strongest({keyAxis("s", "down", "w", "up"), stick().y, scriptedAxis(name)});
+    if (name == "Horizontal1") return strongest({keyAxis("a", "left", "d", "right"), stick().x, scriptedAxis(name)});
+    if (name == "Vertical1") return strongest({keyAxis("s", "down", "w", "up"), stick().y, scriptedAxis(name)});
     return 0.0f;
 }
 

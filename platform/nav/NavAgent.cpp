@@ -28,7 +28,7 @@ glm::vec3 v3(const float* p) { return glm::vec3(p[0], p[1], p[2]); }
 } // namespace
 
 NavAgent::NavAgent(NavCrowd& crowd, const glm::vec3& position, const NavAgentParams& params)
-    : crowd_(&crowd), params_(params), position_(position) {
+        : crowd_(&crowd), params_(params), position_(position) {
     crowd_->attach(this);
     glm::vec3 q;
     if (crowd_->mesh().nearestPolygon(position, crowd_->settings().placementExtents, &q)) position_ = q;
@@ -80,10 +80,8 @@ void NavAgent::removeFromCrowd() {
 void NavAgent::setEnabled(bool enabled) {
     if (enabled == enabled_) return;
     enabled_ = enabled;
-    if (enabled)
-        addToCrowd();
-    else
-        removeFromCrowd();
+    if (enabled) addToCrowd();
+    else removeFromCrowd();
 }
 
 bool NavAgent::isOnNavMesh() const {
@@ -226,8 +224,8 @@ glm::vec3 NavAgent::setPositionFromBody(const glm::vec3& p) {
     dtPolyRef visited[kMaxVisited];
     int nvisited = 0;
     glm::vec3 reached = from;
-    if (dtStatusFailed(query->moveAlongSurface(start, &from.x, &to.x, filter, &reached.x, visited, &nvisited,
-                                               kMaxVisited)) ||
+    if (dtStatusFailed(
+            query->moveAlongSurface(start, &from.x, &to.x, filter, &reached.x, visited, &nvisited, kMaxVisited)) ||
         nvisited == 0)
         return from;
     const dtPolyRef last = visited[nvisited - 1];
@@ -295,8 +293,7 @@ bool NavAgent::pathPending() const { return pending_ && index_ >= 0; }
 bool NavAgent::crowdHasPath() const {
     if (index_ < 0 || !hasDestination_ || pending_) return false;
     const int st = crowd_->detourCrowd()->getAgent(index_)->targetState;
-    return st != DT_CROWDAGENT_TARGET_NONE && st != DT_CROWDAGENT_TARGET_FAILED &&
-           st != DT_CROWDAGENT_TARGET_VELOCITY;
+    return st != DT_CROWDAGENT_TARGET_NONE && st != DT_CROWDAGENT_TARGET_FAILED && st != DT_CROWDAGENT_TARGET_VELOCITY;
 }
 
 bool NavAgent::hasPath() const { return crowdHasPath(); }
@@ -320,8 +317,8 @@ void NavAgent::refreshPath() const {
     corners_.resize(static_cast<std::size_t>(n) + 2);
     int nc = 0;
     if (dtStatusFailed(crowd_->mesh().query()->findStraightPath(c.getPos(), c.getTarget(), c.getPath(), n,
-                                                                 &corners_[0].x, nullptr, nullptr, &nc,
-                                                                 static_cast<int>(corners_.size()), 0)) ||
+                                                                &corners_[0].x, nullptr, nullptr, &nc,
+                                                                static_cast<int>(corners_.size()), 0)) ||
         nc == 0) {
         corners_.clear();
         return;
@@ -359,8 +356,7 @@ void NavAgent::beforeCrowdUpdate() {
         maxSpeed = 0.0f;
     } else if (crowdHasPath()) {
         const float slack = remainingDistance() - std::max(0.0f, params_.stoppingDistance);
-        if (slack <= kArriveEpsilon)
-            maxSpeed = 0.0f; // arrived: hold here, keeping the path
+        if (slack <= kArriveEpsilon) maxSpeed = 0.0f; // arrived: hold here, keeping the path
         else if (params_.autoBraking)
             maxSpeed = std::min(maxSpeed, std::sqrt(2.0f * std::max(0.0f, params_.acceleration) * slack));
     }
@@ -373,8 +369,8 @@ void NavAgent::afterCrowdUpdate(float dt) {
     dtCrowd* crowd = crowd_->detourCrowd();
     const dtCrowdAgent* ag = crowd->getAgent(index_);
     const int st = ag->targetState;
-    if (pending_ && (st == DT_CROWDAGENT_TARGET_VALID || st == DT_CROWDAGENT_TARGET_FAILED ||
-                     st == DT_CROWDAGENT_TARGET_NONE))
+    if (pending_ &&
+        (st == DT_CROWDAGENT_TARGET_VALID || st == DT_CROWDAGENT_TARGET_FAILED || st == DT_CROWDAGENT_TARGET_NONE))
         pending_ = false;
     if (st == DT_CROWDAGENT_TARGET_FAILED && hasDestination_) {
         // Detour gives up on a request whose corridor changed while it was searched; ask again

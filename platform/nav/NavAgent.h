@@ -42,7 +42,7 @@ struct NavAgentParams {
     float angularSpeed = 120.0f; // degrees per second, for heading
     float acceleration = 8.0f;   // units per second squared, speeding up and braking
     float stoppingDistance = 0.0f;
-    bool autoBraking = true;     // slow down before the end of the path rather than overshoot
+    bool autoBraking = true; // slow down before the end of the path rather than overshoot
     bool updateRotation = true;
     NavAvoidance avoidance = NavAvoidance::High;
 };

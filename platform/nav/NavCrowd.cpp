@@ -11,7 +11,7 @@
 namespace tb {
 
 NavCrowd::NavCrowd(std::shared_ptr<const NavMesh> mesh, const NavCrowdSettings& settings)
-    : mesh_(std::move(mesh)), settings_(settings) {
+        : mesh_(std::move(mesh)), settings_(settings) {
     settings_.maxAgents = std::max(1, settings_.maxAgents);
     settings_.maxAgentRadius = std::max(0.1f, settings_.maxAgentRadius);
     crowd_ = dtAllocCrowd();
@@ -40,7 +40,9 @@ NavCrowd::~NavCrowd() {
 
 void NavCrowd::attach(NavAgent* agent) { agents_.push_back(agent); }
 
-void NavCrowd::detach(NavAgent* agent) { agents_.erase(std::remove(agents_.begin(), agents_.end(), agent), agents_.end()); }
+void NavCrowd::detach(NavAgent* agent) {
+    agents_.erase(std::remove(agents_.begin(), agents_.end(), agent), agents_.end());
+}
 
 int NavCrowd::activeAgentCount() const {
     int n = 0;

@@ -117,20 +117,18 @@ static bool read(std::span<const std::uint8_t> bytes, std::uint64_t& hash, dtNav
     std::int32_t maxTiles = 0, maxPolys = 0;
     std::uint32_t count = 0;
     std::memset(&params, 0, sizeof(params));
-    if (!r.get(params.orig[0]) || !r.get(params.orig[1]) || !r.get(params.orig[2]) ||
-        !r.get(params.tileWidth) || !r.get(params.tileHeight) || !r.get(maxTiles) || !r.get(maxPolys) ||
-        !r.get(count))
+    if (!r.get(params.orig[0]) || !r.get(params.orig[1]) || !r.get(params.orig[2]) || !r.get(params.tileWidth) ||
+        !r.get(params.tileHeight) || !r.get(maxTiles) || !r.get(maxPolys) || !r.get(count))
         return fail(error, "truncated navmesh parameters");
-    if (maxTiles <= 0 || maxPolys <= 0 || count > static_cast<std::uint32_t>(maxTiles) ||
-        !(params.tileWidth > 0) || !(params.tileHeight > 0))
+    if (maxTiles <= 0 || maxPolys <= 0 || count > static_cast<std::uint32_t>(maxTiles) || !(params.tileWidth > 0) ||
+        !(params.tileHeight > 0))
         return fail(error, "bad navmesh parameters");
     params.maxTiles = maxTiles;
     params.maxPolys = maxPolys;
     tiles.clear();
     for (std::uint32_t i = 0; i < count; ++i) {
         std::uint32_t ref = 0, size = 0;
-        if (!r.get(ref) || !r.get(size) || bytes.size() - r.pos < size)
-            return fail(error, "truncated navmesh tile");
+        if (!r.get(ref) || !r.get(size) || bytes.size() - r.pos < size) return fail(error, "truncated navmesh tile");
         if (size < sizeof(dtMeshHeader)) return fail(error, "navmesh tile too small");
         dtMeshHeader h;
         std::memcpy(&h, bytes.data() + r.pos, sizeof(h));
@@ -227,9 +225,7 @@ int NavMesh::polygonCount() const {
     return n;
 }
 
-std::optional<glm::vec3> NavMesh::nearestPoint(const glm::vec3& p) const {
-    return nearestPoint(p, defaultExtents_);
-}
+std::optional<glm::vec3> NavMesh::nearestPoint(const glm::vec3& p) const { return nearestPoint(p, defaultExtents_); }
 
 std::optional<glm::vec3> NavMesh::nearestPoint(const glm::vec3& p, const glm::vec3& halfExtents) const {
     glm::vec3 q;
@@ -271,13 +267,12 @@ NavPath NavMesh::findPath(const glm::vec3& start, const glm::vec3& end) const {
 
     glm::vec3 target = e;
     const bool partial = polys.back() != er;
-    if (partial && dtStatusFailed(query_->closestPointOnPoly(polys.back(), &e.x, &target.x, nullptr)))
-        return path;
+    if (partial && dtStatusFailed(query_->closestPointOnPoly(polys.back(), &e.x, &target.x, nullptr))) return path;
 
     std::vector<glm::vec3> corners(kMaxPathPolygons);
     int nc = 0;
-    if (dtStatusFailed(query_->findStraightPath(&s.x, &target.x, polys.data(), n, &corners[0].x, nullptr,
-                                                nullptr, &nc, kMaxPathPolygons, 0)) ||
+    if (dtStatusFailed(query_->findStraightPath(&s.x, &target.x, polys.data(), n, &corners[0].x, nullptr, nullptr, &nc,
+                                                kMaxPathPolygons, 0)) ||
         nc == 0)
         return path;
     corners.resize(nc);
@@ -287,9 +282,7 @@ NavPath NavMesh::findPath(const glm::vec3& start, const glm::vec3& end) const {
     return path;
 }
 
-float NavMesh::pathLength(const glm::vec3& start, const glm::vec3& end) const {
-    return findPath(start, end).length();
-}
+float NavMesh::pathLength(const glm::vec3& start, const glm::vec3& end) const { return findPath(start, end).length(); }
 
 float NavMesh::surfaceHeight(dtPolyRef ref, const glm::vec3& p) const {
     float h = p.y;
@@ -340,8 +333,8 @@ glm::vec3 NavMesh::moveAlongSurface(const glm::vec3& from, const glm::vec3& to) 
     dtPolyRef visited[kMaxVisited];
     int nvisited = 0;
     glm::vec3 result = s;
-    if (dtStatusFailed(query_->moveAlongSurface(sr, &s.x, &to.x, &filter_, &result.x, visited, &nvisited,
-                                                kMaxVisited)) ||
+    if (dtStatusFailed(
+            query_->moveAlongSurface(sr, &s.x, &to.x, &filter_, &result.x, visited, &nvisited, kMaxVisited)) ||
         nvisited == 0)
         return s;
     result.y = surfaceHeight(visited[nvisited - 1], result);

@@ -49,8 +49,7 @@ public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
 
     // nullptr on malformed bytes (bad magic, version, checksum, sizes), with *error set.
-    static std::shared_ptr<NavMesh> fromBytes(std::span<const std::uint8_t> bytes,
-                                              std::string* error = nullptr);
+    static std::shared_ptr<NavMesh> fromBytes(std::span<const std::uint8_t> bytes, std::string* error = nullptr);
     ~NavMesh();
     NavMesh(const NavMesh&) = delete;
     NavMesh& operator=(const NavMesh&) = delete;
@@ -70,8 +69,7 @@ public:
     std::optional<glm::vec3> nearestPoint(const glm::vec3& p) const;
     std::optional<glm::vec3> nearestPoint(const glm::vec3& p, const glm::vec3& halfExtents) const;
     // The polygon nearest to p within the box (0 if none); *nearest gets the point on it.
-    dtPolyRef nearestPolygon(const glm::vec3& p, const glm::vec3& halfExtents,
-                             glm::vec3* nearest = nullptr) const;
+    dtPolyRef nearestPolygon(const glm::vec3& p, const glm::vec3& halfExtents, glm::vec3* nearest = nullptr) const;
     // True when p lies over or under a polygon (in XZ; its edges count) and within maxVerticalDistance
     // of its surface.
     bool isOnMesh(const glm::vec3& p, float maxVerticalDistance = 0.5f) const;

@@ -35,9 +35,8 @@ float cross2(const glm::vec2& o, const glm::vec2& a, const glm::vec2& b) {
 
 // Andrew's monotone chain; counter-clockwise in (x, z), collinear points dropped.
 std::vector<glm::vec2> convexHull(std::vector<glm::vec2> p) {
-    std::sort(p.begin(), p.end(), [](const glm::vec2& a, const glm::vec2& b) {
-        return a.x < b.x || (a.x == b.x && a.y < b.y);
-    });
+    std::sort(p.begin(), p.end(),
+              [](const glm::vec2& a, const glm::vec2& b) { return a.x < b.x || (a.x == b.x && a.y < b.y); });
     p.erase(std::unique(p.begin(), p.end()), p.end());
     if (p.size() < 3) return p;
     std::vector<glm::vec2> h(2 * p.size());
@@ -95,10 +94,8 @@ void NavMeshBuilder::addMesh(std::span<const glm::vec3> vertices, std::span<cons
     for (std::size_t t = 0; t + 2 < indices.size(); t += 3) {
         const std::uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
         if (a >= vertices.size() || b >= vertices.size() || c >= vertices.size()) continue;
-        if (mirror)
-            triangles_.insert(triangles_.end(), {base + int(a), base + int(c), base + int(b)});
-        else
-            triangles_.insert(triangles_.end(), {base + int(a), base + int(b), base + int(c)});
+        if (mirror) triangles_.insert(triangles_.end(), {base + int(a), base + int(c), base + int(b)});
+        else triangles_.insert(triangles_.end(), {base + int(a), base + int(b), base + int(c)});
         areas_.push_back(walkable ? 1 : 0);
     }
 }
@@ -139,8 +136,7 @@ void NavMeshBuilder::addBox(const glm::mat4& transform, bool walkableTop) {
     }
     const glm::vec3 centre = glm::vec3(transform * glm::vec4(0, 0, 0, 1));
     // Faces as corner index quads (in order around each face).
-    static const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2},
-                                    {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};
+    static const int faces[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 4, 6, 2}, {1, 3, 7, 5}, {0, 1, 5, 4}, {2, 6, 7, 3}};
     int topFace = 0;
     float topY = -1e30f;
     for (int f = 0; f < 6; ++f) {
@@ -254,8 +250,8 @@ std::vector<std::uint8_t> NavMeshBuilder::buildBytes(std::string* error) const {
     const NavMeshSettings& s = settings_;
     std::vector<std::uint8_t> none;
     if (areas_.empty()) return fail(error, "navmesh input has no triangles"), none;
-    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 ||
-        s.agentMaxClimb < 0 || s.vertsPerPoly < 3 || s.vertsPerPoly > DT_VERTS_PER_POLYGON || s.tileSize < 0 ||
+    if (!(s.cellSize > 0) || !(s.cellHeight > 0) || !(s.agentHeight > 0) || s.agentRadius < 0 || s.agentMaxClimb < 0 ||
+        s.vertsPerPoly < 3 || s.vertsPerPoly > DT_VERTS_PER_POLYGON || s.tileSize < 0 ||
         (s.tileSize > 0 && s.tileSize < 8))
         return fail(error, "bad navmesh settings"), none;
 
@@ -392,8 +388,8 @@ bool NavMeshBuilder::buildTile(int tx, int ty, const float* tileMin, const float
     solid.reset();
     if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf)) return fail(error, "Recast could not erode");
     for (const Volume& v : volumes_)
-        rcMarkConvexPolyArea(&ctx, v.verts.data(), static_cast<int>(v.verts.size() / 3), v.minY, v.maxY,
-                             RC_NULL_AREA, *chf);
+        rcMarkConvexPolyArea(&ctx, v.verts.data(), static_cast<int>(v.verts.size() / 3), v.minY, v.maxY, RC_NULL_AREA,
+                             *chf);
 
     bool regions = false;
     switch (s.partition) {
@@ -404,9 +400,7 @@ bool NavMeshBuilder::buildTile(int tx, int ty, const float* tileMin, const float
     case NavPartition::Monotone:
         regions = rcBuildRegionsMonotone(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea);
         break;
-    case NavPartition::Layers:
-        regions = rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea);
-        break;
+    case NavPartition::Layers: regions = rcBuildLayerRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea); break;
     }
     if (!regions) return fail(error, "Recast could not build regions");
 
@@ -418,8 +412,7 @@ bool NavMeshBuilder::buildTile(int tx, int ty, const float* tileMin, const float
     if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh))
         return fail(error, "Recast could not build the polygon mesh");
     RcPtr<rcPolyMeshDetail> dmesh(rcAllocPolyMeshDetail());
-    if (!dmesh ||
-        !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist, cfg.detailSampleMaxError, *dmesh))
         return fail(error, "Recast could not build the detail mesh");
     if (pmesh->npolys == 0) return true;
 

@@ -40,14 +40,12 @@ public:
     void addTriangle(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, bool walkable = true);
     // An indexed mesh (index triples wound as above), optionally placed by a transform. A transform
     // with a negative determinant (a mirror) has its triangles re-wound so that faces keep their side.
-    void addMesh(std::span<const glm::vec3> vertices, std::span<const std::uint32_t> indices,
-                 bool walkable = true);
+    void addMesh(std::span<const glm::vec3> vertices, std::span<const std::uint32_t> indices, bool walkable = true);
     void addMesh(std::span<const glm::vec3> vertices, std::span<const std::uint32_t> indices,
                  const glm::mat4& transform, bool walkable = true);
     // A flat quad given by its corners in order around its edge (either direction); a quad that is
     // not vertical is wound so that it faces up.
-    void addQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d,
-                 bool walkable = true);
+    void addQuad(const glm::vec3& a, const glm::vec3& b, const glm::vec3& c, const glm::vec3& d, bool walkable = true);
     // A horizontal ground rectangle: centre, size.x along X, size.y along Z.
     void addGroundQuad(const glm::vec3& center, const glm::vec2& size);
     // An axis-aligned box: centre and full size.
@@ -79,8 +77,8 @@ public:
     std::shared_ptr<NavMesh> build(std::string* error = nullptr) const;
 
     // Raw input, for tests and debug drawing.
-    const std::vector<float>& vertices() const { return vertices_; }     // x, y, z per vertex
-    const std::vector<int>& triangles() const { return triangles_; }    // 3 indices per triangle
+    const std::vector<float>& vertices() const { return vertices_; }          // x, y, z per vertex
+    const std::vector<int>& triangles() const { return triangles_; }          // 3 indices per triangle
     const std::vector<std::uint8_t>& walkableFlags() const { return areas_; } // 1 walkable, 0 not
 
 private:
@@ -91,9 +89,8 @@ private:
     int addVertex(const glm::vec3& v);
     // One tile's Recast bake into Detour tile data (empty when the tile has no walkable polygon).
     // rcAreas: per triangle, RC_WALKABLE_AREA or RC_NULL_AREA.
-    bool buildTile(int tx, int ty, const float* tileMin, const float* tileMax,
-                   const std::vector<std::uint8_t>& rcAreas, std::vector<std::uint8_t>& out,
-                   std::string* error) const;
+    bool buildTile(int tx, int ty, const float* tileMin, const float* tileMax, const std::vector<std::uint8_t>& rcAreas,
+                   std::vector<std::uint8_t>& out, std::string* error) const;
 
     NavMeshSettings settings_;
     std::vector<float> vertices_;

@@ -24,7 +24,7 @@ std::shared_ptr<NavMesh> NavMeshCache::load(std::uint64_t hash) const {
     try {
         bytes = AtomicFile::read(file, kMaxFileBytes);
     } catch (const StorageError& e) {
-        struct stat st{};
+        struct stat st {};
         // No cached mesh yet is the usual case; anything else in the file's place is worth an error.
         if (::lstat(file.c_str(), &st) == 0) Log::error("navmesh cache: ignoring " + file.string() + ": " + e.what());
         return nullptr;

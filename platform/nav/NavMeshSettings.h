@@ -15,8 +15,8 @@ enum class NavPartition : std::uint8_t {
 struct NavMeshSettings {
     // The agent the mesh is baked for: walkable areas keep agentRadius away from walls and ledges.
     float agentRadius = 1.2f;
-    float agentHeight = 2.0f;   // minimum clearance above a walkable surface
-    float agentMaxClimb = 0.4f; // largest step up or down between walkable spans
+    float agentHeight = 2.0f;    // minimum clearance above a walkable surface
+    float agentMaxClimb = 0.4f;  // largest step up or down between walkable spans
     float agentMaxSlope = 45.0f; // steepest walkable surface, degrees from horizontal
 
     // Voxels: cellSize is horizontal (radius / 4 here), cellHeight vertical (climb / 2 here).
@@ -30,9 +30,9 @@ struct NavMeshSettings {
     NavPartition partition = NavPartition::Watershed;
 
     // Polygonisation.
-    float edgeMaxLength = 12.0f;  // world units; 0 = unlimited
-    float edgeMaxError = 1.3f;    // cells, how far a simplified contour may stray from the raw one
-    int vertsPerPoly = 6;         // 3 .. 6
+    float edgeMaxLength = 12.0f;       // world units; 0 = unlimited
+    float edgeMaxError = 1.3f;         // cells, how far a simplified contour may stray from the raw one
+    int vertsPerPoly = 6;              // 3 .. 6
     float detailSampleDistance = 6.0f; // in cells; below 0.9 no detail samples are taken
     float detailSampleMaxError = 1.0f; // in cell heights
 

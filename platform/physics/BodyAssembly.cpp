@@ -257,8 +257,7 @@ void PhysicsSystem::Impl::rebuild(BodyState& b) {
     // A lone collider at the centre of mass is the body's shape itself (no compound to walk).
     b.directShape = parts == 1 && &first->collider->gameObject() == &owner &&
                     first->relRotation == glm::quat(1.0f, 0.0f, 0.0f, 0.0f);
-    b.body->setCollisionShape(b.directShape ? static_cast<btCollisionShape*>(first->shape.get())
-                                            : b.compound.get());
+    b.body->setCollisionShape(b.directShape ? static_cast<btCollisionShape*>(first->shape.get()) : b.compound.get());
     int flags = b.body->getCollisionFlags() & ~btCollisionObject::CF_NO_CONTACT_RESPONSE;
     b.body->setCollisionFlags(b.triggerOnly ? flags | btCollisionObject::CF_NO_CONTACT_RESPONSE : flags);
 

@@ -85,8 +85,8 @@ float volumeOf(const Collider::ShapeState& c) {
 void setParams(Collider::ShapeState& c, const ShapeParams& p) {
     c.params = p;
     auto isNan = [](const glm::vec3& v) { return glm::any(glm::isnan(v)); };
-    c.paramsBitwise = !isNan(p.size) && !isNan(p.center) && !isNan(p.scale) && !std::isnan(p.radius) &&
-                      !std::isnan(p.height);
+    c.paramsBitwise =
+        !isNan(p.size) && !isNan(p.center) && !isNan(p.scale) && !std::isnan(p.radius) && !std::isnan(p.height);
 }
 
 } // namespace tb::physics_internal

@@ -41,8 +41,8 @@ struct PoseMemo {
     }
     bool equals(const glm::vec3& p, const glm::quat& q) const {
         if (bitwise && sameBits(p, position) && sameBits(q, rotation)) return true;
-        return p.x == position.x && p.y == position.y && p.z == position.z && q.x == rotation.x &&
-               q.y == rotation.y && q.z == rotation.z && q.w == rotation.w;
+        return p.x == position.x && p.y == position.y && p.z == position.z && q.x == rotation.x && q.y == rotation.y &&
+               q.z == rotation.z && q.w == rotation.w;
     }
 };
 
@@ -71,8 +71,8 @@ struct Collider::ShapeState {
     bool waiting = false;
     bool objectInWorld = false;
     Rigidbody::BodyState* body = nullptr;
-    bool paramsBitwise = false;   // `params` hold no NaN: authored values compare by their bits
-    PoseMemo lastPose;            // object pose when a static collider was last placed
+    bool paramsBitwise = false; // `params` hold no NaN: authored values compare by their bits
+    PoseMemo lastPose;          // object pose when a static collider was last placed
 
     uint32_t id = 0; // the order colliders were added: queries report in this order
     std::unique_ptr<btConvexShape> shape;
@@ -84,7 +84,7 @@ struct Collider::ShapeState {
     std::unique_ptr<btCollisionObject> object;
     int childIndex = -1;
     btTransform local = btTransform::getIdentity(); // in the body's frame (centre of mass)
-    glm::vec3 relPosition{0.0f}; // pose relative to the body's object, for change checks
+    glm::vec3 relPosition{0.0f};                    // pose relative to the body's object, for change checks
     glm::quat relRotation{1.0f, 0.0f, 0.0f, 0.0f};
 
     bool isTrigger() const { return params.isTrigger; }
@@ -106,18 +106,18 @@ struct Rigidbody::BodyState {
     Rigidbody* component = nullptr;
     std::unique_ptr<btRigidBody> body;
     bool inWorld = false;
-    bool hasParts = false;      // colliders on child objects, which may move
-    bool hasFollowers = false;  // triggers beside solid colliders
+    bool hasParts = false;     // colliders on child objects, which may move
+    bool hasFollowers = false; // triggers beside solid colliders
     bool kinematicMoved = false;
-    bool moving = false;        // a dynamic body given velocity for this step's move
+    bool moving = false; // a dynamic body given velocity for this step's move
     Props props;
     float dampedDt = -1.0f; // the step duration the damping was computed for
-    PoseMemo lastPose; // transform pose at the last sync
+    PoseMemo lastPose;      // transform pose at the last sync
     std::optional<glm::vec3> movePosition;
     std::optional<glm::quat> moveRotation;
-    glm::vec3 centerOfMass{0.0f};               // in the object's frame (rotation only, world units)
-    btScalar keepLinear = 1, keepAngular = 1;   // velocity kept by this step's damping
-    glm::vec3 injectedLinear{0.0f}; // the velocity a move added for this step
+    glm::vec3 centerOfMass{0.0f};             // in the object's frame (rotation only, world units)
+    btScalar keepLinear = 1, keepAngular = 1; // velocity kept by this step's damping
+    glm::vec3 injectedLinear{0.0f};           // the velocity a move added for this step
     glm::vec3 injectedAngular{0.0f};
 
     std::unique_ptr<btCompoundShape> compound;
@@ -127,7 +127,7 @@ struct Rigidbody::BodyState {
     bool triggerOnly = false;                     // all its colliders are triggers: the body is one
     int group = 0;                                // broadphase layer bits of its solid colliders
     int mask = 0;
-    bool live = false;                            // enabled on an active object
+    bool live = false; // enabled on an active object
     bool dirty = true; // shape, mass or membership must be rebuilt before the next use
 
     bool dynamic() const { return body && !body->isStaticOrKinematicObject(); }

@@ -47,10 +47,10 @@ public:
     // Counters for tests and benchmarks.
     struct Stats {
         long steps = 0;
-        double stepSeconds = 0;   // whole physicsStep() calls
-        double bulletSeconds = 0; // of which inside Bullet's stepSimulation
+        double stepSeconds = 0;    // whole physicsStep() calls
+        double bulletSeconds = 0;  // of which inside Bullet's stepSimulation
         double contactSeconds = 0; // of which finding trigger contacts (the rest: syncing with the scene)
-        long teleports = 0;       // bodies placed where code had put their objects
+        long teleports = 0;        // bodies placed where code had put their objects
         size_t bodiesInWorld = 0;
         size_t collidersInWorld = 0;
     };

@@ -29,7 +29,7 @@ public:
     void setVelocity(const glm::vec3& v);
     glm::vec3 angularVelocity() const;
     void setAngularVelocity(const glm::vec3& w);
-    glm::vec3 position() const;   // the body's pose (same as the transform between steps)
+    glm::vec3 position() const; // the body's pose (same as the transform between steps)
     glm::quat rotation() const;
     bool kinematic() const { return isKinematic; }
     void setKinematic(bool kinematic);

@@ -37,8 +37,8 @@ bool PhysicsSystem::Impl::propsCurrent(const BodyState& b) const {
     const BodyState::Props& p = b.props;
     return std::max(rb.mass, 1e-6f) == p.mass && std::max(rb.drag, 0.0f) == p.drag &&
            std::max(rb.angularDrag, 0.0f) == p.angularDrag && rb.useGravity == p.useGravity &&
-           rb.isKinematic == p.kinematic && rb.freezeRotationX == p.freeze[0] &&
-           rb.freezeRotationY == p.freeze[1] && rb.freezeRotationZ == p.freeze[2] && b.dampedDt == stepDt;
+           rb.isKinematic == p.kinematic && rb.freezeRotationX == p.freeze[0] && rb.freezeRotationY == p.freeze[1] &&
+           rb.freezeRotationZ == p.freeze[2] && b.dampedDt == stepDt;
 }
 
 // A collider whose authored shape, trigger flag, scale or layer changed is built anew.
@@ -144,8 +144,7 @@ void PhysicsSystem::Impl::placeFollowers(BodyState& b, bool forStep) {
 }
 
 void PhysicsSystem::Impl::beginMove(BodyState& b, const Pose& current, float dt) {
-    Pose target{b.movePosition.value_or(current.position),
-                glm::normalize(b.moveRotation.value_or(current.rotation))};
+    Pose target{b.movePosition.value_or(current.position), glm::normalize(b.moveRotation.value_or(current.rotation))};
     b.movePosition.reset();
     b.moveRotation.reset();
     const btVector3 goal = toBt(target.position + target.rotation * b.centerOfMass);

@@ -19,7 +19,7 @@ public:
 
     // Screen pixels, origin bottom left, +y up; z is the distance in front of the camera.
     glm::vec3 worldToScreenPoint(const glm::vec3& world) const;
-    static Camera* main(); // the active camera of the highest depth, or none
+    static Camera* main();         // the active camera of the highest depth, or none
     static glm::vec2 screenSize(); // Screen::size(), which the app sets
     struct RenderCamera toRenderCamera() const;
 

@@ -7,7 +7,8 @@
 namespace tb::CameraMath {
 
 glm::mat4 viewMatrix(const RenderCamera& camera) {
-    glm::mat4 world = glm::translate(glm::mat4(1.0f), camera.position) * glm::mat4_cast(glm::normalize(camera.rotation));
+    glm::mat4 world =
+        glm::translate(glm::mat4(1.0f), camera.position) * glm::mat4_cast(glm::normalize(camera.rotation));
     return glm::inverse(world);
 }
 

@@ -41,7 +41,8 @@ void Frustum::fromMatrix(const glm::mat4& m, bool sidesOnly) {
 
 bool Frustum::visible(const BoundingSphere& s) const {
     for (int i = 0; i < count; ++i) {
-        if (glm::dot(glm::vec3(planes[static_cast<std::size_t>(i)]), s.centre) + planes[static_cast<std::size_t>(i)].w < -s.radius)
+        if (glm::dot(glm::vec3(planes[static_cast<std::size_t>(i)]), s.centre) + planes[static_cast<std::size_t>(i)].w <
+            -s.radius)
             return false;
     }
     return true;

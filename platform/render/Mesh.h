@@ -41,7 +41,9 @@ public:
 
     // Built and uploaded at the first request of each kind.
     const Mesh& get(PrimitiveKind kind);
-    void clear() { for (auto& m : meshes_) m.reset(); }
+    void clear() {
+        for (auto& m : meshes_) m.reset();
+    }
 
 private:
     std::array<std::unique_ptr<Mesh>, kPrimitiveKindCount> meshes_;

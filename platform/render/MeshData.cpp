@@ -8,8 +8,8 @@ namespace tb {
 
 namespace {
 constexpr float kPi = 3.14159265358979f;
-constexpr std::array<std::string_view, kPrimitiveKindCount> kNames{"Box", "Cylinder", "Sphere", "Cone",
-                                                                   "Plane", "Capsule", "Quad"};
+constexpr std::array<std::string_view, kPrimitiveKindCount> kNames{"Box",   "Cylinder", "Sphere", "Cone",
+                                                                   "Plane", "Capsule",  "Quad"};
 
 std::uint32_t addVertex(MeshData& m, glm::vec3 p, glm::vec3 n) {
     m.vertices.push_back({p, glm::normalize(n)});

@@ -20,7 +20,7 @@ namespace tb {
 enum class PrimitiveKind : std::uint8_t { Box, Cylinder, Sphere, Cone, Plane, Capsule, Quad };
 constexpr int kPrimitiveKindCount = 7;
 
-std::string_view primitiveName(PrimitiveKind kind);           // "Box", "Cylinder", ...
+std::string_view primitiveName(PrimitiveKind kind);                // "Box", "Cylinder", ...
 bool primitiveFromName(std::string_view name, PrimitiveKind& out); // case-sensitive, as names above
 
 struct MeshVertex {

@@ -15,8 +15,8 @@ class MeshRenderer : public Component {
 public:
     int mesh = static_cast<int>(PrimitiveMesh::Box);
     glm::vec4 color{0.8f, 0.8f, 0.8f, 1.0f};
-    glm::vec3 offset{0.0f};  // local placement of the mesh inside the object
-    glm::vec3 size{1.0f};    // local scale of the mesh
+    glm::vec3 offset{0.0f}; // local placement of the mesh inside the object
+    glm::vec3 size{1.0f};   // local scale of the mesh
     float emissive = 0.0f;
     bool castShadows = true;
     void describe(FieldVisitor& f) override;

@@ -39,10 +39,10 @@ public:
 
     static const QualityLevel& current();
     static int level() { return current().level; }
-    static void set(int level);                   // clamped to 1..5
+    static void set(int level); // clamped to 1..5
     // A level for this run only (the command line's --quality): it wins over set() until the
     // player picks a level (clearOverride), so the stored preference neither changes nor applies.
-    static void setOverride(int level);           // clamped to 1..5
+    static void setOverride(int level); // clamped to 1..5
     static void clearOverride();
     static const QualityLevel& forLevel(int level); // clamped to 1..5
 };

@@ -24,8 +24,8 @@ struct RenderCamera {
     Projection projection = Projection::Orthographic;
     glm::vec3 position{0.0f};
     glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
-    float orthoSize = 10.0f;     // orthographic: half the visible height, in world units
-    float fovYDegrees = 50.0f;   // perspective: vertical field of view
+    float orthoSize = 10.0f;   // orthographic: half the visible height, in world units
+    float fovYDegrees = 50.0f; // perspective: vertical field of view
     float nearPlane = 0.3f;
     float farPlane = 500.0f;
     glm::vec4 clearColor{0.55f, 0.68f, 0.78f, 1.0f}; // sRGB

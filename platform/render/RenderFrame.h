@@ -40,15 +40,15 @@ struct AmbientLight {
 struct FogSettings {
     bool enabled = true;
     glm::vec3 color{0.70f, 0.78f, 0.86f};
-    float start = 60.0f;  // distance (view depth for orthographic cameras) where fog begins
-    float end = 220.0f;   // and where it is thickest
+    float start = 60.0f;    // distance (view depth for orthographic cameras) where fog begins
+    float end = 220.0f;     // and where it is thickest
     float maxAmount = 0.6f; // fog never covers more than this fraction
 };
 
 struct MeshInstance {
     const Mesh* mesh = nullptr;
     glm::mat4 model{1.0f};
-    glm::vec4 color{1.0f};        // alpha < 1 draws it blended, after the opaque ones
+    glm::vec4 color{1.0f}; // alpha < 1 draws it blended, after the opaque ones
     glm::vec3 emissive{0.0f};
     bool castShadows = true;
     bool receiveShadows = true;
@@ -56,8 +56,8 @@ struct MeshInstance {
 
 struct ParticleBatch {
     std::vector<ParticleVertex> particles; // world space
-    float additive = 0.0f; // 0 = alpha blended smoke, 1 = additive glow (fire, sparks)
-    float softness = 1.0f; // 0 = hard-edged disc, 1 = soft falloff to the rim
+    float additive = 0.0f;                 // 0 = alpha blended smoke, 1 = additive glow (fire, sparks)
+    float softness = 1.0f;                 // 0 = hard-edged disc, 1 = soft falloff to the rim
 };
 
 struct RenderFrame {

@@ -180,7 +180,8 @@ struct Renderer::Impl {
         shadowSize = size;
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -240,7 +241,8 @@ struct Renderer::Impl {
         scenePlanar = planar;
         sceneToWindow = final && samples == 0 && size == drawable && !planar;
         presentIsScene = !final && samples == 0 && size == drawable;
-        if (!sceneToWindow && !sceneTarget.create(size, samples, true)) Log::error("Renderer: scene framebuffer incomplete");
+        if (!sceneToWindow && !sceneTarget.create(size, samples, true))
+            Log::error("Renderer: scene framebuffer incomplete");
         if (samples > 0 && size != drawable) resolveTarget.create(size, 0, false);
         if (!final && !presentIsScene) presentTarget.create(drawable, 0, false);
     }
@@ -249,14 +251,17 @@ struct Renderer::Impl {
         if (!tex) return whiteTexture;
         UiTextureEntry& e = uiTextures[tex];
         e.lastUsed = frameNumber;
-        if (e.texture && e.version == tex->version && e.width == tex->width && e.height == tex->height) return e.texture;
+        if (e.texture && e.version == tex->version && e.width == tex->width && e.height == tex->height)
+            return e.texture;
         if (!e.texture) glGenTextures(1, &e.texture);
         glBindTexture(GL_TEXTURE_2D, e.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        bool valid = tex->width > 0 && tex->height > 0 &&
-                     tex->rgba.size() >= static_cast<std::size_t>(tex->width) * static_cast<std::size_t>(tex->height) * 4;
+        bool valid =
+            tex->width > 0 && tex->height > 0 &&
+            tex->rgba.size() >= static_cast<std::size_t>(tex->width) * static_cast<std::size_t>(tex->height) * 4;
         if (valid) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, tex->rgba.data());
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                         tex->rgba.data());
         } else {
             const std::uint8_t white[4] = {255, 255, 255, 255};
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
@@ -337,7 +342,8 @@ struct Renderer::Impl {
     }
 
     // Appends the sorted instances to gpuInstances and splits them into per-mesh groups.
-    void appendGroups(const RenderFrame& frame, const std::vector<std::uint32_t>& list, std::vector<DrawGroup>& groups) {
+    void appendGroups(const RenderFrame& frame, const std::vector<std::uint32_t>& list,
+                      std::vector<DrawGroup>& groups) {
         for (std::uint32_t idx : list) {
             const MeshInstance& inst = frame.instances[idx];
             if (groups.empty() || groups.back().mesh != inst.mesh) {
@@ -407,7 +413,8 @@ void Renderer::Impl::buildUiBatches(const RenderFrame& frame, RenderStats& stats
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
     if (!vertices.empty())
-        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), vertices.data());
+        glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)),
+                        vertices.data());
 }
 
 // Under a modal backdrop the scene's last picture is shown again: it is dimmed and out of play.
@@ -447,7 +454,8 @@ ScenePlan Renderer::Impl::planScene(const RenderFrame& frame, const FrameView& v
     plan.shadowMap = q.shadowMapSize > 0 && frame.light.shadows && frame.light.intensity > 0.0f && shadowFbo &&
                      fitShadowMap(frame, view.aspect, shadowSize, plan.shadowFit);
     stats.shadowMapSize = plan.shadowMap ? shadowSize : 0;
-    plan.lightDir = glm::length(frame.light.direction) > 1e-6f ? glm::normalize(frame.light.direction) : glm::vec3(0, -1, 0);
+    plan.lightDir =
+        glm::length(frame.light.direction) > 1e-6f ? glm::normalize(frame.light.direction) : glm::vec3(0, -1, 0);
     plan.planar = !plan.shadowMap && q.planarShadows && frame.light.shadows && frame.light.intensity > 0.0f &&
                   plan.lightDir.y < -0.05f;
     plan.flatten = planarShadowMatrix(plan.lightDir, frame.light.shadowPlaneHeight);
@@ -470,9 +478,11 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
         const MeshInstance& inst = frame.instances[i];
         if (!inst.mesh || inst.mesh->indexCount() == 0) continue;
         BoundingSphere s = worldSphere(inst);
-        if (plan.shadowMap && inst.castShadows && inst.color.a > 0.0f && plan.lightFrustum.visible(s)) casters.push_back(i);
+        if (plan.shadowMap && inst.castShadows && inst.color.a > 0.0f && plan.lightFrustum.visible(s))
+            casters.push_back(i);
         if (plan.planar && inst.castShadows && inst.color.a > 0.0f &&
-            plan.viewFrustum.visible({glm::vec3(plan.flatten * glm::vec4(s.centre, 1.0f)), s.radius / -plan.lightDir.y}))
+            plan.viewFrustum.visible(
+                {glm::vec3(plan.flatten * glm::vec4(s.centre, 1.0f)), s.radius / -plan.lightDir.y}))
             casters.push_back(i);
         if (inst.color.a <= 0.0f) continue;
         if (!plan.viewFrustum.visible(s)) {
@@ -524,7 +534,8 @@ void Renderer::Impl::uploadInstances(const RenderFrame& frame, ScenePlan& plan, 
     }
     appendGroups(frame, casters, shadowGroups);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpuInstances.size() * sizeof(GpuInstance)), nullptr, GL_STREAM_DRAW);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpuInstances.size() * sizeof(GpuInstance)), nullptr,
+                 GL_STREAM_DRAW);
     if (!gpuInstances.empty())
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(gpuInstances.size() * sizeof(GpuInstance)),
                         gpuInstances.data());
@@ -551,7 +562,8 @@ void Renderer::Impl::shadowMapPass(const ScenePlan& plan, RenderStats& stats) {
 
 // Clears the scene target, then draws the opaque groups, the planar shadows and the translucent
 // instances back to front.
-void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, const ScenePlan& plan, RenderStats& stats) {
+void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, const ScenePlan& plan,
+                              RenderStats& stats) {
     const RenderCamera& cam = frame.camera;
     const QualityLevel& q = *view.quality;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo());
@@ -572,7 +584,8 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
     gl::Program& p = sceneVariants[q.simpleShading ? 1 : 0][taps >= 9 ? 3 : taps >= 4 ? 2 : taps >= 1 ? 1 : 0];
     glUseProgram(p.id);
     p.set("uViewProj", view.viewProj);
-    const glm::mat4 bias = glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
+    const glm::mat4 bias =
+        glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
     p.set("uShadowMatrix", bias * plan.shadowFit.lightViewProj);
     p.set("uShadowNormalOffset", shadows ? frame.light.shadowNormalBias * plan.shadowFit.texelWorld : 0.0f);
     p.set("uToLight", -plan.lightDir);
@@ -752,7 +765,8 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
     for (int simple = 0; simple < 2 && ok_; ++simple) {
         for (int i = 0; i < 4 && ok_; ++i) {
             ok_ = r.sceneVariants[simple][i].build(gles_, shaders::kSceneVertex, shaders::kSceneFragment, err,
-                                                   "#define SHADOW_TAPS " + std::to_string(shaders::kShadowTapVariants[i]) +
+                                                   "#define SHADOW_TAPS " +
+                                                       std::to_string(shaders::kShadowTapVariants[i]) +
                                                        "\n#define SIMPLE_SHADING " + std::to_string(simple) + "\n");
         }
     }
@@ -760,7 +774,8 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
           r.planarShadow.build(gles_, shaders::kShadowVertex, shaders::kPlanarShadowFragment, err) &&
           r.particle.build(gles_, shaders::kParticleVertex, shaders::kParticleFragment, err);
     for (int kind = 0; kind < shaders::kUiKindCount && ok_; ++kind)
-        ok_ = r.ui[kind].build(gles_, shaders::kUiVertex, shaders::kUiFragment, err, "#define UI_KIND " + std::to_string(kind) + "\n");
+        ok_ = r.ui[kind].build(gles_, shaders::kUiVertex, shaders::kUiFragment, err,
+                               "#define UI_KIND " + std::to_string(kind) + "\n");
     if (!ok_) {
         error_ = "Renderer: " + err;
         Log::error(error_);
@@ -770,11 +785,12 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
     // A window without a stencil buffer reports no attachment; asking it for a size is an error.
     GLint stencilType = GL_NONE, stencilBits = 0;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &stencilType);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &stencilType);
     if (stencilType != GL_NONE)
-        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE, &stencilBits);
-    while (glGetError() != GL_NO_ERROR) {
-    }
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_STENCIL, GL_FRAMEBUFFER_ATTACHMENT_STENCIL_SIZE,
+                                              &stencilBits);
+    while (glGetError() != GL_NO_ERROR) {}
     r.windowHasStencil = stencilBits >= 8;
 
     glGenBuffers(1, &r.instanceVbo);
@@ -792,13 +808,16 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
     glBindBuffer(GL_ARRAY_BUFFER, r.particleVbo);
     const auto pstride = static_cast<GLsizei>(sizeof(GpuParticle));
     glEnableVertexAttribArray(1);
-    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<const void*>(offsetof(GpuParticle, positionSize)));
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<const void*>(offsetof(GpuParticle, positionSize)));
     glVertexAttribDivisor(1, 1);
     glEnableVertexAttribArray(2);
-    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<const void*>(offsetof(GpuParticle, color)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<const void*>(offsetof(GpuParticle, color)));
     glVertexAttribDivisor(2, 1);
     glEnableVertexAttribArray(3);
-    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, pstride, reinterpret_cast<const void*>(offsetof(GpuParticle, params)));
+    glVertexAttribPointer(3, 2, GL_FLOAT, GL_FALSE, pstride,
+                          reinterpret_cast<const void*>(offsetof(GpuParticle, params)));
     glVertexAttribDivisor(3, 1);
 
     // UI vertices.

@@ -37,14 +37,14 @@ struct UiTexture;
 
 struct RenderStats {
     int drawCalls = 0;
-    int uiDrawCalls = 0;     // of drawCalls: one per run of UI quads with the same texture and program
-    int instancesDrawn = 0;  // main pass, after culling
+    int uiDrawCalls = 0;    // of drawCalls: one per run of UI quads with the same texture and program
+    int instancesDrawn = 0; // main pass, after culling
     int instancesCulled = 0;
-    int shadowCasters = 0;   // shadow pass, after culling
+    int shadowCasters = 0; // shadow pass, after culling
     int particles = 0;
     int uiQuads = 0;
     std::int64_t triangles = 0;
-    glm::ivec2 sceneSize{0};    // offscreen scene target (drawable x render scale)
+    glm::ivec2 sceneSize{0}; // offscreen scene target (drawable x render scale)
     glm::ivec2 drawableSize{0};
     int msaaSamples = 0;
     int shadowMapSize = 0;

@@ -35,7 +35,8 @@ bool fitShadowMap(const RenderFrame& frame, float aspect, int mapSize, ShadowMap
     // solids clipped by the other, so clipping the 12 + 12 edges finds them all.
     RenderCamera near = cam;
     near.farPlane = std::min(cam.farPlane, cam.nearPlane + std::max(1.0f, light.shadowDistance));
-    const glm::mat4 invViewProj = glm::inverse(CameraMath::projectionMatrix(near, aspect) * CameraMath::viewMatrix(near));
+    const glm::mat4 invViewProj =
+        glm::inverse(CameraMath::projectionMatrix(near, aspect) * CameraMath::viewMatrix(near));
     Frustum frustum;
     frustum.fromMatrix(glm::inverse(invViewProj));
     glm::vec3 fc[8];
@@ -55,7 +56,8 @@ bool fitShadowMap(const RenderFrame& frame, float aspect, int mapSize, ShadowMap
     const glm::vec4 boxPlanes[6] = {{1, 0, 0, -sMin.x}, {-1, 0, 0, sMax.x}, {0, 1, 0, -sMin.y},
                                     {0, -1, 0, sMax.y}, {0, 0, 1, -sMin.z}, {0, 0, -1, sMax.z}};
     glm::vec3 bc[8];
-    for (int i = 0; i < 8; ++i) bc[i] = {(i & 1) ? sMax.x : sMin.x, (i & 2) ? sMax.y : sMin.y, (i & 4) ? sMax.z : sMin.z};
+    for (int i = 0; i < 8; ++i)
+        bc[i] = {(i & 1) ? sMax.x : sMin.x, (i & 2) ? sMax.y : sMin.y, (i & 4) ? sMax.z : sMin.z};
     std::array<glm::vec3, 48> points{};
     int count = 0;
     for (const auto& e : kBoxEdges) {
@@ -120,7 +122,8 @@ glm::mat4 planarShadowMatrix(const glm::vec3& lightDir, float height) {
 glm::vec3 planarShadowTint(const RenderFrame& frame, const glm::vec3& lightDir) {
     const glm::vec3 grey(0.25f); // 0.5 in sRGB
     const glm::vec3 ambient = frame.ambient.skyColor * frame.ambient.skyColor * frame.ambient.intensity;
-    const glm::vec3 direct = frame.light.color * frame.light.color * frame.light.intensity * std::max(0.0f, -lightDir.y);
+    const glm::vec3 direct =
+        frame.light.color * frame.light.color * frame.light.intensity * std::max(0.0f, -lightDir.y);
     const float strength = std::clamp(frame.light.shadowStrength, 0.0f, 1.0f);
     const glm::vec3 lit = toneCurve(grey * (ambient + direct));
     const glm::vec3 shadowed = toneCurve(grey * (ambient + direct * (1.0f - strength)));

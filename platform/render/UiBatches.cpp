@@ -19,13 +19,14 @@ int UiBatches::build(const UiDrawList& list) {
             if (half.x <= 0.0f || half.y <= 0.0f) continue;
             if (q.color.a <= 0.0f) continue;
             if (q.fill != UiFill::None && q.fillAmount <= 0.0f) continue;
-            const int kind = q.fill != UiFill::None ? shaders::kUiFilled
+            const int kind = q.fill != UiFill::None  ? shaders::kUiFilled
                              : q.cornerRadius > 0.0f ? shaders::kUiRounded
                              : q.texture             ? shaders::kUiTextured
                                                      : shaders::kUiFlat;
             if (segments.empty() || segments.back().texture != q.texture || segments.back().kind != kind ||
                 segments.back().world != batch.worldSpace || segments.back().model != batch.model) {
-                segments.push_back({batch.worldSpace, batch.model, q.texture, kind, static_cast<int>(vertices.size()), 0});
+                segments.push_back(
+                    {batch.worldSpace, batch.model, q.texture, kind, static_cast<int>(vertices.size()), 0});
             }
             glm::vec2 centre = (lo + hi) * 0.5f;
             float mode = q.fill == UiFill::Horizontal ? 1.0f : q.fill == UiFill::Radial ? 2.0f : 0.0f;

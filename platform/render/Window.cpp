@@ -48,8 +48,8 @@ std::unique_ptr<Window> Window::create(const WindowDesc& desc, std::string* erro
     std::string lastError;
     for (int i = 0; i < attempts; ++i) {
         setContextAttributes(tryGles[i]);
-        w->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      desc.width, desc.height, flags);
+        w->window_ = SDL_CreateWindow(desc.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, desc.width,
+                                      desc.height, flags);
         if (!w->window_) {
             lastError = std::string("window creation failed: ") + SDL_GetError();
             continue;
@@ -112,9 +112,7 @@ bool Window::setVsync(bool on) {
     return ok;
 }
 
-void Window::setFullscreen(bool on) {
-    SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-}
+void Window::setFullscreen(bool on) { SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0); }
 
 bool Window::isFullscreen() const {
     return (SDL_GetWindowFlags(window_) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;

@@ -17,14 +17,14 @@ namespace tb {
 
 struct WindowDesc {
     std::string title = "Tank Battle";
-    int width = 1280;   // window size in screen coordinates (points)
+    int width = 1280; // window size in screen coordinates (points)
     int height = 720;
     bool resizable = true;
     bool highDpi = true;
     bool vsync = true;
     bool fullscreen = false; // desktop fullscreen
     bool hidden = false;
-    bool gles = false;           // ask for OpenGL ES 3.0 instead of desktop GL 3.3 core
+    bool gles = false; // ask for OpenGL ES 3.0 instead of desktop GL 3.3 core
     bool allowGlesFallback = true;
 };
 

@@ -56,9 +56,7 @@ private:
     int fd_;
 };
 
-std::string temporaryPrefix(const std::filesystem::path& target) {
-    return target.filename().string() + ".tmp.";
-}
+std::string temporaryPrefix(const std::filesystem::path& target) { return target.filename().string() + ".tmp."; }
 
 void writeAll(int fd, const uint8_t* data, size_t size, const std::filesystem::path& file) {
     while (size > 0) {
@@ -123,7 +121,7 @@ std::filesystem::path AtomicFile::resolveLinks(const std::filesystem::path& targ
     std::filesystem::path file = target;
     // As many hops as the system follows itself; a longer chain is written as it stands (and fails).
     for (int hop = 0; hop < 40; ++hop) {
-        struct stat st{};
+        struct stat st {};
         if (::lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return file;
         std::error_code ec;
         std::filesystem::path next = std::filesystem::read_symlink(file, ec);

@@ -39,9 +39,7 @@ std::filesystem::path DataDirectory::defaultPath() {
     return homeDirectory() / ".local" / "share" / "tankbattle";
 }
 
-std::filesystem::path DataDirectory::path() {
-    return overridePath() ? *overridePath() : defaultPath();
-}
+std::filesystem::path DataDirectory::path() { return overridePath() ? *overridePath() : defaultPath(); }
 
 std::filesystem::path DataDirectory::ensure() {
     std::filesystem::path dir = path();

@@ -75,6 +75,6 @@ bool nrbfIsValuePrimitive(NrbfPrimitiveType type) {
 }
 
 NrbfError::NrbfError(const std::string& message, size_t offset)
-    : std::runtime_error("NRBF: " + message + " (at byte " + std::to_string(offset) + ")"), offset_(offset) {}
+        : std::runtime_error("NRBF: " + message + " (at byte " + std::to_string(offset) + ")"), offset_(offset) {}
 
 } // namespace tb

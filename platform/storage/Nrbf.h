@@ -72,7 +72,7 @@ enum class NrbfBinaryArrayType : uint8_t {
     RectangularOffset = 5,
 };
 
-const char* nrbfRecordTypeName(uint8_t recordType);     // "ClassWithId", or "unknown"
+const char* nrbfRecordTypeName(uint8_t recordType);        // "ClassWithId", or "unknown"
 const char* nrbfPrimitiveTypeName(NrbfPrimitiveType type); // "Int32", or "invalid"
 
 // Size in bytes of a fixed-size primitive, 0 for Char and Decimal (variable) and invalid types.

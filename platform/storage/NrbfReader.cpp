@@ -37,7 +37,8 @@ inline bool NrbfDocument::insertId(int32_t id, uint32_t position, size_t streamS
         return true;
     }
     if (magnitude < denseLimit) {
-        table.resize(std::max(magnitude + 1, std::min(denseLimit, std::max(table.size() * 2 + 16, streamSize / 64))), 0);
+        table.resize(std::max(magnitude + 1, std::min(denseLimit, std::max(table.size() * 2 + 16, streamSize / 64))),
+                     0);
         table[magnitude] = position + 1;
         return true;
     }
@@ -60,8 +61,8 @@ class NrbfParser {
 
 public:
     NrbfParser(std::span<const uint8_t> bytes, const NrbfLimits& limits, NrbfDocument& doc)
-        : data_(bytes.data()), size_(bytes.size()), limits_(limits), doc_(doc),
-          nullBudget_(uint64_t{limits.nullsPerByte} * bytes.size() + 1024) {}
+            : data_(bytes.data()), size_(bytes.size()), limits_(limits), doc_(doc),
+              nullBudget_(uint64_t{limits.nullsPerByte} * bytes.size() + 1024) {}
 
     void run() {
         if (size_ == 0) fail("empty stream");
@@ -69,9 +70,10 @@ public:
         doc_.values_.reserve(size_ / 6 + 8);
         references_.reserve(size_ / 64 + 8);
         uint8_t first = u8();
-        if (first != 0) failAt(std::string("stream does not start with a SerializationHeader record (found ") +
-                                   recordName(first) + ")",
-                               0);
+        if (first != 0)
+            failAt(std::string("stream does not start with a SerializationHeader record (found ") + recordName(first) +
+                       ")",
+                   0);
         doc_.rootId_ = i32();
         doc_.headerId_ = i32();
         int32_t major = i32();
@@ -96,11 +98,8 @@ public:
             case R::BinaryArray:
             case R::ArraySinglePrimitive:
             case R::ArraySingleObject:
-            case R::ArraySingleString:
-                readObjectRecord(type, at);
-                break;
-            default:
-                failAt(std::string("unexpected ") + recordName(type) + " record at the top level", at);
+            case R::ArraySingleString: readObjectRecord(type, at); break;
+            default: failAt(std::string("unexpected ") + recordName(type) + " record at the top level", at);
             }
         }
     }
@@ -219,8 +218,12 @@ private:
         switch (t) {
         case NrbfPrimitiveType::Boolean: v.bits = u8() != 0; break;
         case NrbfPrimitiveType::Byte: v.bits = u8(); break;
-        case NrbfPrimitiveType::SByte: v.bits = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(u8()))); break;
-        case NrbfPrimitiveType::Int16: v.bits = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(u16()))); break;
+        case NrbfPrimitiveType::SByte:
+            v.bits = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int8_t>(u8())));
+            break;
+        case NrbfPrimitiveType::Int16:
+            v.bits = static_cast<uint64_t>(static_cast<int64_t>(static_cast<int16_t>(u16())));
+            break;
         case NrbfPrimitiveType::UInt16: v.bits = u16(); break;
         case NrbfPrimitiveType::Int32: v.bits = static_cast<uint64_t>(static_cast<int64_t>(i32())); break;
         case NrbfPrimitiveType::UInt32: v.bits = u32(); break;
@@ -240,7 +243,11 @@ private:
         case NrbfPrimitiveType::Char: {
             size_t at = pos_;
             uint8_t lead = u8();
-            size_t extra = lead < 0x80 ? 0 : (lead & 0xE0) == 0xC0 ? 1 : (lead & 0xF0) == 0xE0 ? 2 : (lead & 0xF8) == 0xF0 ? 3 : 9;
+            size_t extra = lead < 0x80             ? 0
+                           : (lead & 0xE0) == 0xC0 ? 1
+                           : (lead & 0xF0) == 0xE0 ? 2
+                           : (lead & 0xF8) == 0xF0 ? 3
+                                                   : 9;
             if (extra == 9) failAt("invalid UTF-8 in a Char value", at);
             need(extra);
             std::string s(reinterpret_cast<const char*>(data_ + at), extra + 1);
@@ -275,8 +282,7 @@ private:
     [[gnu::always_inline]] uint32_t addObject(const NrbfObject& object, size_t at) {
         if (object.id == 0) failAt("object id 0", at);
         auto position = static_cast<uint32_t>(doc_.objects_.size());
-        if (!doc_.insertId(object.id, position, size_))
-            failAt("duplicate object id " + std::to_string(object.id), at);
+        if (!doc_.insertId(object.id, position, size_)) failAt("duplicate object id " + std::to_string(object.id), at);
         doc_.objects_.push_back(object);
         doc_.objects_.back().offset = static_cast<uint32_t>(at);
         return position;
@@ -335,7 +341,8 @@ private:
             case R::ObjectNull:
                 if (nullRun) *nullRun = 1;
                 return v;
-            case R::ObjectNullMultiple256: case R::ObjectNullMultiple: {
+            case R::ObjectNullMultiple256:
+            case R::ObjectNullMultiple: {
                 if (!inArray) failAt(std::string(recordName(type)) + " outside an array", at);
                 int64_t n = static_cast<R>(type) == R::ObjectNullMultiple256 ? u8() : i32();
                 if (n <= 0) failAt("null run of length " + std::to_string(n), at);
@@ -372,7 +379,9 @@ private:
             default: break;
             }
             failAt(std::string("unexpected ") + recordName(type) + " record " +
-                       (stringsOnly ? "in a string array" : inArray ? "as an array element" : "as a member value"),
+                       (stringsOnly ? "in a string array"
+                        : inArray   ? "as an array element"
+                                    : "as a member value"),
                    at);
         }
     }
@@ -514,7 +523,8 @@ private:
             primitiveElements(addObject(object, at), static_cast<uint64_t>(length), object.elementType);
             break;
         }
-        case R::ArraySingleObject: case R::ArraySingleString: {
+        case R::ArraySingleObject:
+        case R::ArraySingleString: {
             object.kind = kind == R::ArraySingleObject ? NrbfObjectKind::ObjectArray : NrbfObjectKind::StringArray;
             object.id = i32();
             int32_t length = count("array length");
@@ -532,8 +542,8 @@ private:
     [[gnu::always_inline]] int32_t classObject(NrbfObject& object, size_t at, bool definesMetadata) {
         object.kind = NrbfObjectKind::Class;
         const uint32_t begin = memberBegin_[object.info];
-        const uint32_t end =
-            object.info + 1 < memberBegin_.size() ? memberBegin_[object.info + 1] : static_cast<uint32_t>(memberPrimitives_.size());
+        const uint32_t end = object.info + 1 < memberBegin_.size() ? memberBegin_[object.info + 1]
+                                                                   : static_cast<uint32_t>(memberPrimitives_.size());
         object.count = end - begin;
         object.first = allocate(object.count);
         object.definesClass = definesMetadata;
@@ -564,7 +574,8 @@ private:
         for (size_t i = 0; i < ranks; ++i) {
             lengths[i] = count("array length");
             total *= static_cast<uint64_t>(lengths[i]);
-            if (total > limits_.maxValues) fail("array of more than " + std::to_string(limits_.maxValues) + " elements");
+            if (total > limits_.maxValues)
+                fail("array of more than " + std::to_string(limits_.maxValues) + " elements");
         }
         const bool offsets = arrayType == NrbfBinaryArrayType::SingleOffset ||
                              arrayType == NrbfBinaryArrayType::JaggedOffset ||
@@ -576,7 +587,8 @@ private:
         NrbfBinaryType elementType = binaryType();
         size_t typeInfoAt = pos_;
         bool reused = false;
-        if (!doc_.arrays_.empty() && (elementType == NrbfBinaryType::SystemClass || elementType == NrbfBinaryType::Class)) {
+        if (!doc_.arrays_.empty() &&
+            (elementType == NrbfBinaryType::SystemClass || elementType == NrbfBinaryType::Class)) {
             const NrbfArrayInfo& last = doc_.arrays_.back();
             std::string_view name = lengthPrefixedView("class name");
             int32_t library = elementType == NrbfBinaryType::Class ? i32() : 0;
@@ -596,10 +608,8 @@ private:
         object.info = static_cast<uint32_t>(doc_.arrays_.size() - 1);
         uint32_t position = addObject(object, at);
         const NrbfTypeInfo& element = doc_.arrays_[object.info].element;
-        if (element.binaryType == NrbfBinaryType::Primitive)
-            primitiveElements(position, total, element.primitive);
-        else
-            recordElements(position, total, element.binaryType == NrbfBinaryType::String);
+        if (element.binaryType == NrbfBinaryType::Primitive) primitiveElements(position, total, element.primitive);
+        else recordElements(position, total, element.binaryType == NrbfBinaryType::String);
         return object.id;
     }
 

@@ -29,9 +29,9 @@ namespace tb {
 // holds at most (1 + nullsPerByte) value slots (16 bytes each) per byte of input, and never more than
 // maxValues.
 struct NrbfLimits {
-    uint32_t maxDepth = 64;          // nesting of records written inline inside other records
-    uint32_t maxValues = 1u << 22;   // member values and array elements in the whole document
-    uint32_t nullsPerByte = 16;      // array elements that null runs may add, per byte of stream
+    uint32_t maxDepth = 64;        // nesting of records written inline inside other records
+    uint32_t maxValues = 1u << 22; // member values and array elements in the whole document
+    uint32_t nullsPerByte = 16;    // array elements that null runs may add, per byte of stream
 };
 
 // One member value or array element.
@@ -52,15 +52,15 @@ struct NrbfValue {
     // Primitive accessors; meaningful only for the matching kinds of type.
     bool boolValue() const { return bits != 0; }
     int64_t signedValue() const { return static_cast<int64_t>(bits); } // Int16/32/64, SByte, TimeSpan
-    uint64_t unsignedValue() const { return bits; }                  // Byte, UInt16/32/64, DateTime
-    double floatValue() const;                                        // Single, Double
+    uint64_t unsignedValue() const { return bits; }                    // Byte, UInt16/32/64, DateTime
+    double floatValue() const;                                         // Single, Double
 };
 
 struct NrbfTypeInfo {
     NrbfBinaryType binaryType = NrbfBinaryType::Object;
     NrbfPrimitiveType primitive = NrbfPrimitiveType::None; // Primitive, PrimitiveArray
-    std::string className;                                  // SystemClass, Class
-    int32_t libraryId = 0;                                  // Class
+    std::string className;                                 // SystemClass, Class
+    int32_t libraryId = 0;                                 // Class
 };
 
 struct NrbfMember {
@@ -178,9 +178,9 @@ private:
     std::unordered_map<int32_t, std::string> libraries_;
 
     // The reader's work lists, kept here so that a reused document keeps their storage too.
-    std::vector<std::vector<NrbfValue>> scratch_; // array elements, one list per nesting level
-    std::vector<int32_t> references_;             // ids named by MemberReference records
-    std::vector<uint32_t> memberBegin_;           // per class: its first entry in memberPrimitives_
+    std::vector<std::vector<NrbfValue>> scratch_;     // array elements, one list per nesting level
+    std::vector<int32_t> references_;                 // ids named by MemberReference records
+    std::vector<uint32_t> memberBegin_;               // per class: its first entry in memberPrimitives_
     std::vector<NrbfPrimitiveType> memberPrimitives_; // per class member: its primitive type, or None
 };
 

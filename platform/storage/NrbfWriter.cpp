@@ -98,7 +98,7 @@ public:
     using Kind = NrbfGraph::Kind;
 
     NrbfWriterState(const NrbfGraph& graph, std::vector<uint8_t>& out)
-        : g_(graph), buffer_(out), ids_(graph.nodes_.size(), 0), classMeta_(graph.classes_.size(), -1) {
+            : g_(graph), buffer_(out), ids_(graph.nodes_.size(), 0), classMeta_(graph.classes_.size(), -1) {
         classes_.reserve(graph.classes_.size());
         for (const auto& c : graph.classes_) classes_.push_back(c.get());
     }
@@ -374,8 +374,8 @@ private:
     std::vector<uint8_t>& buffer_; // the caller's vector; the stream is its first size_ bytes
     size_t size_ = 0;
     std::vector<const NrbfClassDef*> classes_;
-    std::vector<int32_t> ids_;        // per node, 0 until assigned
-    std::vector<int32_t> classMeta_;  // per class: index into metas_, -1 before the first use
+    std::vector<int32_t> ids_;       // per node, 0 until assigned
+    std::vector<int32_t> classMeta_; // per class: index into metas_, -1 before the first use
     std::vector<Meta> metas_;
     std::unordered_map<std::string_view, int32_t> metaByName_;
     std::unordered_map<std::string, int32_t> libraries_;

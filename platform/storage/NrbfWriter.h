@@ -32,8 +32,8 @@ namespace tb {
 struct NrbfTypeRef {
     NrbfBinaryType binaryType = NrbfBinaryType::Object;
     NrbfPrimitiveType primitive = NrbfPrimitiveType::None; // Primitive, PrimitiveArray
-    std::string className;                                  // SystemClass, Class
-    std::string library;                                    // Class: library name
+    std::string className;                                 // SystemClass, Class
+    std::string library;                                   // Class: library name
 
     static NrbfTypeRef primitiveType(NrbfPrimitiveType t) { return {NrbfBinaryType::Primitive, t, {}, {}}; }
     static NrbfTypeRef primitiveArray(NrbfPrimitiveType t) { return {NrbfBinaryType::PrimitiveArray, t, {}, {}}; }

@@ -57,7 +57,7 @@ std::filesystem::path PreferenceStore::defaultFile() { return DataDirectory::pat
 void PreferenceStore::reload() {
     values_.clear();
     keptBecause_.reset();
-    struct stat st{};
+    struct stat st {};
     if (::lstat(file_.c_str(), &st) != 0 && errno == ENOENT) return; // no file: an empty store
     std::string text;
     try {

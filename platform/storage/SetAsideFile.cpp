@@ -39,12 +39,12 @@ std::vector<std::pair<long, std::filesystem::path>> copiesOf(const std::filesyst
 }
 
 bool isRegularFile(const std::filesystem::path& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
 bool pathExists(const std::filesystem::path& path) {
-    struct stat st{};
+    struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
 }
 

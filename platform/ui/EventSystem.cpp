@@ -28,7 +28,8 @@ GameObject* findHandler(GameObject* from) {
 // copy of the event data, and the component list is copied because handlers may add components.
 // A handler that throws is disabled and its event dropped (ErrorBoundary.h); the others still get it.
 template <class H>
-void execute(GameObject* object, const PointerEventData& data, const char* step, void (H::*handler)(PointerEventData&)) {
+void execute(GameObject* object, const PointerEventData& data, const char* step,
+             void (H::*handler)(PointerEventData&)) {
     if (!object) return;
     std::vector<Ref<Component>> targets;
     for (auto& c : object->components())

@@ -8,7 +8,14 @@
 
 namespace tb {
 
-enum class EventTriggerType { PointerEnter = 0, PointerExit = 1, PointerDown = 2, PointerUp = 3, PointerClick = 4, Drag = 5 };
+enum class EventTriggerType {
+    PointerEnter = 0,
+    PointerExit = 1,
+    PointerDown = 2,
+    PointerUp = 3,
+    PointerClick = 4,
+    Drag = 5
+};
 
 // A list of entries, each an event kind with callbacks; entries are appended by code.
 class EventTrigger : public Component,

@@ -38,9 +38,7 @@ FontLibrary::FontLibrary() {
 
 bool FontLibrary::ok() const { return fonts_[0]->loaded(); }
 
-const Font& FontLibrary::primary(bool bold) const {
-    return (bold && fonts_[1]->loaded()) ? *fonts_[1] : *fonts_[0];
-}
+const Font& FontLibrary::primary(bool bold) const { return (bold && fonts_[1]->loaded()) ? *fonts_[1] : *fonts_[0]; }
 
 GlyphRef FontLibrary::find(char32_t codepoint, bool bold) const {
     int first = (bold && fonts_[1]->loaded()) ? 1 : 0;
@@ -86,8 +84,8 @@ bool FontLibrary::allocate(int w, int h, int& x, int& y) {
 
 const BakedGlyph* FontLibrary::bake(const GlyphRef& glyph, int pixelSize) {
     if (!glyph.font || pixelSize <= 0) return nullptr;
-    std::uint64_t key = (static_cast<std::uint64_t>(glyph.fontId) << 56) | (static_cast<std::uint64_t>(pixelSize) << 32) |
-                        static_cast<std::uint32_t>(glyph.index);
+    std::uint64_t key = (static_cast<std::uint64_t>(glyph.fontId) << 56) |
+                        (static_cast<std::uint64_t>(pixelSize) << 32) | static_cast<std::uint32_t>(glyph.index);
     if (auto it = baked_.find(key); it != baked_.end()) return &it->second;
 
     const stbtt_fontinfo& info = glyph.font->info();
@@ -108,7 +106,8 @@ const BakedGlyph* FontLibrary::bake(const GlyphRef& glyph, int pixelSize) {
         stbtt_MakeGlyphBitmap(&info, coverage.data(), w, h, w, scale, scale, glyph.index);
         for (int row = 0; row < h; ++row)
             for (int col = 0; col < w; ++col)
-                atlas_.rgba[(static_cast<size_t>(ay + row) * atlas_.width + (ax + col)) * 4 + 3] = coverage[static_cast<size_t>(row) * w + col];
+                atlas_.rgba[(static_cast<size_t>(ay + row) * atlas_.width + (ax + col)) * 4 + 3] =
+                    coverage[static_cast<size_t>(row) * w + col];
         atlas_.version = nextUiTextureVersion();
         baked.offset = glm::vec2(static_cast<float>(x0), static_cast<float>(y0));
         baked.size = glm::vec2(static_cast<float>(w), static_cast<float>(h));

@@ -47,8 +47,8 @@ const TextLayoutResult& Text::layout(glm::vec2 boxSize) const {
     auto& cache = const_cast<std::shared_ptr<LayoutCache>&>(cache_.value);
     if (!cache) cache = std::make_shared<LayoutCache>();
     LayoutCache& c = *cache;
-    if (c.text != text || c.fontSize != fontSize || c.alignment != alignment || c.wrap != wrap || c.richText != richText ||
-        c.bold != bold || c.box != boxSize) {
+    if (c.text != text || c.fontSize != fontSize || c.alignment != alignment || c.wrap != wrap ||
+        c.richText != richText || c.bold != bold || c.box != boxSize) {
         c.text = text;
         c.fontSize = fontSize;
         c.alignment = alignment;

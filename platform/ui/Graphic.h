@@ -40,12 +40,22 @@ public:
 
 class Text : public Graphic {
 public:
-    enum Alignment { UpperLeft, UpperCenter, UpperRight, MiddleLeft, MiddleCenter, MiddleRight, LowerLeft, LowerCenter, LowerRight };
+    enum Alignment {
+        UpperLeft,
+        UpperCenter,
+        UpperRight,
+        MiddleLeft,
+        MiddleCenter,
+        MiddleRight,
+        LowerLeft,
+        LowerCenter,
+        LowerRight
+    };
     std::string text;
-    int fontSize = 24;     // layout units
+    int fontSize = 24; // layout units
     int alignment = MiddleCenter;
     bool wrap = true;
-    bool richText = true;  // <color=#RRGGBB>...</color>
+    bool richText = true; // <color=#RRGGBB>...</color>
     bool bold = false;
     Text() { raycastTarget = false; }
     void describe(FieldVisitor& f) override;

@@ -8,8 +8,8 @@
 namespace tb {
 
 struct PointerEventData {
-    int pointerId = 0;           // -1 the mouse, 0.. touch fingers (scripts number them freely)
-    glm::vec2 position{0.0f};    // screen pixels, origin bottom left, +y up
+    int pointerId = 0;        // -1 the mouse, 0.. touch fingers (scripts number them freely)
+    glm::vec2 position{0.0f}; // screen pixels, origin bottom left, +y up
     glm::vec2 pressPosition{0.0f};
     glm::vec2 delta{0.0f};
     bool dragging = false;

@@ -21,7 +21,8 @@ struct LayoutRect {
 struct ScreenRect {
     float x = 0, y = 0, width = 0, height = 0; // screen pixels, origin top left
     bool contains(glm::vec2 pointTopLeft) const {
-        return pointTopLeft.x >= x && pointTopLeft.x <= x + width && pointTopLeft.y >= y && pointTopLeft.y <= y + height;
+        return pointTopLeft.x >= x && pointTopLeft.x <= x + width && pointTopLeft.y >= y &&
+               pointTopLeft.y <= y + height;
     }
 };
 

@@ -75,12 +75,14 @@ struct NamedColor {
     unsigned rgb;
 };
 constexpr NamedColor kNamedColors[] = {
-    {"black", 0x000000}, {"white", 0xffffff},  {"red", 0xff0000},    {"green", 0x008000}, {"blue", 0x0000ff},
+    {"black", 0x000000},  {"white", 0xffffff}, {"red", 0xff0000},     {"green", 0x008000},  {"blue", 0x0000ff},
     {"yellow", 0xffff00}, {"cyan", 0x00ffff},  {"magenta", 0xff00ff}, {"orange", 0xffa500}, {"grey", 0x808080},
-    {"gray", 0x808080},  {"lime", 0x00ff00},   {"purple", 0x800080}, {"brown", 0xa52a2a},
+    {"gray", 0x808080},   {"lime", 0x00ff00},  {"purple", 0x800080},  {"brown", 0xa52a2a},
 };
 
-std::u32string_view view(const std::u32string& s, size_t from, size_t n) { return std::u32string_view(s).substr(from, n); }
+std::u32string_view view(const std::u32string& s, size_t from, size_t n) {
+    return std::u32string_view(s).substr(from, n);
+}
 
 bool startsWithAscii(std::u32string_view s, std::string_view prefix) {
     if (s.size() < prefix.size()) return false;
@@ -92,7 +94,8 @@ bool startsWithAscii(std::u32string_view s, std::string_view prefix) {
 } // namespace
 
 bool parseColorValue(std::string_view v, glm::vec4& color) {
-    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front()) v = v.substr(1, v.size() - 2);
+    if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+        v = v.substr(1, v.size() - 2);
     if (!v.empty() && v[0] == '#') {
         if (v.size() != 7 && v.size() != 9) return false;
         float parts[4] = {1, 1, 1, 1};
@@ -110,7 +113,8 @@ bool parseColorValue(std::string_view v, glm::vec4& color) {
         bool same = true;
         for (size_t i = 0; i < v.size() && same; ++i) same = std::tolower(static_cast<unsigned char>(v[i])) == name[i];
         if (same) {
-            color = glm::vec4(((n.rgb >> 16) & 0xff) / 255.0f, ((n.rgb >> 8) & 0xff) / 255.0f, (n.rgb & 0xff) / 255.0f, 1.0f);
+            color = glm::vec4(((n.rgb >> 16) & 0xff) / 255.0f, ((n.rgb >> 8) & 0xff) / 255.0f, (n.rgb & 0xff) / 255.0f,
+                              1.0f);
             return true;
         }
     }

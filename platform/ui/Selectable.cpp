@@ -144,7 +144,8 @@ LayoutRect Slider::dragArea() const {
     // The handle travels across its parent's rectangle; without a handle, the fill across its parent's.
     for (const Ref<RectTransform>* r : {&handleRect, &fillRect}) {
         if (!*r) continue;
-        if (const Transform* parent = (*r)->transform().parent()) return RectTransform::layoutRectOf(parent->gameObject());
+        if (const Transform* parent = (*r)->transform().parent())
+            return RectTransform::layoutRectOf(parent->gameObject());
     }
     return RectTransform::layoutRectOf(gameObject());
 }
@@ -172,7 +173,8 @@ void Slider::onPointerDown(PointerEventData& e) {
         LayoutRect handle = handleRect->layoutRect();
         float x = layoutX(*this, e.position);
         float y = e.position.y / std::max(handleRect->scaleFactor(), 1e-6f);
-        if (x >= handle.min.x && x <= handle.max.x && y >= handle.min.y && y <= handle.max.y) grabOffset_ = x - handle.center().x;
+        if (x >= handle.min.x && x <= handle.max.x && y >= handle.min.y && y <= handle.max.y)
+            grabOffset_ = x - handle.center().x;
     }
     setValue(valueAtScreenPoint(e.position));
 }

@@ -47,7 +47,7 @@ public:
     Ref<Graphic> graphic; // the check mark, shown while on
     Event<bool> onValueChanged;
     void describe(FieldVisitor& f) override;
-    void setIsOn(bool on);             // raises onValueChanged when it changes
+    void setIsOn(bool on); // raises onValueChanged when it changes
     void setIsOnWithoutNotify(bool on);
     void onPointerClick(PointerEventData& e) override;
     void start() override;
@@ -66,7 +66,7 @@ public:
     Event<float> onValueChanged;
     void describe(FieldVisitor& f) override;
     float value() const { return value_; }
-    void setValue(float v);        // clamped (and rounded for whole numbers); raises onValueChanged when it changes
+    void setValue(float v); // clamped (and rounded for whole numbers); raises onValueChanged when it changes
     void setValueWithoutNotify(float v);
     float normalizedValue() const;
     void onPointerDown(PointerEventData& e) override;

@@ -10,7 +10,8 @@ namespace tb {
 Sprite::~Sprite() { forgetUiTexture(&texture_); }
 
 std::shared_ptr<Sprite> Sprite::fromPixels(int width, int height, std::vector<std::uint8_t> rgba) {
-    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4) return nullptr;
+    if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * static_cast<size_t>(height) * 4)
+        return nullptr;
     auto sprite = std::make_shared<Sprite>();
     sprite->texture_.width = width;
     sprite->texture_.height = height;
@@ -25,7 +26,8 @@ std::shared_ptr<Sprite> Sprite::loadAsset(const std::string& path, std::string& 
     stbi_uc* pixels = stbi_load(file.c_str(), &w, &h, &channels, 4);
     if (!pixels) {
         const char* reason = stbi_failure_reason();
-        error = "sprite " + path + ": cannot read " + file + (reason ? std::string(" (") + reason + ")" : std::string());
+        error =
+            "sprite " + path + ": cannot read " + file + (reason ? std::string(" (") + reason + ")" : std::string());
         return nullptr;
     }
     std::vector<std::uint8_t> rgba(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);

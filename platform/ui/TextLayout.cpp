@@ -86,7 +86,8 @@ TextLayoutResult layoutText(const std::vector<RichChar>& chars, const TextLayout
             } else {
                 if (limit && !line.items.empty() && line.pen + tokenWidth > maxWidth) {
                     // Drop the spaces before the break.
-                    while (!line.items.empty() && isSpace(chars[line.items.back().first].codepoint)) line.items.pop_back();
+                    while (!line.items.empty() && isSpace(chars[line.items.back().first].codepoint))
+                        line.items.pop_back();
                     commit();
                 }
                 for (size_t c = k; c < tokenEnd; ++c) {

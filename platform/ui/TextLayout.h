@@ -16,14 +16,14 @@ struct TextLayoutSettings {
     float fontSize = 24.0f; // em size, layout units
     bool bold = false;
     bool wrap = true;
-    int alignment = 4;      // Text::Alignment: row * 3 + column (upper/middle/lower, left/center/right)
+    int alignment = 4; // Text::Alignment: row * 3 + column (upper/middle/lower, left/center/right)
     glm::vec2 boxSize{0.0f};
 };
 
 struct PlacedGlyph {
     GlyphRef glyph;
     char32_t codepoint = 0;
-    glm::vec2 pen{0.0f};  // x of the pen and y of the baseline
+    glm::vec2 pen{0.0f}; // x of the pen and y of the baseline
     bool hasColor = false;
     glm::vec4 color{1.0f};
 };
@@ -39,7 +39,7 @@ struct TextLayoutResult {
     std::vector<PlacedGlyph> glyphs; // visible and blank characters alike, line by line
     std::vector<TextLine> lines;
     float lineHeight = 0.0f;
-    float height = 0.0f;             // lines x line height
+    float height = 0.0f; // lines x line height
     std::string lineUtf8(size_t index) const;
 };
 

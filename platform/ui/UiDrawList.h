@@ -20,15 +20,15 @@ struct UiTexture {
 enum class UiFill : std::uint8_t { None, Horizontal, Radial };
 
 struct UiQuad {
-    glm::vec2 min{0.0f};          // top-left corner; screen pixels (origin top left) or canvas units
-    glm::vec2 max{0.0f};          // bottom-right corner
-    glm::vec4 color{1.0f};        // multiplied with the texture
+    glm::vec2 min{0.0f};                // top-left corner; screen pixels (origin top left) or canvas units
+    glm::vec2 max{0.0f};                // bottom-right corner
+    glm::vec4 color{1.0f};              // multiplied with the texture
     const UiTexture* texture = nullptr; // none: plain colour
     glm::vec2 uvMin{0.0f};
     glm::vec2 uvMax{1.0f};
-    float cornerRadius = 0.0f;    // same units as min/max; 0 = square corners
+    float cornerRadius = 0.0f; // same units as min/max; 0 = square corners
     UiFill fill = UiFill::None;
-    float fillAmount = 1.0f;      // 0..1; horizontal fills from the left, radial clockwise from the top
+    float fillAmount = 1.0f; // 0..1; horizontal fills from the left, radial clockwise from the top
 };
 
 struct UiBatch {

@@ -29,10 +29,12 @@ bool isModalBackdrop(const Image& image, const UiQuad& q, glm::vec2 screen) {
 
 struct OutputSpace {
     bool world = false;
-    float scale = 1.0f;    // output units per layout unit
+    float scale = 1.0f; // output units per layout unit
     float screenHeight = 0.0f;
     // A layout point (y up) in output units (y down).
-    glm::vec2 map(glm::vec2 p) const { return world ? glm::vec2(p.x, -p.y) : glm::vec2(p.x * scale, screenHeight - p.y * scale); }
+    glm::vec2 map(glm::vec2 p) const {
+        return world ? glm::vec2(p.x, -p.y) : glm::vec2(p.x * scale, screenHeight - p.y * scale);
+    }
 };
 
 UiFill toFill(int method) {
@@ -51,7 +53,8 @@ void emitImage(const Image& image, glm::vec2 topLeft, glm::vec2 bottomRight, flo
     if (sprite && image.preserveAspect && sprite->width() > 0 && sprite->height() > 0) {
         glm::vec2 size = bottomRight - topLeft;
         float aspect = static_cast<float>(sprite->width()) / static_cast<float>(sprite->height());
-        glm::vec2 fitted = size.x / size.y > aspect ? glm::vec2(size.y * aspect, size.y) : glm::vec2(size.x, size.x / aspect);
+        glm::vec2 fitted =
+            size.x / size.y > aspect ? glm::vec2(size.y * aspect, size.y) : glm::vec2(size.x, size.x / aspect);
         glm::vec2 centre = (topLeft + bottomRight) * 0.5f;
         q.min = centre - fitted * 0.5f;
         q.max = centre + fitted * 0.5f;
@@ -66,7 +69,9 @@ void emitImage(const Image& image, glm::vec2 topLeft, glm::vec2 bottomRight, flo
 
 } // namespace
 
-void UiSystem::setViewCamera(const glm::vec3& position, const glm::quat& rotation) { Canvas::setViewCamera(position, rotation); }
+void UiSystem::setViewCamera(const glm::vec3& position, const glm::quat& rotation) {
+    Canvas::setViewCamera(position, rotation);
+}
 
 void UiSystem::setViewProjection(const glm::mat4& viewProjection) { Canvas::setViewProjection(viewProjection); }
 
@@ -119,8 +124,7 @@ void UiSystem::buildCanvas(Canvas& canvas, bool draw) {
                 emitImage(*image, topLeft, bottomRight, out.scale, *batch);
                 if (!out.world && isModalBackdrop(*image, batch->quads.back(), Canvas::screenSize()))
                     drawList_.sceneBehindBackdrop = true;
-            }
-            else if (dynamic_cast<Text*>(graphic)) emitText(object, rect, *batch, out.world, out.scale);
+            } else if (dynamic_cast<Text*>(graphic)) emitText(object, rect, *batch, out.world, out.scale);
         }
     });
 }
@@ -134,7 +138,8 @@ void UiSystem::emitText(GameObject& object, const LayoutRect& rect, UiBatch& bat
     int pixelSize = std::clamp(static_cast<int>(std::lround(static_cast<float>(text->fontSize) * bakeScale)), 4, 256);
     // Output units per baked pixel: about 1 on the screen, so pens snap to whole pixels there.
     float ratio = static_cast<float>(text->fontSize) * scale / static_cast<float>(pixelSize);
-    glm::vec2 origin = world ? glm::vec2(rect.min.x, -rect.max.y) : glm::vec2(rect.min.x * scale, Canvas::screenSize().y - rect.max.y * scale);
+    glm::vec2 origin = world ? glm::vec2(rect.min.x, -rect.max.y)
+                             : glm::vec2(rect.min.x * scale, Canvas::screenSize().y - rect.max.y * scale);
     glm::vec4 base = text->drawColor();
     for (const PlacedGlyph& g : layout.glyphs) {
         const BakedGlyph* baked = fonts.bake(g.glyph, pixelSize);

@@ -6,7 +6,8 @@
 namespace tb {
 namespace {
 
-void walk(GameObject& object, const LayoutRect& rect, const std::function<void(GameObject&, const LayoutRect&)>& visit) {
+void walk(GameObject& object, const LayoutRect& rect,
+          const std::function<void(GameObject&, const LayoutRect&)>& visit) {
     visit(object, rect);
     // Copied: a visit may not re-parent, but a widget callback run from it could.
     std::vector<Transform*> children = object.transform().children();

@@ -41,7 +41,8 @@ protected:
         kind_ = kind;
         ASSERT_TRUE(runtime.loadSceneNow("Scenes/Services"));
         GameSettings::s_Instance()->SetMapIndex(0);
-        ASSERT_TRUE(runtime.loadSceneNow(kind == StrikeKind::Helicopter ? "Scenes/HelicopterStrike" : "Scenes/RocketStrike"));
+        ASSERT_TRUE(
+            runtime.loadSceneNow(kind == StrikeKind::Helicopter ? "Scenes/HelicopterStrike" : "Scenes/RocketStrike"));
         // The briefing is read for a while: the game clock is well past the first update gap.
         play(2.0f);
         director = GameManager::instance.get();
@@ -62,7 +63,8 @@ protected:
         return kind_ == StrikeKind::Helicopter ? helicopter()->countDownStartTime() : rocket()->countDownStartTime();
     }
     Component* flyer() {
-        return kind_ == StrikeKind::Helicopter ? static_cast<Component*>(helicopter()) : static_cast<Component*>(rocket());
+        return kind_ == StrikeKind::Helicopter ? static_cast<Component*>(helicopter())
+                                               : static_cast<Component*>(rocket());
     }
     void setCountDown(float seconds) {
         if (auto* h = object("AirStrike")->getComponent<HelicopterFlyManager>()) h->countDownSeconds = seconds;

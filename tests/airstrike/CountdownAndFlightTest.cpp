@@ -38,12 +38,14 @@ TEST_P(CountdownAndFlight, TenSecondsCountNineDownToZeroThenTheFlightStarts) {
     LogCapture log;
     clickStart();
     EXPECT_TRUE(flyer()->enabled());
-    EXPECT_EQ(log.count(Log::format(LogLevel::Info, isRocket() ? "init plane fly manager" : "init helicopter fly manager")), 1);
+    EXPECT_EQ(
+        log.count(Log::format(LogLevel::Info, isRocket() ? "init plane fly manager" : "init helicopter fly manager")),
+        1);
     const float armed = Time::time();
     EXPECT_FLOAT_EQ(armedAt(), armed);
 
-    std::vector<std::string> shown;   // each new label text in order
-    std::vector<float> shownFor;      // game seconds each text stayed
+    std::vector<std::string> shown; // each new label text in order
+    std::vector<float> shownFor;    // game seconds each text stayed
     float lastChange = armed;
     float flightAt = -1.0f;
     while (Time::time() - armed < 12.0f && flightAt < 0.0f) {
@@ -63,7 +65,8 @@ TEST_P(CountdownAndFlight, TenSecondsCountNineDownToZeroThenTheFlightStarts) {
     EXPECT_GE(flightAt - armed, 10.0f);
     EXPECT_LT(flightAt - armed, 10.0f + 0.5f + 2 * kStep);
     // The first update comes in the first frame after arming.
-    EXPECT_EQ(log.count(Log::format(LogLevel::Info, fmt::format("time passed{}time remain{}", kStep, 10.0f - kStep))), 1);
+    EXPECT_EQ(log.count(Log::format(LogLevel::Info, fmt::format("time passed{}time remain{}", kStep, 10.0f - kStep))),
+              1);
 }
 
 TEST_P(CountdownAndFlight, TheFlightLocksEveryTankFramesTheFlyerForTwoSecondsThenHoldsTheCamera) {
@@ -108,8 +111,8 @@ TEST_P(CountdownAndFlight, TheFlightLocksEveryTankFramesTheFlyerForTwoSecondsThe
     ASSERT_NE(camera, nullptr);
     const Transform& rig = director->m_CameraControl->transform();
     for (GameObject* framed : {player(), flyerObject()}) {
-        glm::vec3 local = rig.inverseTransformPoint(framed->transform().position()) -
-                          rig.inverseTransformPoint(rig.position());
+        glm::vec3 local =
+            rig.inverseTransformPoint(framed->transform().position()) - rig.inverseTransformPoint(rig.position());
         EXPECT_LT(std::abs(local.y), camera->orthographicSize) << framed->name();
     }
     play(0.125f);

@@ -37,7 +37,7 @@ TEST_F(RocketCue, OncePerCountdownAtTheFirstUpdateBelowElevenSeconds) {
         const char* labelAfterCue;
     };
     const Case cases[] = {
-        {10.0f, 10.0f, 10.0f - 2 * kStep, "9"},      // the first update after arming
+        {10.0f, 10.0f, 10.0f - 2 * kStep, "9"},         // the first update after arming
         {20.0f, 11.0f, 11.0f - 0.5f - 2 * kStep, "10"}, // the first update with less than 11 s left
     };
     bool first = true;

@@ -55,7 +55,9 @@ protected:
         return volume;
     }
 
-    bool missionLost() const { return Time::timeScale() == 0.0f && panel->activeSelf() && !continueButton->activeSelf(); }
+    bool missionLost() const {
+        return Time::timeScale() == 0.0f && panel->activeSelf() && !continueButton->activeSelf();
+    }
 };
 
 struct VisitorCase {
@@ -64,8 +66,8 @@ struct VisitorCase {
 };
 
 TEST_F(DefendedVolumeTest, OnlyAnEnemyCarReachingTheTargetLosesTheMission) {
-    const VisitorCase cases[] = {{"Enemy", false}, {"Player", false}, {"EnemyProperty", false}, {"Untagged", false},
-                                 {"EnemyCar", true}};
+    const VisitorCase cases[] = {
+        {"Enemy", false}, {"Player", false}, {"EnemyProperty", false}, {"Untagged", false}, {"EnemyCar", true}};
     auto* volume = makeVolume<EnemyTargetReachedScript>();
     for (const VisitorCase& c : cases) {
         volume->onTriggerEnter(visitor(c.tag));

@@ -78,7 +78,7 @@ TEST_F(EnemyGunneryTest, TheReleaseForceGrowsWithTheDistanceToTheTarget) {
         {10.0f, 15.0f, 15.0f, 2, 2},                       // start aim, then fire at the minimum
         {15.0f, 15.0f, 15.0f + 20.0f * kDt + 1e-4f, 3, 3}, // one frame of charge
         {20.0f, 27.5f, 27.5f + 20.0f * kDt + 1e-4f, 30, 45},
-        {25.0f, 30.0f, 30.0f, 40, 50},                     // full charge, fired at exactly 30
+        {25.0f, 30.0f, 30.0f, 40, 50}, // full charge, fired at exactly 30
     };
     for (const DistanceCase& c : cases) {
         log.clear();

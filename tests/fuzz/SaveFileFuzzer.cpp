@@ -64,7 +64,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     check(info2 == info, "decode(encode(p)) == p");
     std::vector<uint8_t> encoded2 = tb::PlayerInfoCodec::encode(info2, &layout2);
     check(encoded2 == encoded, "encoding is stable");
-    check(tb::PlayerInfoCodec::decode(tb::PlayerInfoCodec::encodeCanonical(info, "fuzz")) == info, "canonical encoding round-trips");
+    check(tb::PlayerInfoCodec::decode(tb::PlayerInfoCodec::encodeCanonical(info, "fuzz")) == info,
+          "canonical encoding round-trips");
     check(tb::profileFromJsonText(tb::profileToJsonText(info)) == info, "JSON round-trips");
     return 0;
 }

@@ -25,7 +25,7 @@ inline const std::string kProgram = std::string(TB_BINARY_DIR) + "/tankbattle";
 
 struct ProgramRun {
     bool signalled = false;
-    int status = -1; // exit status; -1 when the program ended by a signal
+    int status = -1;    // exit status; -1 when the program ended by a signal
     std::string output; // what `redirect` sends down the pipe: by default stdout and stderr together
 };
 
@@ -153,11 +153,11 @@ protected:
         fs::remove(logFile);
         fs::remove(dumpFile);
         std::ofstream(scriptFile) << script;
-        ProgramRun program = runProgram(environment,
-                                        arguments + " --headless --data-dir " + dataDir.string() + " --input " +
-                                            scriptFile.string() + " --log " + logFile.string() + " --dump " +
-                                            dumpFile.string(),
-                                        "> " + (dir / (name + ".out")).string() + " 2>&1");
+        ProgramRun program =
+            runProgram(environment,
+                       arguments + " --headless --data-dir " + dataDir.string() + " --input " + scriptFile.string() +
+                           " --log " + logFile.string() + " --dump " + dumpFile.string(),
+                       "> " + (dir / (name + ".out")).string() + " 2>&1");
         GameRun r;
         r.status = program.status;
         r.logText = readText(logFile);

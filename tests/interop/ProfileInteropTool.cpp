@@ -48,7 +48,9 @@ fs::path beside(const fs::path& bin, const std::string& suffix) {
     return p;
 }
 
-nlohmann::ordered_json readJson(const fs::path& file) { return nlohmann::ordered_json::parse(AtomicFile::readText(file)); }
+nlohmann::ordered_json readJson(const fs::path& file) {
+    return nlohmann::ordered_json::parse(AtomicFile::readText(file));
+}
 
 std::string firstDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
     size_t i = 0;
@@ -200,7 +202,8 @@ int checkMono(const fs::path& dir) {
                 problem(bin, "our decoder reads " + profileToJsonText(p) + ", Mono wrote " +
                                  readJson(beside(bin, ".json")).dump());
             auto again = PlayerInfoCodec::encode(p, &layout);
-            if (again != bytes) problem(bin, "our encoder with the file's layout differs: " + firstDifference(again, bytes));
+            if (again != bytes)
+                problem(bin, "our encoder with the file's layout differs: " + firstDifference(again, bytes));
             if (layout == PlayerInfoCodec::canonicalLayout(p, layout.libraryName) &&
                 PlayerInfoCodec::encodeCanonical(p, layout.libraryName) != bytes)
                 problem(bin, "canonical layout but the canonical encoding differs");
@@ -226,7 +229,8 @@ int checkOurs(const fs::path& dir) {
             if (mono != ours) problem(bin, "Mono reads " + mono.dump() + ", we wrote " + ours.dump());
             auto bytes = AtomicFile::read(bin);
             auto monoBytes = AtomicFile::read(beside(bin, ".mono.bin"));
-            if (monoBytes != bytes) problem(bin, "Mono serializes what it read differently: " + firstDifference(monoBytes, bytes));
+            if (monoBytes != bytes)
+                problem(bin, "Mono serializes what it read differently: " + firstDifference(monoBytes, bytes));
         } catch (const std::exception& e) {
             problem(bin, e.what());
         }
@@ -240,7 +244,8 @@ int checkOurs(const fs::path& dir) {
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
-        if (args.size() == 4 && args[0] == "write") return write(args[1], std::stoi(args[2]), static_cast<uint32_t>(std::stoul(args[3])));
+        if (args.size() == 4 && args[0] == "write")
+            return write(args[1], std::stoi(args[2]), static_cast<uint32_t>(std::stoul(args[3])));
         if (args.size() == 2 && args[0] == "json") return json(args[1]);
         if (args.size() == 2 && args[0] == "check-mono") return checkMono(args[1]);
         if (args.size() == 2 && args[0] == "check-ours") return checkOurs(args[1]);
@@ -252,6 +257,7 @@ int main(int argc, char** argv) {
         std::cerr << "tb_profile_interop: " << e.what() << "\n";
         return 1;
     }
-    std::cerr << "usage: tb_profile_interop write DIR COUNT SEED | json DIR | check-mono DIR | check-ours DIR | show FILE\n";
+    std::cerr
+        << "usage: tb_profile_interop write DIR COUNT SEED | json DIR | check-mono DIR | check-ours DIR | show FILE\n";
     return 2;
 }

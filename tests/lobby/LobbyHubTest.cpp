@@ -110,8 +110,10 @@ TEST_F(LobbyHub, TheHubBindsAButtonToOneHandlerOthersAppend) {
     EventTrigger* trigger = object("Canvas/ContinueBtn")->getComponent<EventTrigger>();
     ASSERT_EQ(trigger->triggers.size(), 1u);
     int first = 0, second = 0;
-    LobbyManager::registedBtnClick(object("Canvas/ContinueBtn")->getComponent<Button>(), [&](PointerEventData&) { ++first; });
-    LobbyManager::registedBtnClick(object("Canvas/ContinueBtn")->getComponent<Button>(), [&](PointerEventData&) { ++second; });
+    LobbyManager::registedBtnClick(object("Canvas/ContinueBtn")->getComponent<Button>(),
+                                   [&](PointerEventData&) { ++first; });
+    LobbyManager::registedBtnClick(object("Canvas/ContinueBtn")->getComponent<Button>(),
+                                   [&](PointerEventData&) { ++second; });
     ASSERT_EQ(trigger->triggers.size(), 1u);
     click("Canvas/ContinueBtn");
     EXPECT_EQ(first, 0);
@@ -120,7 +122,8 @@ TEST_F(LobbyHub, TheHubBindsAButtonToOneHandlerOthersAppend) {
     // The garage's binding appends.
     EventTrigger* next = object("Canvas/TankPanel/NextBtn")->getComponent<EventTrigger>();
     const size_t before = next->triggers.size();
-    TankPreViewManager::registedBtnClick(object("Canvas/TankPanel/NextBtn")->getComponent<Button>(), [](PointerEventData&) {});
+    TankPreViewManager::registedBtnClick(object("Canvas/TankPanel/NextBtn")->getComponent<Button>(),
+                                         [](PointerEventData&) {});
     EXPECT_EQ(next->triggers.size(), before + 1);
 }
 
@@ -174,8 +177,8 @@ TEST_F(LobbyHub, TheLobbyAutopilotClosesAHintThenContinuesTwice) {
 }
 
 struct KeyCase {
-    const char* key;   // SDL key name, or none
-    int padButton;     // or -1
+    const char* key; // SDL key name, or none
+    int padButton;   // or -1
     bool inMissionSelect;
     bool dialogOpen;
     const char* expect; // what happened
@@ -231,15 +234,24 @@ TEST_P(LobbyKeys, KeysAndGamepadButtonsPressTheLobbysButtons) {
 }
 
 const KeyCase kKeyCases[] = {
-    {"Escape", -1, false, false, "quit"},          {"Escape", -1, true, false, "garage"},
-    {nullptr, 4, true, false, "garage"},           {nullptr, 1, false, false, "quit"},
-    {"Return", -1, false, false, "mission select"}, {nullptr, 0, false, false, "mission select"},
-    {"Return", -1, true, false, "mission"},        {"Keypad Enter", -1, true, false, "mission"},
-    {"Right", -1, false, false, "next tank"},      {"Left", -1, false, false, "previous tank"},
-    {nullptr, 14, false, false, "next tank"},      {nullptr, 9, false, false, "previous tank"},
-    {nullptr, 10, true, false, "next mission"},    {nullptr, 13, true, false, "previous mission"},
-    {"Right", -1, true, false, "next mission"},    {"Escape", -1, false, true, "closed"},
-    {"Return", -1, true, true, "closed"},          {"Right", -1, false, true, "nothing"},
+    {"Escape", -1, false, false, "quit"},
+    {"Escape", -1, true, false, "garage"},
+    {nullptr, 4, true, false, "garage"},
+    {nullptr, 1, false, false, "quit"},
+    {"Return", -1, false, false, "mission select"},
+    {nullptr, 0, false, false, "mission select"},
+    {"Return", -1, true, false, "mission"},
+    {"Keypad Enter", -1, true, false, "mission"},
+    {"Right", -1, false, false, "next tank"},
+    {"Left", -1, false, false, "previous tank"},
+    {nullptr, 14, false, false, "next tank"},
+    {nullptr, 9, false, false, "previous tank"},
+    {nullptr, 10, true, false, "next mission"},
+    {nullptr, 13, true, false, "previous mission"},
+    {"Right", -1, true, false, "next mission"},
+    {"Escape", -1, false, true, "closed"},
+    {"Return", -1, true, true, "closed"},
+    {"Right", -1, false, true, "nothing"},
     {"Space", -1, false, false, "nothing"},
 };
 

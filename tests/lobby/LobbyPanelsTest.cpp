@@ -86,8 +86,8 @@ TEST_F(GaragePanel, StarRowsLightTheSmallestWholeCountNotBelowTheShare) {
         float value, maximum;
         int lit;
     };
-    const Case cases[] = {{5, 20, 20, 5}, {5, 10, 20, 3},  {5, 0, 20, 1},    {5, 12, 20, 3},   {5, 13, 20, 4},
-                          {5, 2, 20, 1},  {5, 30, 20, 5},  {5, 400, 400, 5}, {5, 100, 400, 2}, {5, 250, 250, 5},
+    const Case cases[] = {{5, 20, 20, 5},  {5, 10, 20, 3}, {5, 0, 20, 1},    {5, 12, 20, 3},   {5, 13, 20, 4},
+                          {5, 2, 20, 1},   {5, 30, 20, 5}, {5, 400, 400, 5}, {5, 100, 400, 2}, {5, 250, 250, 5},
                           {5, 50, 250, 1}, {3, 10, 20, 2}, {1, 0, 20, 1}};
     for (const Case& c : cases) {
         GameObject* row = runtime.createObject("Row");
@@ -120,7 +120,8 @@ TEST_F(GaragePanel, ThePreviewCarriesTheTanksRatingsAndStaysStillOnTheTurntable)
     // The fixture tank: speed 12 of 20, shell damage 50 of 250, health 100 of 400.
     auto lit = [&](const std::string& row) {
         int n = 0;
-        for (Transform* star : object("Canvas/TankPanel/" + row)->transform().children()) n += star->gameObject().getComponent<Toggle>()->isOn;
+        for (Transform* star : object("Canvas/TankPanel/" + row)->transform().children())
+            n += star->gameObject().getComponent<Toggle>()->isOn;
         return n;
     };
     EXPECT_EQ(lit("Speed"), 3);
@@ -141,12 +142,14 @@ TEST_F(GaragePanel, ThePreviewCarriesTheTanksRatingsAndStaysStillOnTheTurntable)
 
 TEST_F(GaragePanel, ALockedTankShowsItsPriceAndADarkModelAndIsNotChosen) {
     openLobby();
-    const glm::vec4 authored = garage()->previewModel()->transform().find("Body")->gameObject().getComponent<MeshRenderer>()->color;
+    const glm::vec4 authored =
+        garage()->previewModel()->transform().find("Body")->gameObject().getComponent<MeshRenderer>()->color;
     EXPECT_FALSE(active("Canvas/TankPanel/UnlockBtn"));
     clickAndFrame("Canvas/TankPanel/NextBtn"); // tank 1: locked, 1000 coins
     EXPECT_TRUE(active("Canvas/TankPanel/UnlockBtn"));
     EXPECT_EQ(textOf("Canvas/TankPanel/UnlockBtn/Price"), "1000");
-    glm::vec4 shown = garage()->previewModel()->transform().find("Body")->gameObject().getComponent<MeshRenderer>()->color;
+    glm::vec4 shown =
+        garage()->previewModel()->transform().find("Body")->gameObject().getComponent<MeshRenderer>()->color;
     EXPECT_LT(shown.r + shown.g + shown.b, 0.5f * (authored.r + authored.g + authored.b));
     EXPECT_EQ(profile().tankIndex, 0);
     EXPECT_EQ(savedProfile().tankIndex, 0);
@@ -227,7 +230,9 @@ TEST_P(GaragePurchase, CoinsEqualToThePriceAreEnoughOneShortIsRefused) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Coins, GaragePurchase, ::testing::Values(PurchaseCase{1000, true}, PurchaseCase{999, false}, PurchaseCase{5000, true}));
+INSTANTIATE_TEST_SUITE_P(Coins, GaragePurchase,
+                         ::testing::Values(PurchaseCase{1000, true}, PurchaseCase{999, false},
+                                           PurchaseCase{5000, true}));
 
 class MissionPurchase : public LobbyFixture, public ::testing::WithParamInterface<PurchaseCase> {};
 
@@ -292,10 +297,11 @@ TEST_F(MissionPanel, MedalMarksLightForTheEarnedMedals) {
     clickAndFrame("Canvas/ContinueBtn");
     auto marks = [&] {
         std::vector<bool> on;
-        for (Transform* m : object("Canvas/MissionPanel/Medals")->transform().children()) on.push_back(m->gameObject().getComponent<Toggle>()->isOn);
+        for (Transform* m : object("Canvas/MissionPanel/Medals")->transform().children())
+            on.push_back(m->gameObject().getComponent<Toggle>()->isOn);
         return on;
     };
-    EXPECT_EQ(marks(), (std::vector<bool>{true, true, false}));  // two medals
+    EXPECT_EQ(marks(), (std::vector<bool>{true, true, false})); // two medals
     clickAndFrame("Canvas/MissionPanel/NextBtn");
     EXPECT_EQ(marks(), (std::vector<bool>{true, true, true}));
     clickAndFrame("Canvas/MissionPanel/NextBtn");

@@ -93,7 +93,8 @@ inline PlayerInfo fixtureProfile(const std::string& name) {
 // The same profile with every dictionary sorted by key, to compare regardless of insertion order.
 inline PlayerInfo sortedProfile(PlayerInfo p) {
     if (!p.mapMedalCountMap) return p;
-    std::vector<std::pair<int32_t, std::optional<MedalMap>>> outer(p.mapMedalCountMap->begin(), p.mapMedalCountMap->end());
+    std::vector<std::pair<int32_t, std::optional<MedalMap>>> outer(p.mapMedalCountMap->begin(),
+                                                                   p.mapMedalCountMap->end());
     std::sort(outer.begin(), outer.end(), [](auto& a, auto& b) { return a.first < b.first; });
     MissionMedalMap sorted;
     for (auto& [k, inner] : outer) {

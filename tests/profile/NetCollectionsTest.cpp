@@ -23,7 +23,8 @@ TEST(NetCollections, GrowthOfBucketsAndCapacities) {
     struct Case {
         int32_t before, count, after;
     };
-    for (const Case& c : {Case{0, 0, 3}, Case{3, 2, 3}, Case{3, 3, 7}, Case{7, 7, 17}, Case{17, 17, 37}, Case{37, 37, 89}})
+    for (const Case& c :
+         {Case{0, 0, 3}, Case{3, 2, 3}, Case{3, 3, 7}, Case{7, 7, 17}, Case{17, 17, 37}, Case{37, 37, 89}})
         EXPECT_EQ(NetCollections::bucketsAfterAdd(c.before, c.count), c.after) << c.before << " buckets, " << c.count;
     for (const Case& c : {Case{0, 0, 4}, Case{4, 3, 4}, Case{4, 4, 8}, Case{13, 13, 26}, Case{2, 9, 10}})
         EXPECT_EQ(NetCollections::capacityAfterAdd(c.before, c.count), c.after) << c.before << " capacity, " << c.count;

@@ -55,10 +55,8 @@ TEST_P(Fixture, EncodingTheTextProfileGivesTheFileWhenItsOrderIsTheFilesOrder) {
     auto bytes = fixtureBytes(GetParam());
     PlayerInfo fromText = fixtureProfile(GetParam());
     PlayerInfo decoded = PlayerInfoCodec::decode(bytes);
-    if (decoded == fromText)
-        EXPECT_EQ(testing::encodeAsFixtures(fromText), bytes);
-    else
-        EXPECT_NE(testing::encodeAsFixtures(fromText), bytes);
+    if (decoded == fromText) EXPECT_EQ(testing::encodeAsFixtures(fromText), bytes);
+    else EXPECT_NE(testing::encodeAsFixtures(fromText), bytes);
 }
 
 TEST_P(Fixture, EveryTruncationIsAnError) {
@@ -207,9 +205,16 @@ TEST(PlayerInfoCodec, MembersAreMatchedByNameAndTypeChecked) {
     auto i32 = NrbfTypeRef::primitiveType(NrbfPrimitiveType::Int32);
     auto obj = NrbfTypeRef::object();
     // Reordered members, a foreign library name and an extra member: still a profile.
-    auto bytes = build({{"mapMedalCountMap", obj}, {"extra", i32}, {"currentMissionIndex", i32}, {"tankIndex", i32},
-                        {"medal", i32}, {"coin", i32}, {"unlockedMapList", obj}, {"unlockedTankList", obj}},
-                       {V::null(), V::int32(9), V::int32(4), V::int32(3), V::int32(2), V::int32(1), V::null(), V::null()});
+    auto bytes =
+        build({{"mapMedalCountMap", obj},
+               {"extra", i32},
+               {"currentMissionIndex", i32},
+               {"tankIndex", i32},
+               {"medal", i32},
+               {"coin", i32},
+               {"unlockedMapList", obj},
+               {"unlockedTankList", obj}},
+              {V::null(), V::int32(9), V::int32(4), V::int32(3), V::int32(2), V::int32(1), V::null(), V::null()});
     PlayerInfoLayout layout;
     PlayerInfo p = PlayerInfoCodec::decode(bytes, &layout);
     EXPECT_EQ(p.coin, 1);
@@ -220,22 +225,35 @@ TEST(PlayerInfoCodec, MembersAreMatchedByNameAndTypeChecked) {
     EXPECT_EQ(layout.libraryName, "Assembly-CSharp, Version=0.0.0.0, Culture=neutral, PublicKeyToken=null");
 
     std::string message;
-    bytes = build({{"coin", i32}, {"medal", i32}, {"tankIndex", i32}, {"unlockedTankList", obj},
-                   {"unlockedMapList", obj}, {"mapMedalCountMap", obj}},
+    bytes = build({{"coin", i32},
+                   {"medal", i32},
+                   {"tankIndex", i32},
+                   {"unlockedTankList", obj},
+                   {"unlockedMapList", obj},
+                   {"mapMedalCountMap", obj}},
                   {});
     EXPECT_EQ(tryDecode(bytes, &message), Outcome::FormatError);
     EXPECT_EQ(message, "PlayerInfo has no member currentMissionIndex");
 
-    bytes = build({{"coin", NrbfTypeRef::primitiveType(NrbfPrimitiveType::Int64)}, {"medal", i32}, {"tankIndex", i32},
-                   {"currentMissionIndex", i32}, {"unlockedTankList", obj}, {"unlockedMapList", obj},
+    bytes = build({{"coin", NrbfTypeRef::primitiveType(NrbfPrimitiveType::Int64)},
+                   {"medal", i32},
+                   {"tankIndex", i32},
+                   {"currentMissionIndex", i32},
+                   {"unlockedTankList", obj},
+                   {"unlockedMapList", obj},
                    {"mapMedalCountMap", obj}},
                   {});
     EXPECT_EQ(tryDecode(bytes, &message), Outcome::FormatError);
     EXPECT_EQ(message, "PlayerInfo.coin is not a 32-bit integer");
 
     // A boxed integer (Object-typed member, MemberPrimitiveTyped record) is an integer all the same.
-    bytes = build({{"coin", obj}, {"medal", i32}, {"tankIndex", i32}, {"currentMissionIndex", i32},
-                   {"unlockedTankList", obj}, {"unlockedMapList", obj}, {"mapMedalCountMap", obj}},
+    bytes = build({{"coin", obj},
+                   {"medal", i32},
+                   {"tankIndex", i32},
+                   {"currentMissionIndex", i32},
+                   {"unlockedTankList", obj},
+                   {"unlockedMapList", obj},
+                   {"mapMedalCountMap", obj}},
                   {V::int32(77)});
     EXPECT_EQ(PlayerInfoCodec::decode(bytes).coin, 77);
 
@@ -244,8 +262,13 @@ TEST(PlayerInfoCodec, MembersAreMatchedByNameAndTypeChecked) {
     NrbfClassDef def;
     def.name = "PlayerInfo";
     def.library = "x";
-    def.members = {{"coin", i32}, {"medal", i32}, {"tankIndex", i32}, {"currentMissionIndex", i32},
-                   {"unlockedTankList", NrbfTypeRef::string()}, {"unlockedMapList", obj}, {"mapMedalCountMap", obj}};
+    def.members = {{"coin", i32},
+                   {"medal", i32},
+                   {"tankIndex", i32},
+                   {"currentMissionIndex", i32},
+                   {"unlockedTankList", NrbfTypeRef::string()},
+                   {"unlockedMapList", obj},
+                   {"mapMedalCountMap", obj}};
     auto root = g.addObject(g.defineClass(def));
     g.set(root, 4, V::ref(g.addString("1,2,3")));
     EXPECT_EQ(tryDecode(NrbfWriter::write(g, root), &message), Outcome::FormatError);
@@ -320,9 +343,9 @@ TEST(PlayerInfoCodec, CanonicalStateFollowsDotNetGrowth) {
 TEST(PlayerInfoCodec, ALayoutThatDoesNotFitFallsBackToTheCanonicalState) {
     PlayerInfo p = grownProfile(2);
     PlayerInfoLayout bad;
-    bad.unlockedMapList = NetListState{1, 99};         // capacity below the size
-    bad.mapMedalCountMap = NetDictionaryState{5, 0};   // no buckets for two entries
-    bad.medalMaps = {{0, NetDictionaryState{4, 2}}};   // fewer buckets than entries
+    bad.unlockedMapList = NetListState{1, 99};       // capacity below the size
+    bad.mapMedalCountMap = NetDictionaryState{5, 0}; // no buckets for two entries
+    bad.medalMaps = {{0, NetDictionaryState{4, 2}}}; // fewer buckets than entries
     bad.libraryName = testing::kFixtureLibrary;
     EXPECT_EQ(PlayerInfoCodec::encode(p, &bad), testing::encodeAsFixtures(p));
 }
@@ -338,7 +361,7 @@ TEST(PlayerInfoCodec, AdvanceLayoutFollowsAppendsAndNewEntries) {
     after.unlockedMapList->push_back(4); // 4 of capacity 4
     after.unlockedMapList->push_back(5); // grows to 8
     after.unlockedTankList->push_back(3);
-    (*after.mapMedalCountMap)[0]->set(2, true); // a changed value
+    (*after.mapMedalCountMap)[0]->set(2, true);                                // a changed value
     (*after.mapMedalCountMap)[3] = MedalMap{{0, true}, {1, false}, {2, true}}; // a new mission
     PlayerInfoLayout next = PlayerInfoCodec::advanceLayout(layout, before, after);
     EXPECT_EQ(next.unlockedMapList, (NetListState{8, 5}));

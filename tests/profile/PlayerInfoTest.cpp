@@ -56,7 +56,7 @@ TEST(PlayerInfo, AbsentDictionariesCountNothing) {
 TEST(OrderedIntMap, KeepsInsertionOrder) {
     OrderedIntMap<int> m;
     for (int k : {5, -1, 9, 0}) m[k] = k * 10;
-    m.set(9, 1);          // replacing keeps the place
+    m.set(9, 1); // replacing keeps the place
     EXPECT_FALSE(m.insert(5, 0));
     EXPECT_TRUE(m.insert(7, 70));
     std::vector<int> keys;

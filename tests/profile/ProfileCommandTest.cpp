@@ -41,9 +41,8 @@ TEST(ProfileCommand, ShowDefaultsToTheDataDirectory) {
     DataDirectory::set(dir.path());
     CommandRun missing = run({"show"});
     EXPECT_EQ(missing.status, 1);
-    EXPECT_EQ(missing.err, "tankbattle profile show: " + (dir / "Data" / "data.bin").string() +
-                               ": cannot open " + (dir / "Data" / "data.bin").string() +
-                               ": No such file or directory\n");
+    EXPECT_EQ(missing.err, "tankbattle profile show: " + (dir / "Data" / "data.bin").string() + ": cannot open " +
+                               (dir / "Data" / "data.bin").string() + ": No such file or directory\n");
     ProfileSaveFile(dir.path()).openOrCreate();
     CommandRun r = run({"show"});
     EXPECT_EQ(r.status, 0);
@@ -122,9 +121,8 @@ TEST(ProfileCommand, ImportRejectsBadJsonAndKeepsTheOldFile) {
 }
 
 TEST(ProfileCommand, BadArgumentsGiveUsageAndStatus2) {
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{}, {"frobnicate"}, {"show", "a", "b"}, {"import"},
-                                               {"import", "a", "b", "c"}, {"show", ""}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {}, {"frobnicate"}, {"show", "a", "b"}, {"import"}, {"import", "a", "b", "c"}, {"show", ""}}) {
         CommandRun r = run(args);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find("usage: tankbattle profile show [FILE]"), std::string::npos) << r.err;

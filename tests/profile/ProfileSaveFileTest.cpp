@@ -112,17 +112,25 @@ TEST(ProfileSaveFile, SecondRunLoadsEveryMemberExactly) {
     LogCapture log;
     ProfileSaveFile file(dir.path());
     PlayerInfo loaded = file.openOrCreate();
-    EXPECT_EQ(log.lines(), (std::vector<std::string>{"folder path:" + (dir / "Data").string(),
-                                                     "load playerInfo from data file"}));
+    EXPECT_EQ(log.lines(),
+              (std::vector<std::string>{"folder path:" + (dir / "Data").string(), "load playerInfo from data file"}));
     EXPECT_EQ(loaded, saved); // list order and dictionary order included
 }
 
 TEST(ProfileSaveFile, AnUndecodableFileIsMovedAsideAndAFreshProfileSaved) {
     const std::vector<std::vector<uint8_t>> bad = {
-        {},                                              // empty
-        {'h', 'e', 'l', 'l', 'o'},                       // not NRBF
-        [] { auto b = testing::fixtureBytes("typical"); b.resize(b.size() / 2); return b; }(), // truncated
-        [] { auto b = testing::fixtureBytes("typical"); b[1] = 0x03; return b; }(),           // root is a list
+        {},                        // empty
+        {'h', 'e', 'l', 'l', 'o'}, // not NRBF
+        [] {
+            auto b = testing::fixtureBytes("typical");
+            b.resize(b.size() / 2);
+            return b;
+        }(), // truncated
+        [] {
+            auto b = testing::fixtureBytes("typical");
+            b[1] = 0x03;
+            return b;
+        }(), // root is a list
     };
     for (const auto& content : bad) {
         TempDir dir;
@@ -168,7 +176,8 @@ TEST(ProfileSaveFile, SeveralSetAsideCopiesAreKept) {
             copies.push_back(AtomicFile::readText(e.path()));
     std::sort(copies.begin(), copies.end());
     std::vector<std::string> newest;
-    for (int start = 3; start < SetAsideFile::kKeptCopies + 3; ++start) newest.push_back("broken " + std::to_string(start));
+    for (int start = 3; start < SetAsideFile::kKeptCopies + 3; ++start)
+        newest.push_back("broken " + std::to_string(start));
     EXPECT_EQ(copies, newest);
     EXPECT_TRUE(std::filesystem::is_directory(SetAsideFile::copyPath(file.dataPath(), 1) / "inside"));
 }
@@ -295,15 +304,19 @@ TEST(ProfileSaveFile, AFileThatCannotBeReadWholeIsKeptAndNeverOverwritten) {
          "Input/output error", true},
         {"FIFO", [](const auto& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is not a regular file"},
         {"device", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); }, "is not a regular file"},
-        {"huge", [](const auto& f) {
+        {"huge",
+         [](const auto& f) {
              AtomicFile::write(f, testing::fixtureBytes("typical"));
              std::filesystem::resize_file(f, ProfileSaveFile::kMaxFileBytes + 1);
-         }, "is too large"},
+         },
+         "is too large"},
         {"folder", [](const auto& f) { std::filesystem::create_directories(f / "inside"); }, "is a directory"},
-        {"no permission", [&](const auto& f) {
+        {"no permission",
+         [&](const auto& f) {
              write("progress")(f);
              std::filesystem::permissions(f, std::filesystem::perms::none);
-         }, "Permission denied", false, true},
+         },
+         "Permission denied", false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,15 +325,16 @@ TEST(ProfileSaveFile, AFileThatCannotBeReadWholeIsKeptAndNeverOverwritten) {
         ProfileSaveFile file(dir.path());
         std::filesystem::create_directories(file.folderPath());
         c.make(file.dataPath());
-        struct stat before{};
+        struct stat before {};
         ASSERT_EQ(::lstat(file.dataPath().c_str(), &before), 0);
         LogCapture log;
         PlayerInfo p;
         {
             std::optional<testing::FailingIo> faults;
             if (c.injectReadError) faults.emplace(0, EIO, 0);
-            ASSERT_TRUE(testing::returnsWithin(std::chrono::seconds(5), [&] { ProfileSaveFile(dir.path()).openOrCreate(); }))
-                << "opening hangs";
+            ASSERT_TRUE(testing::returnsWithin(std::chrono::seconds(5), [&] {
+                ProfileSaveFile(dir.path()).openOrCreate();
+            })) << "opening hangs";
             p = file.openOrCreate();
         }
         EXPECT_EQ(p, freshProfile());
@@ -334,12 +348,13 @@ TEST(ProfileSaveFile, AFileThatCannotBeReadWholeIsKeptAndNeverOverwritten) {
         EXPECT_EQ(log.count("create playerInfo data file"), 0);
         p.coin = 99;
         EXPECT_THROW(file.save(p), StorageError);
-        struct stat after{};
+        struct stat after {};
         ASSERT_EQ(::lstat(file.dataPath().c_str(), &after), 0);
         EXPECT_EQ(after.st_ino, before.st_ino); // the very same file, untouched
         EXPECT_EQ(after.st_size, before.st_size);
         EXPECT_FALSE(std::filesystem::exists(SetAsideFile::copyPath(file.dataPath(), 1)));
-        std::filesystem::permissions(file.dataPath(), std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        std::filesystem::permissions(file.dataPath(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add);
     }
     // Once the file reads again, the next start has the progress back.
     TempDir dir;
@@ -365,7 +380,8 @@ TEST(ProfileSaveFile, AFailedFirstSaveIsReportedAndTheNextSaveWritesTheProfile) 
         ASSERT_NO_THROW(p = file.openOrCreate());
         EXPECT_EQ(p, freshProfile());
         EXPECT_TRUE(file.lastSaveFailed());
-        EXPECT_EQ(log.lines().back().rfind("ERROR: cannot save the fresh profile: cannot write ", 0), 0u) << log.lines().back();
+        EXPECT_EQ(log.lines().back().rfind("ERROR: cannot save the fresh profile: cannot write ", 0), 0u)
+            << log.lines().back();
         EXPECT_NE(log.lines().back().find("No space left on device"), std::string::npos);
         EXPECT_FALSE(std::filesystem::exists(file.dataPath()));
         p.coin = 50;

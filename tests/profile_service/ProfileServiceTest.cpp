@@ -140,8 +140,8 @@ TEST_F(ProfileServiceTest, EffectAndMusicLevelsBecomeMixerDecibels) {
         float sfx, driving; // expected dB
     };
     const Case cases[] = {
-        {1.0f, 0.0f, -19.085f}, {0.5f, -12.041f, -31.126f}, {0.1f, -40.0f, -59.085f},
-        {0.03f, -60.915f, -80.0f}, {0.01f, -80.0f, -80.0f}, {0.0f, -inf, -80.0f},
+        {1.0f, 0.0f, -19.085f},    {0.5f, -12.041f, -31.126f}, {0.1f, -40.0f, -59.085f},
+        {0.03f, -60.915f, -80.0f}, {0.01f, -80.0f, -80.0f},    {0.0f, -inf, -80.0f},
     };
     PlayeDataManager* service = createService();
     runtime.frame(1.0f / 60);
@@ -239,9 +239,8 @@ TEST_F(ProfileServiceTest, AReadOnlyDataFolderLoadsThenFailsEachSaveWithoutAbort
     PlayerInfo typical;
     typical.init();
     typical.coin = 1620;
-    testing::ReadOnlyFolder folder(dir_ / "Data", [&] {
-        ProfileSaveFile::saveFile(dir_ / "Data" / "data.bin", typical);
-    });
+    testing::ReadOnlyFolder folder(dir_ / "Data",
+                                   [&] { ProfileSaveFile::saveFile(dir_ / "Data" / "data.bin", typical); });
     if (!folder.made()) GTEST_SKIP() << folder.why();
     PlayeDataManager* service = nullptr;
     ASSERT_NO_THROW(service = createService());
@@ -278,8 +277,8 @@ TEST(StoredIndexCheck, OutOfRangeIndicesFallBackAndUnknownUnlocksStay) {
         {0, 0, {}, 0, 0, 0},
         {lastTank, lastMission, {}, lastTank, lastMission, 0},
         {lastTank + 1, 0, {}, 0, 0, 1},
-        {7, 9, {2, 42, 1}, 0, 2, 2},     // the highest unlocked mission, not the last one unlocked
-        {-1, -1, {99, -5}, 0, 0, 2},     // only unknown unlocks: the first mission
+        {7, 9, {2, 42, 1}, 0, 2, 2}, // the highest unlocked mission, not the last one unlocked
+        {-1, -1, {99, -5}, 0, 0, 2}, // only unknown unlocks: the first mission
         {0, lastMission + 1, {lastMission}, 0, lastMission, 1},
         {INT32_MIN, INT32_MAX, {1}, 0, 1, 2},
     };

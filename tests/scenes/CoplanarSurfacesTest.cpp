@@ -43,7 +43,8 @@ std::vector<Face> facesOf(const MeshRenderer& r) {
             v[(axis + 2) % 3] = 0.5f;
             Face f{&r, {}, glm::vec3(model * glm::vec4(n, 1.0f)), {}};
             const glm::vec3 corners[4] = {n - u - v, n + u - v, n + u + v, n - u + v};
-            for (int i = 0; i < 4; ++i) f.corners[static_cast<size_t>(i)] = glm::vec3(model * glm::vec4(corners[i], 1.0f));
+            for (int i = 0; i < 4; ++i)
+                f.corners[static_cast<size_t>(i)] = glm::vec3(model * glm::vec4(corners[i], 1.0f));
             glm::vec3 cross = glm::cross(f.corners[1] - f.corners[0], f.corners[3] - f.corners[0]);
             if (glm::length(cross) < 1e-8f) continue; // a flat box's edge faces have no area
             f.normal = glm::normalize(glm::vec3(glm::transpose(glm::inverse(model)) * glm::vec4(n, 0.0f)));
@@ -125,7 +126,7 @@ TEST_P(CoplanarSurfaces, NoTwoVisibleSurfacesShareAPlaneWhereTheyOverlap) {
             // Closer than this, a 16-bit depth buffer over the battle camera's range cannot tell them apart.
             if (std::abs(glm::dot(a.normal, b.centre - a.centre)) > 5e-3f) continue;
             const glm::vec3 u = glm::normalize(glm::abs(a.normal.y) < 0.9f ? glm::cross(a.normal, glm::vec3(0, 1, 0))
-                                                                            : glm::cross(a.normal, glm::vec3(1, 0, 0)));
+                                                                           : glm::cross(a.normal, glm::vec3(1, 0, 0)));
             const glm::vec3 v = glm::cross(a.normal, u);
             Polygon pa = inPlane(a, u, v), pb = inPlane(b, u, v);
             for (glm::vec2& p : pb) p += glm::vec2(glm::dot(b.centre - a.centre, u), glm::dot(b.centre - a.centre, v));

@@ -57,7 +57,8 @@ TEST_F(LobbyScene, OneOfEachControllerWiredToItsObjects) {
 
     LobbyI18NManager* captions = one<LobbyI18NManager>();
     ASSERT_NE(captions, nullptr);
-    EXPECT_TRUE(captions->watchVideoText && captions->watchVideoGetText && captions->quitText && captions->continueText);
+    EXPECT_TRUE(captions->watchVideoText && captions->watchVideoGetText && captions->quitText &&
+                captions->continueText);
 
     TankPreViewManager* garage = one<TankPreViewManager>();
     ASSERT_NE(garage, nullptr);
@@ -66,7 +67,8 @@ TEST_F(LobbyScene, OneOfEachControllerWiredToItsObjects) {
     for (const Ref<Image>* row : {&garage->speedStars, &garage->bulletStars, &garage->heartStars}) {
         ASSERT_TRUE(*row);
         EXPECT_EQ((*row)->transform().childCount(), 5);
-        for (Transform* star : (*row)->transform().children()) EXPECT_NE(star->gameObject().getComponent<Toggle>(), nullptr);
+        for (Transform* star : (*row)->transform().children())
+            EXPECT_NE(star->gameObject().getComponent<Toggle>(), nullptr);
     }
     ASSERT_TRUE(garage->m_TankPreViewSpawn);
     EXPECT_EQ(garage->m_TankPreViewSpawn->transform().childCount(), 0);

@@ -63,7 +63,6 @@ int catalogMissionCount() {
 }
 const int kMissionCount = catalogMissionCount();
 
-
 std::string sceneOf(int mission) { return "Scenes/Mission" + std::to_string(mission); }
 
 glm::vec3 at(const Ref<GameObject>& o) { return o->transform().position(); }
@@ -133,8 +132,8 @@ TEST_P(MissionScene, BattleScreenIsWiredToTheDirector) {
     EXPECT_TRUE(director->m_MessageText);
     EXPECT_TRUE(director->fireBtn);
     EXPECT_TRUE(director->pauseBtn);
-    for (const Ref<Button>* b : {&director->startBtn, &director->quitBtn, &director->back2GameBtn,
-                                 &director->retryBtn, &director->continueBtn})
+    for (const Ref<Button>* b : {&director->startBtn, &director->quitBtn, &director->back2GameBtn, &director->retryBtn,
+                                 &director->continueBtn})
         EXPECT_TRUE(*b);
     EXPECT_TRUE(director->dialogPanel);
     ASSERT_TRUE(director->joystick);
@@ -241,7 +240,8 @@ TEST_P(MissionScene, AirStrikeFlightPassesThroughItsTargetVolume) {
     const Ref<Text>& number = helicopterStrike ? helicopterStrike->remainSecondsText : rocketStrike->remainSecondsText;
     ASSERT_TRUE(number);
     EXPECT_EQ(number->text, std::to_string(static_cast<int>(countDown))) << "the briefing shows the full countdown";
-    EXPECT_TRUE(helicopterStrike ? static_cast<bool>(helicopterStrike->remainSecondsTitle) : static_cast<bool>(rocketStrike->remainSecondsTitle));
+    EXPECT_TRUE(helicopterStrike ? static_cast<bool>(helicopterStrike->remainSecondsTitle)
+                                 : static_cast<bool>(rocketStrike->remainSecondsTitle));
     // Long enough to fight through to the flyer, short enough to press the player.
     EXPECT_GE(countDown, 45.0f);
     EXPECT_LT(countDown, static_cast<float>((*director->mapList)[GetParam() - 1].limitSeconds()) / 2.0f);

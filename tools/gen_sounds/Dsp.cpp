@@ -172,7 +172,8 @@ Buffer reverb(const Buffer& in, int rate, double size, double damping, bool circ
         std::vector<double> buf;
         size_t i = 0;
     } alls[2];
-    for (int c = 0; c < 4; ++c) combs[c].buf.assign(size_t(std::max(1.0, combTune[c] * scale * (0.6 + 0.6 * size))), 0.0);
+    for (int c = 0; c < 4; ++c)
+        combs[c].buf.assign(size_t(std::max(1.0, combTune[c] * scale * (0.6 + 0.6 * size))), 0.0);
     for (int a = 0; a < 2; ++a) alls[a].buf.assign(size_t(std::max(1.0, allTune[a] * scale)), 0.0);
     const double feedback = 0.70 + 0.26 * size;
 

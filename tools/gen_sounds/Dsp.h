@@ -26,7 +26,7 @@ public:
         return s_ * 0x2545F4914F6CDD1Dull;
     }
     double uniform() { return double(next() >> 11) * (1.0 / 9007199254740992.0); } // [0, 1)
-    double noise() { return uniform() * 2.0 - 1.0; }                                // [-1, 1)
+    double noise() { return uniform() * 2.0 - 1.0; }                               // [-1, 1)
     double range(double a, double b) { return a + (b - a) * uniform(); }
 
 private:

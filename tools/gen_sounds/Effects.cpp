@@ -37,8 +37,8 @@ void master(Buffer& b, double drive) {
 // A diesel engine loop: firing pulses ringing a resonant body, an exhaust resonance, a
 // half-rate chug, rumble, and for a moving tank gear whine and track clatter. Every periodic
 // part has a whole number of cycles in the loop and every filter runs circularly.
-Buffer engine(int rate, uint64_t seed, double seconds, double fireHz, double bodyHz, double exhaustHz, double noiseLevel,
-              double whine, double clatter) {
+Buffer engine(int rate, uint64_t seed, double seconds, double fireHz, double bodyHz, double exhaustHz,
+              double noiseLevel, double whine, double clatter) {
     Rng rng(seed);
     const int n = frames(seconds, rate);
     const double fire = loopHz(fireHz, seconds);
@@ -223,7 +223,8 @@ Buffer tankExplosion(int rate) {
         for (size_t i = 0; i < c.size(); ++i) {
             const double t = at(i, rate);
             c[i] = float(amp * std::exp(-t / decay) * std::min(1.0, t / 0.0005) *
-                         (std::sin(kTwoPi * f * t) + 0.6 * std::sin(kTwoPi * f * 2.41 * t) + 0.4 * std::sin(kTwoPi * f * 3.87 * t)));
+                         (std::sin(kTwoPi * f * t) + 0.6 * std::sin(kTwoPi * f * 2.41 * t) +
+                          0.4 * std::sin(kTwoPi * f * 3.87 * t)));
         }
         mixInto(b, c, frames(t0, rate));
     }
@@ -256,8 +257,8 @@ Buffer coin(int rate) {
         const double t = at(i, rate);
         const bool second = t >= 0.075;
         const double f = second ? midiHz(88) : midiHz(83); // B5 then E6
-        const double env = second ? std::exp(-(t - 0.075) / 0.18) * std::min(1.0, (t - 0.075) / 0.002)
-                                  : std::min(1.0, t / 0.002);
+        const double env =
+            second ? std::exp(-(t - 0.075) / 0.18) * std::min(1.0, (t - 0.075) / 0.002) : std::min(1.0, t / 0.002);
         lp.tick(0.55 * a.pulse(f, rate, 0.5) + 0.45 * c.sine(f, rate));
         b[i] = float(lp.lp * env);
     }
@@ -321,9 +322,9 @@ Buffer plane(int rate) {
         const double t = at(i, rate);
         const double x = speed * (t - closest);
         const double r = std::sqrt(x * x + distance * distance);
-        const double radial = speed * x / r;        // < 0 while approaching
+        const double radial = speed * x / r; // < 0 while approaching
         const double doppler = sound / (sound + radial);
-        const double near = distance / r;            // 1 at the closest point
+        const double near = distance / r; // 1 at the closest point
         const double n = rng.noise();
         roar.set(700.0 + 6500.0 * near * near, 0.6, rate);
         roar.tick(n);
@@ -331,7 +332,8 @@ Buffer plane(int rate) {
         band.tick(n);
         rumble.tick(n);
         const double w = 0.5 * whine1.sine(2300.0 * doppler, rate) + 0.25 * whine2.sine(3450.0 * doppler, rate);
-        const double v = near * (0.9 * roar.lp + 1.1 * band.bp + 2.0 * rumble.lp * near) + 0.3 * std::pow(near, 2.0) * w;
+        const double v =
+            near * (0.9 * roar.lp + 1.1 * band.bp + 2.0 * rumble.lp * near) + 0.3 * std::pow(near, 2.0) * w;
         b[i] = float(v);
     }
     fadeEdges(b, rate, 0.4, 0.4);
@@ -362,7 +364,8 @@ Buffer rocketCountdown(int rate) {
     Osc drone1, drone2;
     for (size_t i = 0; i < size_t(frames(launch + 0.5, rate)); ++i) {
         const double t = at(i, rate);
-        const double env = std::min(1.0, t / 0.5) * (0.3 + 0.7 * t / launch) * std::clamp((launch + 0.5 - t) / 0.5, 0.0, 1.0);
+        const double env =
+            std::min(1.0, t / 0.5) * (0.3 + 0.7 * t / launch) * std::clamp((launch + 0.5 - t) / 0.5, 0.0, 1.0);
         b[i] += float(0.07 * env * (drone1.sine(55.0, rate) + 0.5 * drone2.saw(110.2, rate) * 0.3));
     }
     // Ignition and the roar of the launch, fading as the rocket climbs away.

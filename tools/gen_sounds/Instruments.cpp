@@ -119,7 +119,8 @@ Buffer Instruments::timpani(double hz, double seconds) const {
         for (size_t i = size_t(start); i < b.size(); ++i) {
             const double t = double(i - size_t(start)) / rate;
             if (t > 1.6) break;
-            const double v = std::sin(kTwoPi * hz * t) * std::exp(-t / 0.6) + 0.5 * std::sin(kTwoPi * hz * 1.5 * t) * std::exp(-t / 0.3) +
+            const double v = std::sin(kTwoPi * hz * t) * std::exp(-t / 0.6) +
+                             0.5 * std::sin(kTwoPi * hz * 1.5 * t) * std::exp(-t / 0.3) +
                              0.25 * std::sin(kTwoPi * hz * 1.99 * t) * std::exp(-t / 0.2);
             b[i] += float(amp * v * std::min(1.0, t / 0.002));
         }
@@ -261,7 +262,8 @@ Buffer Instruments::power(double note, double seconds) const {
         const double t = double(i) / rate;
         double x = 0.0;
         for (int k = 0; k < 3; ++k)
-            x += osc[2 * k].saw(f * ratios[k] * cents(-4.0), rate) + osc[2 * k + 1].saw(f * ratios[k] * cents(4.0), rate);
+            x += osc[2 * k].saw(f * ratios[k] * cents(-4.0), rate) +
+                 osc[2 * k + 1].saw(f * ratios[k] * cents(4.0), rate);
         const double driven = std::tanh(3.5 * x / 6.0);
         hp.tick(driven);
         lp.tick(hp.hp);

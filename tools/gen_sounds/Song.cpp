@@ -7,7 +7,7 @@
 namespace gen {
 
 Song::Song(int rate, double bpm, int beatsPerBar, int bars, bool loop)
-    : rate_(rate), bpm_(bpm), beatsPerBar_(beatsPerBar), bars_(bars), loop_(loop) {
+        : rate_(rate), bpm_(bpm), beatsPerBar_(beatsPerBar), bars_(bars), loop_(loop) {
     length_ = frames(beats() * beatSeconds(), rate);
 }
 

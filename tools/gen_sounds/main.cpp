@@ -24,8 +24,8 @@ struct Clip {
     gen::Buffer (*make)(int rate);
 };
 
-constexpr int kFx = 22050;  // effects and music
-constexpr int kUi = 32000;  // short bright interface cues
+constexpr int kFx = 22050; // effects and music
+constexpr int kUi = 32000; // short bright interface cues
 
 const Clip kClips[] = {
     {"engine_idle", kFx, gen::engineIdle},
@@ -83,8 +83,8 @@ int main(int argc, char** argv) {
         }
         const uintmax_t bytes = std::filesystem::file_size(file);
         total += bytes;
-        std::printf("%-18s %6.2f s  %5d Hz  peak %5.2f dBFS  %7ju bytes\n", c.name, double(samples.size()) / c.rate, c.rate,
-                    20.0 * std::log10(std::max(gen::peak(samples), 1e-9)), bytes);
+        std::printf("%-18s %6.2f s  %5d Hz  peak %5.2f dBFS  %7ju bytes\n", c.name, double(samples.size()) / c.rate,
+                    c.rate, 20.0 * std::log10(std::max(gen::peak(samples), 1e-9)), bytes);
         if (!compare.empty()) {
             const std::filesystem::path other = compare / (std::string(c.name) + ".wav");
             if (readAll(file) != readAll(other)) {

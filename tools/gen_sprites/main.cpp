@@ -29,7 +29,8 @@ struct Picture {
                 float covered = 0.0f;
                 for (int sy = 0; sy < kSub; ++sy)
                     for (int sx = 0; sx < kSub; ++sx) {
-                        glm::vec2 p((x + (sx + 0.5f) / kSub) / size * 2.0f - 1.0f, (y + (sy + 0.5f) / kSub) / size * 2.0f - 1.0f);
+                        glm::vec2 p((x + (sx + 0.5f) / kSub) / size * 2.0f - 1.0f,
+                                    (y + (sy + 0.5f) / kSub) / size * 2.0f - 1.0f);
                         if (shape(p) <= 0.0f) covered += 1.0f;
                     }
                 covered /= kSub * kSub;
@@ -39,7 +40,8 @@ struct Picture {
                 src.a *= covered;
                 glm::vec4& dst = pixels[static_cast<size_t>(y) * size + x];
                 float a = src.a + dst.a * (1.0f - src.a);
-                glm::vec3 rgb = a > 0.0f ? (glm::vec3(src) * src.a + glm::vec3(dst) * dst.a * (1.0f - src.a)) / a : glm::vec3(0.0f);
+                glm::vec3 rgb =
+                    a > 0.0f ? (glm::vec3(src) * src.a + glm::vec3(dst) * dst.a * (1.0f - src.a)) / a : glm::vec3(0.0f);
                 dst = glm::vec4(rgb, a);
             }
         }
@@ -52,7 +54,8 @@ struct Picture {
         std::vector<std::uint8_t> bytes(pixels.size() * 4);
         for (size_t i = 0; i < pixels.size(); ++i)
             for (int c = 0; c < 4; ++c)
-                bytes[i * 4 + c] = static_cast<std::uint8_t>(std::lround(std::clamp(pixels[i][c], 0.0f, 1.0f) * 255.0f));
+                bytes[i * 4 + c] =
+                    static_cast<std::uint8_t>(std::lround(std::clamp(pixels[i][c], 0.0f, 1.0f) * 255.0f));
         return stbi_write_png(file.string().c_str(), size, size, 4, bytes.data(), size * 4) != 0;
     }
 };
@@ -123,14 +126,20 @@ void threatArrow(Picture& p, int quarters, bool keyTarget) {
     } else {
         // A diamond behind a short arrow head: a vehicle that loses the mission.
         p.paint(turned(unite(polygon({{0, -0.98f}, {0.62f, -0.2f}, {-0.62f, -0.2f}}),
-                             polygon({{0, -0.3f}, {0.62f, 0.32f}, {0, 0.94f}, {-0.62f, 0.32f}})), quarters), rim);
+                             polygon({{0, -0.3f}, {0.62f, 0.32f}, {0, 0.94f}, {-0.62f, 0.32f}})),
+                       quarters),
+                rim);
         p.paint(turned(unite(polygon({{0, -0.78f}, {0.44f, -0.3f}, {-0.44f, -0.3f}}),
-                             polygon({{0, -0.1f}, {0.44f, 0.32f}, {0, 0.74f}, {-0.44f, 0.32f}})), quarters), glm::vec4(1.0f));
+                             polygon({{0, -0.1f}, {0.44f, 0.32f}, {0, 0.74f}, {-0.44f, 0.32f}})),
+                       quarters),
+                glm::vec4(1.0f));
     }
 }
 
 // A chevron pointing right.
-Shape chevron() { return unite(segment({-0.3f, -0.62f}, {0.32f, 0}, 0.26f), segment({0.32f, 0}, {-0.3f, 0.62f}, 0.26f)); }
+Shape chevron() {
+    return unite(segment({-0.3f, -0.62f}, {0.32f, 0}, 0.26f), segment({0.32f, 0}, {-0.3f, 0.62f}, 0.26f));
+}
 
 glm::vec4 rgb(unsigned hex, float a = 1.0f) {
     return {((hex >> 16) & 0xff) / 255.0f, ((hex >> 8) & 0xff) / 255.0f, (hex & 0xff) / 255.0f, a};
@@ -147,8 +156,14 @@ struct Entry {
 };
 
 const Entry kSprites[] = {
-    {"Circle", 128, [](Picture& p) { p.paint(disc({0, 0}, 0.98f), glm::vec4(1.0f)); }},
-    {"Panel", 128, [](Picture& p) { p.paint(roundedBox({0, 0}, {0.98f, 0.98f}, 0.35f), glm::vec4(1.0f)); }},
+    {"Circle", 128,
+     [](Picture& p) {
+         p.paint(disc({0, 0}, 0.98f), glm::vec4(1.0f));
+     }},
+    {"Panel", 128,
+     [](Picture& p) {
+         p.paint(roundedBox({0, 0}, {0.98f, 0.98f}, 0.35f), glm::vec4(1.0f));
+     }},
     {"JoystickRing", 256,
      [](Picture& p) {
          p.paint(disc({0, 0}, 0.97f), glm::vec4(1, 1, 1, 0.18f));
@@ -173,19 +188,30 @@ const Entry kSprites[] = {
      }},
     {"Medal", 128,
      [](Picture& p) {
-         p.paint(unite(segment({-0.35f, -0.95f}, {-0.05f, -0.2f}, 0.28f), segment({0.35f, -0.95f}, {0.05f, -0.2f}, 0.28f)), rgb(0xc0392b));
+         p.paint(
+             unite(segment({-0.35f, -0.95f}, {-0.05f, -0.2f}, 0.28f), segment({0.35f, -0.95f}, {0.05f, -0.2f}, 0.28f)),
+             rgb(0xc0392b));
          p.paint(disc({0, 0.3f}, 0.62f), rgb(0xa8740c));
          p.paint(disc({0, 0.3f}, 0.53f), gradient(rgb(0xffe27a), rgb(0xe3a51b)));
          p.paint(star({0, 0.33f}, 0.36f, 0.15f), rgb(0xfff6d0));
      }},
-    {"Star", 128, [](Picture& p) { p.paint(star({0, 0.06f}, 0.98f, 0.42f), glm::vec4(1.0f)); }},
+    {"Star", 128,
+     [](Picture& p) {
+         p.paint(star({0, 0.06f}, 0.98f, 0.42f), glm::vec4(1.0f));
+     }},
     {"Check", 128,
-     [](Picture& p) { p.paint(unite(segment({-0.62f, 0.02f}, {-0.18f, 0.5f}, 0.26f), segment({-0.18f, 0.5f}, {0.68f, -0.52f}, 0.26f)), glm::vec4(1.0f)); }},
+     [](Picture& p) {
+         p.paint(
+             unite(segment({-0.62f, 0.02f}, {-0.18f, 0.5f}, 0.26f), segment({-0.18f, 0.5f}, {0.68f, -0.52f}, 0.26f)),
+             glm::vec4(1.0f));
+     }},
     {"Crosshair", 128,
      [](Picture& p) {
          p.paint(ring({0, 0}, 0.6f, 0.12f), glm::vec4(1.0f));
-         p.paint(unite(segment({0, -0.95f}, {0, -0.35f}, 0.12f), segment({0, 0.35f}, {0, 0.95f}, 0.12f)), glm::vec4(1.0f));
-         p.paint(unite(segment({-0.95f, 0}, {-0.35f, 0}, 0.12f), segment({0.35f, 0}, {0.95f, 0}, 0.12f)), glm::vec4(1.0f));
+         p.paint(unite(segment({0, -0.95f}, {0, -0.35f}, 0.12f), segment({0, 0.35f}, {0, 0.95f}, 0.12f)),
+                 glm::vec4(1.0f));
+         p.paint(unite(segment({-0.95f, 0}, {-0.35f, 0}, 0.12f), segment({0.35f, 0}, {0.95f, 0}, 0.12f)),
+                 glm::vec4(1.0f));
          p.paint(disc({0, 0}, 0.1f), glm::vec4(1.0f));
      }},
     {"Lock", 128,
@@ -197,7 +223,12 @@ const Entry kSprites[] = {
     // Garage ratings: a lightning bolt for speed, a shell for firepower, a heart for armour.
     {"Bolt", 128,
      [](Picture& p) {
-         p.paint(polygon({{0.22f, -0.95f}, {-0.62f, 0.12f}, {-0.04f, 0.12f}, {-0.24f, 0.95f}, {0.62f, -0.16f}, {0.04f, -0.16f}}),
+         p.paint(polygon({{0.22f, -0.95f},
+                          {-0.62f, 0.12f},
+                          {-0.04f, 0.12f},
+                          {-0.24f, 0.95f},
+                          {0.62f, -0.16f},
+                          {0.04f, -0.16f}}),
                  glm::vec4(1.0f));
      }},
     {"Shell", 128,
@@ -215,7 +246,12 @@ const Entry kSprites[] = {
     // Browsing arrows (next, previous) and the dialog's close cross.
     {"Arrow", 128, [](Picture& p) { p.paint(chevron(), glm::vec4(1.0f)); }},
     {"ArrowLeft", 128, [](Picture& p) { p.paint(turned(chevron(), 2), glm::vec4(1.0f)); }},
-    {"Cross", 128, [](Picture& p) { p.paint(unite(segment({-0.55f, -0.55f}, {0.55f, 0.55f}, 0.24f), segment({-0.55f, 0.55f}, {0.55f, -0.55f}, 0.24f)), glm::vec4(1.0f)); }},
+    {"Cross", 128,
+     [](Picture& p) {
+         p.paint(
+             unite(segment({-0.55f, -0.55f}, {0.55f, 0.55f}, 0.24f), segment({-0.55f, 0.55f}, {0.55f, -0.55f}, 0.24f)),
+             glm::vec4(1.0f));
+     }},
     {"Gear", 128,
      [](Picture& p) {
          Shape teeth = disc({0, 0}, 0.62f);
@@ -229,7 +265,8 @@ const Entry kSprites[] = {
     // The watch-video button: a play mark in a screen.
     {"Video", 128,
      [](Picture& p) {
-         p.paint(subtract(roundedBox({0, 0}, {0.92f, 0.66f}, 0.2f), roundedBox({0, 0}, {0.78f, 0.52f}, 0.1f)), glm::vec4(1.0f));
+         p.paint(subtract(roundedBox({0, 0}, {0.92f, 0.66f}, 0.2f), roundedBox({0, 0}, {0.78f, 0.52f}, 0.1f)),
+                 glm::vec4(1.0f));
          p.paint(polygon({{-0.22f, -0.32f}, {-0.22f, 0.32f}, {0.34f, 0.0f}}), glm::vec4(1.0f));
      }},
     {"ThreatTankUp", 96, [](Picture& p) { threatArrow(p, 0, false); }},
@@ -245,7 +282,8 @@ const Entry kSprites[] = {
 } // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path out = argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(TB_SOURCE_ASSET_DIR) / "Sprites";
+    std::filesystem::path out =
+        argc > 1 ? std::filesystem::path(argv[1]) : std::filesystem::path(TB_SOURCE_ASSET_DIR) / "Sprites";
     std::filesystem::create_directories(out);
     for (const Entry& e : kSprites) {
         Picture picture(e.size);

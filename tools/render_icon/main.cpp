@@ -44,7 +44,8 @@ struct Picture {
 
 // Every mesh of the template and its children, at the prototypes' own poses.
 void addMeshes(GameObject& object, MeshCache& meshes, RenderFrame& frame) {
-    if (auto* mr = object.getComponent<MeshRenderer>()) frame.instances.push_back(SceneRenderer::meshInstance(*mr, meshes));
+    if (auto* mr = object.getComponent<MeshRenderer>())
+        frame.instances.push_back(SceneRenderer::meshInstance(*mr, meshes));
     for (Transform* child : object.transform().children()) addMeshes(child->gameObject(), meshes, frame);
 }
 
@@ -96,7 +97,8 @@ Picture reduce(const Picture& master, int size) {
             double sum[3] = {0, 0, 0};
             for (int sy = y0; sy < y1; ++sy)
                 for (int sx = x0; sx < x1; ++sx)
-                    for (int c = 0; c < 3; ++c) sum[c] += master.rgba[(static_cast<size_t>(sy) * master.width + sx) * 4 + c];
+                    for (int c = 0; c < 3; ++c)
+                        sum[c] += master.rgba[(static_cast<size_t>(sy) * master.width + sx) * 4 + c];
             const double n = static_cast<double>(x1 - x0) * (y1 - y0);
             std::uint8_t* p = &out.rgba[(static_cast<size_t>(y) * size + x) * 4];
             for (int c = 0; c < 3; ++c) p[c] = static_cast<std::uint8_t>(std::lround(sum[c] / n));
@@ -132,8 +134,9 @@ int main(int argc, char** argv) {
     // render_icon [OUT_DIR] writes the icons; render_icon --compare DIR checks the ones stored there.
     const bool compare = argc > 1 && std::string(argv[1]) == "--compare";
     const int dirArg = compare ? 2 : 1;
-    const std::filesystem::path outDir = argc > dirArg ? std::filesystem::path(argv[dirArg])
-                                                       : std::filesystem::path(TB_SOURCE_ASSET_DIR).parent_path() / "packaging" / "icons";
+    const std::filesystem::path outDir =
+        argc > dirArg ? std::filesystem::path(argv[dirArg])
+                      : std::filesystem::path(TB_SOURCE_ASSET_DIR).parent_path() / "packaging" / "icons";
     WindowDesc desc;
     desc.title = "render_icon";
     desc.width = desc.height = kMasterSize;
@@ -175,7 +178,8 @@ int main(int argc, char** argv) {
         if (compare) {
             double share = changedShare(icon, file);
             bool same = share >= 0.0 && share <= kMaxChangedShare;
-            std::printf("%s: %s (%.2f%% of pixels changed)\n", file.c_str(), same ? "up to date" : "STALE", 100.0 * share);
+            std::printf("%s: %s (%.2f%% of pixels changed)\n", file.c_str(), same ? "up to date" : "STALE",
+                        100.0 * share);
             stale += !same;
             continue;
         }
@@ -186,6 +190,7 @@ int main(int argc, char** argv) {
         }
         std::printf("%s\n", file.c_str());
     }
-    if (stale) std::fprintf(stderr, "render_icon: %d icons differ from the tank; run render_icon to draw them again\n", stale);
+    if (stale)
+        std::fprintf(stderr, "render_icon: %d icons differ from the tank; run render_icon to draw them again\n", stale);
     return stale ? 1 : 0;
 }

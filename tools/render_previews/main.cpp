@@ -29,7 +29,7 @@ using namespace tb;
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 512, kHeight = 288; // the preview frame's shape, 16:9
-constexpr float kPitch = 60.0f;           // degrees below the horizon: from above, still reading as 3D
+constexpr float kPitch = 60.0f;            // degrees below the horizon: from above, still reading as 3D
 
 // The ground's extent (x, z) of a mission scene: its "Scenery/Ground" box.
 glm::vec2 groundSize(Runtime& runtime) {
@@ -111,7 +111,8 @@ int main(int argc, char** argv) {
         const std::string sprite = "Sprites/Preview" + sceneName;
         fs::path picture = assets / (sprite + ".png");
         if (sceneName.empty() || !renderScene("Scenes/" + sceneName, picture, *window, renderer)) {
-            std::fprintf(stderr, "render_previews: cannot render the scene of mission %s\n", entry.value("m_Name", "?").c_str());
+            std::fprintf(stderr, "render_previews: cannot render the scene of mission %s\n",
+                         entry.value("m_Name", "?").c_str());
             return 1;
         }
         entry["m_Image"] = sprite;

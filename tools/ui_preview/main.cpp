@@ -43,8 +43,8 @@ Image* image(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 o
     return img;
 }
 
-Text* label(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, const char* text, int fontSize,
-            int alignment = Text::MiddleLeft, bool bold = false) {
+Text* label(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 offset, glm::vec2 size, const char* text,
+            int fontSize, int alignment = Text::MiddleLeft, bool bold = false) {
     auto* t = element(name, parent, anchor, offset, size)->addComponent<Text>();
     t->text = text;
     t->fontSize = fontSize;
@@ -56,7 +56,8 @@ Text* label(const char* name, GameObject* parent, glm::vec2 anchor, glm::vec2 of
 Toggle* toggle(const char* name, GameObject* parent, glm::vec2 offset, bool on, const char* caption) {
     Image* box = image(name, parent, {0, 1}, offset, {40, 40}, {0.95f, 0.95f, 0.95f, 1}, nullptr);
     box->cornerRadius = 8;
-    Image* check = image("Check", &box->gameObject(), {0.5f, 0.5f}, {0, 0}, {30, 30}, {0.15f, 0.6f, 0.2f, 1}, "Sprites/Check");
+    Image* check =
+        image("Check", &box->gameObject(), {0.5f, 0.5f}, {0, 0}, {30, 30}, {0.15f, 0.6f, 0.2f, 1}, "Sprites/Check");
     auto* t = box->gameObject().addComponent<Toggle>();
     t->graphic = check;
     t->targetGraphic = box;
@@ -159,8 +160,9 @@ int main(int argc, char** argv) {
     GameObject* p = &panel->gameObject();
     label("Title", p, {0.5f, 1}, {0, -20}, {560, 50}, "Mission 3", 36, Text::MiddleCenter, true);
     label("Objectives", p, {0, 1}, {30, -80}, {560, 70},
-          "Destroy all enemy tanks within <color=#FFD24A>120</color> seconds without <color=#FF5A4A>taking damage</color>", 22,
-          Text::UpperLeft);
+          "Destroy all enemy tanks within <color=#FFD24A>120</color> seconds without <color=#FF5A4A>taking "
+          "damage</color>",
+          22, Text::UpperLeft);
     label("Russian", p, {0, 1}, {30, -150}, {560, 30}, "Уничтожьте все вражеские танки", 22);
     toggle("Medal1", p, {30, -195}, true, "Win the battle");
     toggle("Medal2", p, {30, -245}, false, "Win within the time limit");

@@ -206,10 +206,10 @@ TEST_F(CameraTest, FramingSizesAndTheGlide) {
         float size;
     };
     const Case cases[] = {
-        {{2, 10, 1}, {2, 10, 1}, true, true, {2, 10, 1}, 6.5f},     // close together: the minimum
-        {{-15, 0, 0}, {15, 0, 0}, true, true, {0, 10, 0}, 14.0f},   // 15 / 1.5 + 4
-        {{0, 0, -10}, {0, 0, 10}, true, true, {0, 10, 0}, 14.0f},   // 10 vertical + 4
-        {{7, 0, 7}, {9, 0, 9}, false, false, {0, 10, 0}, 6.5f},      // all dead: origin, minimum
+        {{2, 10, 1}, {2, 10, 1}, true, true, {2, 10, 1}, 6.5f},   // close together: the minimum
+        {{-15, 0, 0}, {15, 0, 0}, true, true, {0, 10, 0}, 14.0f}, // 15 / 1.5 + 4
+        {{0, 0, -10}, {0, 0, 10}, true, true, {0, 10, 0}, 14.0f}, // 10 vertical + 4
+        {{7, 0, 7}, {9, 0, 9}, false, false, {0, 10, 0}, 6.5f},   // all dead: origin, minimum
     };
     for (const Case& c : cases) {
         a->transform().setPosition(c.a);

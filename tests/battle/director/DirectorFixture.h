@@ -120,9 +120,7 @@ protected:
     }
     PlayerInfo& profile() { return *PlayeDataManager::s_Instance()->getPlayerInfo(); }
     std::string message() { return object("Canvas/Message")->getComponent<Text>()->text; }
-    bool tick(int i) {
-        return object("Canvas/Dialog/Row" + std::to_string(i) + "/Tick")->getComponent<Toggle>()->isOn;
-    }
+    bool tick(int i) { return object("Canvas/Dialog/Row" + std::to_string(i) + "/Tick")->getComponent<Toggle>()->isOn; }
 
     // Starts the round, waits out the start phase and wins after `playSeconds` more (in frames of
     // kDt), optionally with the player's tank damaged first.

@@ -38,9 +38,9 @@ TEST_F(DirectorTest, SpawningWiresTheTanksAndTheirNames) {
     EXPECT_TRUE(log.contains(Log::format(LogLevel::Info, "spawn enemy tank:1")));
     EXPECT_EQ(player()->getComponent<TankShooting>()->tankName, "tank_0");
     EXPECT_EQ(enemy(1)->getComponent<TankShooting>()->tankName, "enemy");
-    EXPECT_EQ(player()->getComponent<TankShooting>()->fireBtn.get(),
-              object("Canvas/FireBtn")->getComponent<Button>());
-    EXPECT_EQ(player()->getComponent<TankMovement>()->toggleBreak.get(), object("Canvas/Brake")->getComponent<Toggle>());
+    EXPECT_EQ(player()->getComponent<TankShooting>()->fireBtn.get(), object("Canvas/FireBtn")->getComponent<Button>());
+    EXPECT_EQ(player()->getComponent<TankMovement>()->toggleBreak.get(),
+              object("Canvas/Brake")->getComponent<Toggle>());
     EXPECT_EQ(player()->getComponent<TankShooting>()->m_EnemyTanks.size(), 2u);
     ASSERT_EQ(director->targets().size(), 1u);
     EXPECT_EQ(director->targets()[0].get(), player());
@@ -138,10 +138,7 @@ TEST_F(DirectorTest, WinningUnlocksTheNextMissionOnlyWhenItIsLockedAndNotYetOpen
         int currentAfter;
     };
     const Case cases[] = {
-        {0, {}, {1}, 1},
-        {0, {1}, {1}, 0},
-        {1, {}, {}, 0},
-        {2, {}, {}, 0}, // the last mission unlocks nothing
+        {0, {}, {1}, 1}, {0, {1}, {1}, 0}, {1, {}, {}, 0}, {2, {}, {}, 0}, // the last mission unlocks nothing
     };
     openBattle();
     for (const Case& c : cases) {
@@ -229,9 +226,9 @@ TEST_F(DirectorTest, EndLogNamesTheWinnerOrADraw) {
     openBattle();
     LogCapture log;
     winAfter(1.0f);
-    EXPECT_TRUE(log.contains(Log::format(
-        LogLevel::Info,
-        "msg:<color=#FF0000>PLAYER 1</color> WINS THE ROUND!\n<color=#FF0000>PLAYER 1</color>: 0 WINS\n")));
+    EXPECT_TRUE(log.contains(
+        Log::format(LogLevel::Info,
+                    "msg:<color=#FF0000>PLAYER 1</color> WINS THE ROUND!\n<color=#FF0000>PLAYER 1</color>: 0 WINS\n")));
     log.clear();
     wait(4.0f);
     clickRetry();

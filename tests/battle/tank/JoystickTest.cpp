@@ -55,11 +55,11 @@ TEST_F(JoystickTest, DeflectionFollowsTheDragWithinTheRingAndIsNormalisedBeyondI
     const DragCase cases[] = {
         {{350, 200}, {0.5f, 0.0f}},
         {{300, 300}, {0.0f, 1.0f}},
-        {{500, 200}, {1.0f, 0.0f}},           // twice the radius: normalised
+        {{500, 200}, {1.0f, 0.0f}}, // twice the radius: normalised
         {{400, 300}, {0.70710678f, 0.70710678f}},
         {{300, 200}, {0.0f, 0.0f}},
         {{250, 150}, {-0.5f, -0.5f}},
-        {{300, 100}, {0.0f, -1.0f}},          // exactly on the ring: divided, length 1
+        {{300, 100}, {0.0f, -1.0f}}, // exactly on the ring: divided, length 1
     };
     press({300, 200});
     for (const DragCase& c : cases) {

@@ -87,7 +87,8 @@ struct DamageCase {
 
 TEST_F(TankHealthTest, DamageFallsOffLinearlyToZeroAtTheBlastRadius) {
     ShellExplosion* blast = makeShell({1, 2, 3}, "enemy");
-    const DamageCase cases[] = {{0.0f, 100.0f}, {1.0f, 80.0f}, {2.5f, 50.0f}, {4.99f, 0.2f}, {5.0f, 0.0f}, {7.0f, 0.0f}};
+    const DamageCase cases[] = {{0.0f, 100.0f}, {1.0f, 80.0f}, {2.5f, 50.0f},
+                                {4.99f, 0.2f},  {5.0f, 0.0f},  {7.0f, 0.0f}};
     for (const DamageCase& c : cases) {
         glm::vec3 target = glm::vec3(1, 2, 3) + glm::normalize(glm::vec3(1, 0, 1)) * c.distance;
         EXPECT_NEAR(blast->CalculateDamage(target), c.damage, 1e-3f) << c.distance;
@@ -116,8 +117,8 @@ TEST_F(TankHealthTest, HealthBarFollowsTheHitPoints) {
         {0.0f, 100.0f, 1.0f, {0, 1, 0, 1}, false},
         {50.0f, 50.0f, 0.5f, {0.5f, 0.5f, 0, 1}, false},
         {25.0f, 25.0f, 0.25f, {0.75f, 0.25f, 0, 1}, false},
-        {40.0f, -15.0f, 0.0f, {1, 0, 0, 1}, true},   // below zero: the bar shows empty
-        {10.0f, -25.0f, 0.0f, {1, 0, 0, 1}, true},   // a dead tank only loses more
+        {40.0f, -15.0f, 0.0f, {1, 0, 0, 1}, true}, // below zero: the bar shows empty
+        {10.0f, -25.0f, 0.0f, {1, 0, 0, 1}, true}, // a dead tank only loses more
     };
     for (const BarCase& c : cases) {
         health->TakeDamage(c.damage);

@@ -78,13 +78,14 @@ struct StickCase {
 TEST_F(TankMovementTest, TheStickSetsAnAbsoluteHeadingAndAForwardSpeed) {
     withStick();
     const StickCase cases[] = {
-        {{1.0f, 0.0f}, 90.0f, 12.0f},   {{0.5f, 0.5f}, 45.0f, 6.0f},    {{0.0f, 1.0f}, 0.0f, 12.0f},
+        {{1.0f, 0.0f}, 90.0f, 12.0f},   {{0.5f, 0.5f}, 45.0f, 6.0f},   {{0.0f, 1.0f}, 0.0f, 12.0f},
         {{0.0f, -1.0f}, 180.0f, 12.0f}, {{-0.3f, 0.0f}, -90.0f, 3.6f}, {{0.2f, -0.6f}, 161.565f, 7.2f},
     };
     for (const StickCase& c : cases) {
         stick->hold(c.deflection);
         runSteps(3); // the drive of a step follows the heading of the step before
-        EXPECT_LT(angleBetween(headingOf(tank->transform()), c.heading), 0.05f) << c.deflection.x << "," << c.deflection.y;
+        EXPECT_LT(angleBetween(headingOf(tank->transform()), c.heading), 0.05f)
+            << c.deflection.x << "," << c.deflection.y;
         glm::vec3 v = body->velocity();
         EXPECT_NEAR(glm::length(v), c.speed, 1e-3f) << c.deflection.x << "," << c.deflection.y;
         EXPECT_GT(glm::dot(v, tank->transform().forward()), 0.0f) << "always forward, never backward";
@@ -201,8 +202,8 @@ TEST_F(TankMovementTest, EngineSoundSwitchesAtATenthOfDeflection) {
     runtime.frame(kDt);
 
     const EngineCase cases[] = {
-        {{0.1f, 0.0f}, true},   {{0.0f, 0.1f}, true},     {{0.099f, 0.099f}, false}, {{0.0f, -0.1f}, true},
-        {{0.0f, 0.0f}, false},  {{-0.5f, 0.5f}, true},    {{0.05f, -0.09f}, false},
+        {{0.1f, 0.0f}, true},  {{0.0f, 0.1f}, true},  {{0.099f, 0.099f}, false}, {{0.0f, -0.1f}, true},
+        {{0.0f, 0.0f}, false}, {{-0.5f, 0.5f}, true}, {{0.05f, -0.09f}, false},
     };
     for (const EngineCase& c : cases) {
         // From each clip: a switch only when the state differs from the clip playing.

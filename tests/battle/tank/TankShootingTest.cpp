@@ -179,12 +179,9 @@ void expectMuzzleChoice(TankShootingTest& t, const MuzzleCase& c);
 // With top speed 12 (no driving component): r = 0.25 normal, 0.3 normal, 0.42 half, 0.67 full.
 TEST_F(TankShootingTest, TheMuzzleMovesForwardWithSpeedAndTheTanksSpeedAddsToTheShells) {
     const MuzzleCase cases[] = {
-        {0.0f, 0, "shooting while stop.tank_0"},
-        {3.0f, 0, "shooting while moving.3tank_0"},
-        {3.6f, 0, "shooting while moving.3.6tank_0"},
-        {5.0f, 1, "shooting while moving.5tank_0"},
-        {7.2f, 1, "shooting while moving.7.2tank_0"},
-        {8.0f, 2, "shooting while moving.8tank_0"},
+        {0.0f, 0, "shooting while stop.tank_0"},      {3.0f, 0, "shooting while moving.3tank_0"},
+        {3.6f, 0, "shooting while moving.3.6tank_0"}, {5.0f, 1, "shooting while moving.5tank_0"},
+        {7.2f, 1, "shooting while moving.7.2tank_0"}, {8.0f, 2, "shooting while moving.8tank_0"},
     };
     for (const MuzzleCase& c : cases) expectMuzzleChoice(*this, c);
 }
@@ -266,9 +263,7 @@ protected:
         glm::vec3 to = glm::normalize(enemy->transform().position() - tower->transform().position());
         return glm::dot(tower->transform().forward(), to) > 0.9999f;
     }
-    bool straightAhead() const {
-        return glm::dot(tower->transform().forward(), tank->transform().forward()) > 0.9999f;
-    }
+    bool straightAhead() const { return glm::dot(tower->transform().forward(), tank->transform().forward()) > 0.9999f; }
 };
 
 struct AimCase {
@@ -282,11 +277,11 @@ TEST_F(AutoAimTest, TurnsToTheNearestActiveEnemyWithinRangeOrStraightAhead) {
     const AimCase cases[] = {
         {{{0, 0, 20}, {25, 0, 0}}, {true, true}, 0, "minIndex:0minDistance:20"},
         {{{0, 0, 30}, {25, 0, 0}}, {true, true}, 1, "minIndex:1minDistance:25"},
-        {{{0, 0, 20}, {-20, 0, 0}}, {true, true}, 0, "minIndex:0minDistance:20"},   // a tie keeps the lower slot
-        {{{0, 0, 10}, {0, 0, 35}}, {false, true}, 1, "minIndex:1minDistance:35"},  // the gone one is skipped
+        {{{0, 0, 20}, {-20, 0, 0}}, {true, true}, 0, "minIndex:0minDistance:20"}, // a tie keeps the lower slot
+        {{{0, 0, 10}, {0, 0, 35}}, {false, true}, 1, "minIndex:1minDistance:35"}, // the gone one is skipped
         {{{40, 0, 0}}, {true}, 0, "minIndex:0minDistance:40"},
         {{{40.1f, 0, 0}}, {true}, -1, "minIndex:0minDistance:40.1"},
-        {{{0, 8, 15}}, {true}, 0, "minIndex:0minDistance:17"},                     // the turret tilts up
+        {{{0, 8, 15}}, {true}, 0, "minIndex:0minDistance:17"}, // the turret tilts up
     };
     for (const AimCase& c : cases) {
         placeEnemies(c.enemies);

@@ -49,7 +49,7 @@ TEST(ThreatIndicators, NearerThreatsGetLargerArrows) {
 }
 
 TEST(MissionClock, MinutesAndSeconds) {
-    const std::pair<float, const char*> cases[] = {{0.0f, "0:00"}, {-3.0f, "0:00"}, {59.99f, "0:59"},
+    const std::pair<float, const char*> cases[] = {{0.0f, "0:00"},  {-3.0f, "0:00"},  {59.99f, "0:59"},
                                                    {60.0f, "1:00"}, {150.0f, "2:30"}, {725.5f, "12:05"}};
     for (const auto& [seconds, text] : cases) EXPECT_EQ(MissionClock::clockText(seconds), text) << seconds;
 }

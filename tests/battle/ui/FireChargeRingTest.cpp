@@ -31,7 +31,9 @@ void registerEverything() {
 
 TEST(FireChargeRingFraction, IsZeroWithoutAGunOrARange) {
     EXPECT_EQ(FireChargeRing::chargeFraction(nullptr), 0.0f);
-    struct Case { float min, max; } cases[] = {{20.0f, 20.0f}, {30.0f, 15.0f}};
+    struct Case {
+        float min, max;
+    } cases[] = {{20.0f, 20.0f}, {30.0f, 15.0f}};
     for (const Case& c : cases) {
         TankShooting gun;
         gun.m_MinLaunchForce = c.min;

@@ -100,8 +100,8 @@ TEST(I18nContent, EveryFileDefinesEveryKeyOnceWithTheRightPlaceholder) {
             EXPECT_NE(text.back(), ' ') << "trailing space in \"" << k.key << "\"";
         }
         for (const auto& [key, text] : texts) {
-            bool known = std::any_of(std::begin(kI18nKeys), std::end(kI18nKeys),
-                                     [&](const I18nKey& k) { return k.key == key; });
+            bool known =
+                std::any_of(std::begin(kI18nKeys), std::end(kI18nKeys), [&](const I18nKey& k) { return k.key == key; });
             EXPECT_TRUE(known) << "key \"" << key << "\" is not in kI18nKeys (typo, or add it there)";
         }
     }

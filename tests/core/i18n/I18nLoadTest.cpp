@@ -49,50 +49,100 @@ struct SampleCase {
 
 TEST_F(I18nLoad, PartSamplesAndResourcePaths) {
     const std::vector<SampleCase> cases = {
-        {"Hebrew device reads I18n/iw", SystemLanguage::Hebrew,
-         {{"I18n/iw", "quit=he\n"}, {"I18n/en", "quit=en\n"}}, {"I18n/iw"}, {{"quit", "he"}}},
-        {"Chinese (Traditional) reads I18n/zh", SystemLanguage::ChineseTraditional,
-         {{"I18n/zh", "quit=zh\n"}, {"I18n/en", "quit=en\n"}}, {"I18n/zh"}, {{"quit", "zh"}}},
-        {"Chinese (Simplified) reads I18n/zh", SystemLanguage::ChineseSimplified,
-         {{"I18n/zh", "quit=zh\n"}}, {"I18n/zh"}, {{"quit", "zh"}}},
-        {"Indonesian reads I18n/in", SystemLanguage::Indonesian, {{"I18n/in", "quit=in\n"}}, {"I18n/in"},
+        {"Hebrew device reads I18n/iw",
+         SystemLanguage::Hebrew,
+         {{"I18n/iw", "quit=he\n"}, {"I18n/en", "quit=en\n"}},
+         {"I18n/iw"},
+         {{"quit", "he"}}},
+        {"Chinese (Traditional) reads I18n/zh",
+         SystemLanguage::ChineseTraditional,
+         {{"I18n/zh", "quit=zh\n"}, {"I18n/en", "quit=en\n"}},
+         {"I18n/zh"},
+         {{"quit", "zh"}}},
+        {"Chinese (Simplified) reads I18n/zh",
+         SystemLanguage::ChineseSimplified,
+         {{"I18n/zh", "quit=zh\n"}},
+         {"I18n/zh"},
+         {{"quit", "zh"}}},
+        {"Indonesian reads I18n/in",
+         SystemLanguage::Indonesian,
+         {{"I18n/in", "quit=in\n"}},
+         {"I18n/in"},
          {{"quit", "in"}}},
-        {"Belarusian reads I18n/by", SystemLanguage::Belarusian, {{"I18n/by", "quit=by\n"}}, {"I18n/by"},
+        {"Belarusian reads I18n/by",
+         SystemLanguage::Belarusian,
+         {{"I18n/by", "quit=by\n"}},
+         {"I18n/by"},
          {{"quit", "by"}}},
-        {"Serbo-Croatian reads I18n/sh", SystemLanguage::SerboCroatian, {{"I18n/sh", "quit=sh\n"}},
-         {"I18n/sh"}, {{"quit", "sh"}}},
-        {"language outside the table reads I18n/en", SystemLanguage::Unknown,
-         {{"I18n/en", "quit=en\n"}}, {"I18n/en"}, {{"quit", "en"}}},
-        {"no file for the language falls back to I18n/en", SystemLanguage::Japanese,
-         {{"I18n/en", "quit=en\n"}}, {"I18n/ja", "I18n/en"}, {{"quit", "en"}}},
-        {"key=a=b: the text keeps further =", SystemLanguage::English, {{"I18n/en", "key=a=b\n"}},
-         {"I18n/en"}, {{"key", "a=b"}, {"key=a", std::nullopt}}},
-        {"key = value: spaces belong to key and text", SystemLanguage::English,
-         {{"I18n/en", "key = value\n"}}, {"I18n/en"},
+        {"Serbo-Croatian reads I18n/sh",
+         SystemLanguage::SerboCroatian,
+         {{"I18n/sh", "quit=sh\n"}},
+         {"I18n/sh"},
+         {{"quit", "sh"}}},
+        {"language outside the table reads I18n/en",
+         SystemLanguage::Unknown,
+         {{"I18n/en", "quit=en\n"}},
+         {"I18n/en"},
+         {{"quit", "en"}}},
+        {"no file for the language falls back to I18n/en",
+         SystemLanguage::Japanese,
+         {{"I18n/en", "quit=en\n"}},
+         {"I18n/ja", "I18n/en"},
+         {{"quit", "en"}}},
+        {"key=a=b: the text keeps further =",
+         SystemLanguage::English,
+         {{"I18n/en", "key=a=b\n"}},
+         {"I18n/en"},
+         {{"key", "a=b"}, {"key=a", std::nullopt}}},
+        {"key = value: spaces belong to key and text",
+         SystemLanguage::English,
+         {{"I18n/en", "key = value\n"}},
+         {"I18n/en"},
          {{"key ", " value"}, {"key", std::nullopt}}},
-        {"#note=x is a comment, ' #note=x' is a key", SystemLanguage::English,
-         {{"I18n/en", "#note=x\n #note=x\n"}}, {"I18n/en"},
+        {"#note=x is a comment, ' #note=x' is a key",
+         SystemLanguage::English,
+         {{"I18n/en", "#note=x\n #note=x\n"}},
+         {"I18n/en"},
          {{"#note", std::nullopt}, {" #note", "x"}}},
-        {"lines without = define nothing", SystemLanguage::English,
-         {{"I18n/en", "Title line\n\n   \nquit=Quit"}}, {"I18n/en"},
+        {"lines without = define nothing",
+         SystemLanguage::English,
+         {{"I18n/en", "Title line\n\n   \nquit=Quit"}},
+         {"I18n/en"},
          {{"Title line", std::nullopt}, {"", std::nullopt}, {"   ", std::nullopt}, {"quit", "Quit"}}},
-        {"an empty key is a key", SystemLanguage::English, {{"I18n/en", "=empty key\n"}}, {"I18n/en"},
+        {"an empty key is a key",
+         SystemLanguage::English,
+         {{"I18n/en", "=empty key\n"}},
+         {"I18n/en"},
          {{"", "empty key"}}},
-        {"backslash-n becomes a line break", SystemLanguage::English,
-         {{"I18n/en", "two=first\\nsecond\nthree=a\\nb\\nc\n"}}, {"I18n/en"},
+        {"backslash-n becomes a line break",
+         SystemLanguage::English,
+         {{"I18n/en", "two=first\\nsecond\nthree=a\\nb\\nc\n"}},
+         {"I18n/en"},
          {{"two", "first\nsecond"}, {"three", "a\nb\nc"}}},
-        {"no other escapes", SystemLanguage::English,
-         {{"I18n/en", "tab=a\\tb\nslash=a\\\\nb\nend=a\\\n"}}, {"I18n/en"},
+        {"no other escapes",
+         SystemLanguage::English,
+         {{"I18n/en", "tab=a\\tb\nslash=a\\\\nb\nend=a\\\n"}},
+         {"I18n/en"},
          {{"tab", "a\\tb"}, {"slash", "a\\\nb"}, {"end", "a\\"}}},
-        {"CR LF line ends leave no CR", SystemLanguage::English,
-         {{"I18n/en", "quit=Quit\r\nback=Back\r\n\r\nlast=Last\r\n"}}, {"I18n/en"},
+        {"CR LF line ends leave no CR",
+         SystemLanguage::English,
+         {{"I18n/en", "quit=Quit\r\nback=Back\r\n\r\nlast=Last\r\n"}},
+         {"I18n/en"},
          {{"quit", "Quit"}, {"back", "Back"}, {"last", "Last"}}},
-        {"a lone CR is no separator", SystemLanguage::English, {{"I18n/en", "a=1\rb=2\n"}}, {"I18n/en"},
+        {"a lone CR is no separator",
+         SystemLanguage::English,
+         {{"I18n/en", "a=1\rb=2\n"}},
+         {"I18n/en"},
          {{"a", "1\rb=2"}, {"b", std::nullopt}}},
-        {"keys are case-sensitive", SystemLanguage::English, {{"I18n/en", "Quit=Q\n"}}, {"I18n/en"},
+        {"keys are case-sensitive",
+         SystemLanguage::English,
+         {{"I18n/en", "Quit=Q\n"}},
+         {"I18n/en"},
          {{"Quit", "Q"}, {"quit", std::nullopt}}},
-        {"French file lacking quit: no English text", SystemLanguage::French,
-         {{"I18n/fr", "back=Retour\n"}, {"I18n/en", "quit=Quit\nback=Back\n"}}, {"I18n/fr"},
+        {"French file lacking quit: no English text",
+         SystemLanguage::French,
+         {{"I18n/fr", "back=Retour\n"}, {"I18n/en", "quit=Quit\nback=Back\n"}},
+         {"I18n/fr"},
          {{"back", "Retour"}, {"quit", std::nullopt}}},
     };
     for (const auto& c : cases) {
@@ -120,27 +170,48 @@ TEST_F(I18nLoad, CodesOfEveryLanguage) {
         const char* code;
     };
     const Case cases[] = {
-        {SystemLanguage::Afrikaans, "AF"},  {SystemLanguage::Arabic, "AR"},
-        {SystemLanguage::Basque, "EU"},     {SystemLanguage::Belarusian, "BY"},
-        {SystemLanguage::Bulgarian, "BG"},  {SystemLanguage::Catalan, "CA"},
-        {SystemLanguage::Chinese, "ZH"},    {SystemLanguage::ChineseSimplified, "ZH"},
-        {SystemLanguage::ChineseTraditional, "ZH"}, {SystemLanguage::Czech, "CS"},
-        {SystemLanguage::Danish, "DA"},     {SystemLanguage::Dutch, "NL"},
-        {SystemLanguage::English, "EN"},    {SystemLanguage::Estonian, "ET"},
-        {SystemLanguage::Faroese, "FO"},    {SystemLanguage::Finnish, "FI"},
-        {SystemLanguage::French, "FR"},     {SystemLanguage::German, "DE"},
-        {SystemLanguage::Greek, "EL"},      {SystemLanguage::Hebrew, "IW"},
-        {SystemLanguage::Hungarian, "HU"},  {SystemLanguage::Icelandic, "IS"},
-        {SystemLanguage::Indonesian, "IN"}, {SystemLanguage::Italian, "IT"},
-        {SystemLanguage::Japanese, "JA"},   {SystemLanguage::Korean, "KO"},
-        {SystemLanguage::Latvian, "LV"},    {SystemLanguage::Lithuanian, "LT"},
-        {SystemLanguage::Norwegian, "NO"},  {SystemLanguage::Polish, "PL"},
-        {SystemLanguage::Portuguese, "PT"}, {SystemLanguage::Romanian, "RO"},
-        {SystemLanguage::Russian, "RU"},    {SystemLanguage::SerboCroatian, "SH"},
-        {SystemLanguage::Slovak, "SK"},     {SystemLanguage::Slovenian, "SL"},
-        {SystemLanguage::Spanish, "ES"},    {SystemLanguage::Swedish, "SV"},
-        {SystemLanguage::Thai, "TH"},       {SystemLanguage::Turkish, "TR"},
-        {SystemLanguage::Ukrainian, "UK"},  {SystemLanguage::Vietnamese, "VI"},
+        {SystemLanguage::Afrikaans, "AF"},
+        {SystemLanguage::Arabic, "AR"},
+        {SystemLanguage::Basque, "EU"},
+        {SystemLanguage::Belarusian, "BY"},
+        {SystemLanguage::Bulgarian, "BG"},
+        {SystemLanguage::Catalan, "CA"},
+        {SystemLanguage::Chinese, "ZH"},
+        {SystemLanguage::ChineseSimplified, "ZH"},
+        {SystemLanguage::ChineseTraditional, "ZH"},
+        {SystemLanguage::Czech, "CS"},
+        {SystemLanguage::Danish, "DA"},
+        {SystemLanguage::Dutch, "NL"},
+        {SystemLanguage::English, "EN"},
+        {SystemLanguage::Estonian, "ET"},
+        {SystemLanguage::Faroese, "FO"},
+        {SystemLanguage::Finnish, "FI"},
+        {SystemLanguage::French, "FR"},
+        {SystemLanguage::German, "DE"},
+        {SystemLanguage::Greek, "EL"},
+        {SystemLanguage::Hebrew, "IW"},
+        {SystemLanguage::Hungarian, "HU"},
+        {SystemLanguage::Icelandic, "IS"},
+        {SystemLanguage::Indonesian, "IN"},
+        {SystemLanguage::Italian, "IT"},
+        {SystemLanguage::Japanese, "JA"},
+        {SystemLanguage::Korean, "KO"},
+        {SystemLanguage::Latvian, "LV"},
+        {SystemLanguage::Lithuanian, "LT"},
+        {SystemLanguage::Norwegian, "NO"},
+        {SystemLanguage::Polish, "PL"},
+        {SystemLanguage::Portuguese, "PT"},
+        {SystemLanguage::Romanian, "RO"},
+        {SystemLanguage::Russian, "RU"},
+        {SystemLanguage::SerboCroatian, "SH"},
+        {SystemLanguage::Slovak, "SK"},
+        {SystemLanguage::Slovenian, "SL"},
+        {SystemLanguage::Spanish, "ES"},
+        {SystemLanguage::Swedish, "SV"},
+        {SystemLanguage::Thai, "TH"},
+        {SystemLanguage::Turkish, "TR"},
+        {SystemLanguage::Ukrainian, "UK"},
+        {SystemLanguage::Vietnamese, "VI"},
         {SystemLanguage::Unknown, "EN"},
     };
     static_assert(std::size(cases) == static_cast<std::size_t>(SystemLanguage::Unknown) + 1);
@@ -156,8 +227,8 @@ TEST_F(I18nLoad, CodesOfEveryLanguage) {
 // Desktop locale → the code the game uses, end to end.
 TEST_F(I18nLoad, LocaleToCode) {
     const std::pair<const char*, const char*> cases[] = {
-        {"fr_FR.UTF-8", "FR"}, {"he_IL.UTF-8", "IW"}, {"iw", "IW"},   {"id_ID", "IN"},  {"in", "IN"},
-        {"be_BY.UTF-8", "BY"}, {"nb_NO", "NO"},       {"nn", "NO"},   {"no", "NO"},     {"zh_CN", "ZH"},
+        {"fr_FR.UTF-8", "FR"}, {"he_IL.UTF-8", "IW"}, {"iw", "IW"},    {"id_ID", "IN"}, {"in", "IN"},
+        {"be_BY.UTF-8", "BY"}, {"nb_NO", "NO"},       {"nn", "NO"},    {"no", "NO"},    {"zh_CN", "ZH"},
         {"zh_TW", "ZH"},       {"zh", "ZH"},          {"sr_RS", "SH"}, {"hr", "SH"},    {"bs", "SH"},
         {"sh", "SH"},          {"C", "EN"},           {"POSIX", "EN"}, {"ga_IE", "EN"}, {"", "EN"},
         {"pt_BR.UTF-8", "PT"}, {"ru_RU.UTF-8", "RU"}, {"de_DE", "DE"}, {"es_ES", "ES"}, {"uk_UA", "UK"},
@@ -192,8 +263,7 @@ TEST_F(I18nLoad, FrenchFileLacksQuit) {
 }
 
 TEST_F(I18nLoad, DuplicateKeyKeepsTheFirstAndLoadsTheRest) {
-    use(SystemLanguage::Spanish,
-        {{"I18n/es", "# es\nquit=Salir\nback=Atrás\nquit=Otra\nclose=Cerrar\nback=X\n"}});
+    use(SystemLanguage::Spanish, {{"I18n/es", "# es\nquit=Salir\nback=Atrás\nquit=Otra\nclose=Cerrar\nback=X\n"}});
     LogCapture log;
     const I18n::Table& table = I18n::Fields();
     EXPECT_EQ(table.size(), 3u);
@@ -212,9 +282,9 @@ TEST_F(I18nLoad, DuplicateInTheEnglishFallbackNamesEnTxt) {
     use(SystemLanguage::Polish, {{"I18n/en", "a=1\r\na=2\r\n"}});
     LogCapture log;
     EXPECT_EQ(I18n::text("a"), "1");
-    EXPECT_EQ(log.lines(), std::vector<std::string>{
-                               "ERROR: I18n: Assets/Resources/I18n/en.txt line 2 defines the key \"a\" "
-                               "again; the first definition is kept"});
+    EXPECT_EQ(log.lines(),
+              std::vector<std::string>{"ERROR: I18n: Assets/Resources/I18n/en.txt line 2 defines the key \"a\" "
+                                       "again; the first definition is kept"});
 }
 
 TEST_F(I18nLoad, AnEmptyFileIsNamedAndEveryMissingKeyNamesItToo) {
@@ -243,8 +313,7 @@ TEST_F(I18nLoad, NoFileLogsTheStepFiveLineAndLeavesTheTableEmpty) {
     EXPECT_TRUE(I18n::Fields().empty());
     EXPECT_EQ(requested_, (std::vector<std::string>{"I18n/ru", "I18n/en"}));
     // The code of the system language, not that of the English fallback.
-    EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"ERROR: File not found for I18n: Assets/Resources/I18n/ru.txt"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR: File not found for I18n: Assets/Resources/I18n/ru.txt"});
     EXPECT_THROW(I18n::text("quit"), std::out_of_range);
     EXPECT_EQ(I18n::textOrKey("quit"), "quit");
     EXPECT_EQ(log.lines().back(), "ERROR: I18n: no language file was loaded, so there is no text for the key \"quit\"");
@@ -258,8 +327,7 @@ TEST_F(I18nLoad, UnknownLanguageWithNoFileNamesEn) {
     use(SystemLanguage::Unknown, {});
     LogCapture log;
     EXPECT_TRUE(I18n::Fields().empty());
-    EXPECT_EQ(log.lines(),
-              std::vector<std::string>{"ERROR: File not found for I18n: Assets/Resources/I18n/en.txt"});
+    EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR: File not found for I18n: Assets/Resources/I18n/en.txt"});
 }
 
 TEST_F(I18nLoad, FormatReplacesThePlaceholderWithDecimalDigits) {

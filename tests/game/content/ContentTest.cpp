@@ -133,7 +133,8 @@ TEST_P(TankTemplateTest, CarriesWhatTheBattleLooksUp) {
     ASSERT_TRUE(gun->m_ShootingAudio);
     EXPECT_TRUE(gun->m_ChargingClip && gun->m_FireClip);
     EXPECT_LT(gun->m_MinLaunchForce, gun->m_MaxLaunchForce);
-    for (const Ref<GameObject>& muzzle : {gun->m_FireTransform, gun->m_FireTransform_HalfSpeed, gun->m_FireTransform_FullSpeed}) {
+    for (const Ref<GameObject>& muzzle :
+         {gun->m_FireTransform, gun->m_FireTransform_HalfSpeed, gun->m_FireTransform_FullSpeed}) {
         ASSERT_TRUE(muzzle);
         EXPECT_TRUE(muzzle->transform().isChildOf(gun->m_Tower->transform()));
         glm::vec3 forward = muzzle->transform().forward();
@@ -197,10 +198,11 @@ TEST_P(TankTemplateTest, CarriesWhatTheBattleLooksUp) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Tanks, TankTemplateTest,
-                         ::testing::Values(TankCase{"Prefabs/PlayerTank1", "Player"}, TankCase{"Prefabs/PlayerTank2", "Player"},
-                                           TankCase{"Prefabs/PlayerTank3", "Player"}, TankCase{"Prefabs/PlayerTank4", "Player"},
-                                           TankCase{"Prefabs/EnemyTank", "Enemy"}, TankCase{"Prefabs/EnemyCar", "EnemyCar"}));
+INSTANTIATE_TEST_SUITE_P(
+    Tanks, TankTemplateTest,
+    ::testing::Values(TankCase{"Prefabs/PlayerTank1", "Player"}, TankCase{"Prefabs/PlayerTank2", "Player"},
+                      TankCase{"Prefabs/PlayerTank3", "Player"}, TankCase{"Prefabs/PlayerTank4", "Player"},
+                      TankCase{"Prefabs/EnemyTank", "Enemy"}, TankCase{"Prefabs/EnemyCar", "EnemyCar"}));
 
 TEST_F(ContentTest, ShellsBlastTanksOnlyAndCarryTheirEffect) {
     for (const std::string& path : assetPaths("Prefabs")) {
@@ -225,7 +227,8 @@ TEST_F(ContentTest, ShellsBlastTanksOnlyAndCarryTheirEffect) {
         EXPECT_TRUE(blast->m_ExplosionAudio->clip);
         EXPECT_FALSE(blast->m_ExplosionParticles->loop); // the effect is removed after its duration
         bool glows = false;
-        for (MeshRenderer* r : p->root().getComponentsInChildren<MeshRenderer>(true)) glows = glows || r->emissive > 0.0f;
+        for (MeshRenderer* r : p->root().getComponentsInChildren<MeshRenderer>(true))
+            glows = glows || r->emissive > 0.0f;
         EXPECT_TRUE(glows);
     }
 }
@@ -272,7 +275,7 @@ TEST_F(ContentTest, MissionCatalogRisesInDifficultyAndNamesExistingScenes) {
             EXPECT_GE(m.limitSeconds(), before.limitSeconds());
             EXPECT_GT(m.rewards()[0], before.rewards()[0]);
         }
-    }    // Every mission scene is reachable from the catalog.
+    } // Every mission scene is reachable from the catalog.
     int missionScenes = 0;
     for (const auto& entry : std::filesystem::directory_iterator(assetRoot() / "Scenes"))
         if (entry.path().filename().string().rfind("Mission", 0) == 0) ++missionScenes;

@@ -103,7 +103,6 @@ protected:
             }
         return false;
     }
-
 };
 
 TEST_F(BrokenContentTest, EveryFaultEndsTheRunCleanlyWithALineNamingFileAndField) {
@@ -112,64 +111,90 @@ TEST_F(BrokenContentTest, EveryFaultEndsTheRunCleanlyWithALineNamingFileAndField
     const auto languageFile = [](const Workspace& w) { return w.assets / "Resources" / "I18n" / "en.txt"; };
     const std::vector<BrokenCase> cases = {
         // Stored indices from a build with more content: the run goes on without the failing component.
-        {"a save whose tank is outside the catalog", [&](const Workspace& w) { importProfile(w, 7, 0); }, mission,
+        {"a save whose tank is outside the catalog",
+         [&](const Workspace& w) { importProfile(w, 7, 0); },
+         mission,
          {{"tankIndex", "7"}, {"tank catalog index 7"}}},
-        {"a save whose mission is outside the catalog", [&](const Workspace& w) { importProfile(w, 0, 9); }, lobby,
+        {"a save whose mission is outside the catalog",
+         [&](const Workspace& w) { importProfile(w, 0, 9); },
+         lobby,
          {{"currentMissionIndex", "9"}, {"mission catalog index 9"}}},
         {"a copied mission scene with mapId 99",
          [](const Workspace& w) {
              fs::copy(w.assets / "Scenes" / "Mission1.json", w.assets / "Scenes" / "MissionCopy.json");
              replaceFirst(w.assets / "Scenes" / "MissionCopy.json", "\"mapId\": 1", "\"mapId\": 99");
          },
-         "--scene Scenes/MissionCopy --frames 30", {{"Scenes/MissionCopy.json", "mapId 99"}}},
+         "--scene Scenes/MissionCopy --frames 30",
+         {{"Scenes/MissionCopy.json", "mapId 99"}}},
         {"a number no double holds in a scene",
-         [](const Workspace& w) { replaceFirst(w.assets / "Scenes" / "Lobby.json", "\"position\": [", "\"position\": [1e999, "); },
-         lobby, {{"Scenes/Lobby.json", "\"position\"", "1e999"}}},
+         [](const Workspace& w) {
+             replaceFirst(w.assets / "Scenes" / "Lobby.json", "\"position\": [", "\"position\": [1e999, ");
+         },
+         lobby,
+         {{"Scenes/Lobby.json", "\"position\"", "1e999"}}},
         {"an empty mission catalog",
-         [](const Workspace& w) { writeText(w.assets / "Data" / "MapList.json", R"({"m_Details": []})"); }, mission,
+         [](const Workspace& w) { writeText(w.assets / "Data" / "MapList.json", R"({"m_Details": []})"); },
+         mission,
          {{"Data/MapList.json.m_Details", "no entries"}}},
         {"an empty tank catalog",
-         [](const Workspace& w) { writeText(w.assets / "Data" / "TankList.json", R"({"m_Details": []})"); }, mission,
+         [](const Workspace& w) { writeText(w.assets / "Data" / "TankList.json", R"({"m_Details": []})"); },
+         mission,
          {{"Data/TankList.json.m_Details", "no entries"}}},
         {"a mission with one reward for three objectives",
          [](const Workspace& w) {
              editCatalog(w.assets / "Data" / "MapList.json", [](json& c) { c["m_Details"][0]["m_Rewards"] = {100}; });
          },
-         mission, {{"Data/MapList.json.m_Details[0].m_Rewards"}}},
+         mission,
+         {{"Data/MapList.json.m_Details[0].m_Rewards"}}},
         {"a catalog scene name that climbs out of Scenes/",
          [](const Workspace& w) {
              editCatalog(w.assets / "Data" / "MapList.json",
                          [](json& c) { c["m_Details"][1]["m_SceneName"] = "../Prefabs/EnemyTank"; });
          },
-         mission, {{"Data/MapList.json.m_Details[1].m_SceneName", "../Prefabs/EnemyTank", "not a plain scene name"}}},
+         mission,
+         {{"Data/MapList.json.m_Details[1].m_SceneName", "../Prefabs/EnemyTank", "not a plain scene name"}}},
         {"a language file without the key \"continue\"",
-         [&](const Workspace& w) { replaceFirst(languageFile(w), "\ncontinue=", "\nnot_continue="); }, lobby,
+         [&](const Workspace& w) { replaceFirst(languageFile(w), "\ncontinue=", "\nnot_continue="); },
+         lobby,
          {{"Resources/I18n/en.txt", "\"continue\""}}},
-        {"an empty language file", [&](const Workspace& w) { writeText(languageFile(w), ""); }, lobby,
+        {"an empty language file",
+         [&](const Workspace& w) { writeText(languageFile(w), ""); },
+         lobby,
          {{"Resources/I18n/en.txt", "defines no texts"}}},
-        {"a missing language file", [&](const Workspace& w) { fs::remove(languageFile(w)); }, lobby,
+        {"a missing language file",
+         [&](const Workspace& w) { fs::remove(languageFile(w)); },
+         lobby,
          {{"Resources/I18n/en.txt", "not found"}}},
-        {"a folder in place of the language file", [&](const Workspace& w) { folderInPlaceOf(languageFile(w)); },
-         lobby, {{"Resources/I18n/en.txt", "not found"}}},
+        {"a folder in place of the language file",
+         [&](const Workspace& w) { folderInPlaceOf(languageFile(w)); },
+         lobby,
+         {{"Resources/I18n/en.txt", "not found"}}},
         {"a language text that is not UTF-8, with a dump",
          [&](const Workspace& w) { replaceFirst(languageFile(w), "\ncontinue=", "\ncontinue=Cont\xff\xfe"); },
-         lobby + " --dump DUMP", {{"Resources/I18n/en.txt", "\"continue\"", "UTF-8"}}},
+         lobby + " --dump DUMP",
+         {{"Resources/I18n/en.txt", "\"continue\"", "UTF-8"}}},
         {"a folder in place of the mission catalog",
-         [](const Workspace& w) { folderInPlaceOf(w.assets / "Data" / "MapList.json"); }, mission,
+         [](const Workspace& w) { folderInPlaceOf(w.assets / "Data" / "MapList.json"); },
+         mission,
          {{"Data/MapList.json", "is a directory"}}},
         {"a folder in place of the physics settings",
-         [](const Workspace& w) { folderInPlaceOf(w.assets / "ProjectSettings" / "Physics.json"); }, mission,
+         [](const Workspace& w) { folderInPlaceOf(w.assets / "ProjectSettings" / "Physics.json"); },
+         mission,
          {{"ProjectSettings/Physics.json", "is a directory"}}},
         {"a missing physics settings file",
-         [](const Workspace& w) { fs::remove(w.assets / "ProjectSettings" / "Physics.json"); }, mission,
+         [](const Workspace& w) { fs::remove(w.assets / "ProjectSettings" / "Physics.json"); },
+         mission,
          {{"ProjectSettings/Physics.json", "not found"}}},
         {"a folder in place of a sound",
-         [](const Workspace& w) { folderInPlaceOf(w.assets / "Audio" / "button_click.wav"); }, mission,
+         [](const Workspace& w) { folderInPlaceOf(w.assets / "Audio" / "button_click.wav"); },
+         mission,
          {{"UIAudioManager.", "Audio/button_click.wav", "is a directory"}}},
         {"a folder in place of the navigation cache",
          [&](const Workspace& w) {
              // The cache file is named by the mesh's hash: a clean run leaves it, then a folder takes its place.
-             ASSERT_EQ(run(w.assets, "--headless --autopilot --mission 1 --frames 400 --data-dir " + w.data.string()).status, 0);
+             ASSERT_EQ(
+                 run(w.assets, "--headless --autopilot --mission 1 --frames 400 --data-dir " + w.data.string()).status,
+                 0);
              ASSERT_TRUE(fs::is_directory(w.data / "navcache"));
              int replaced = 0;
              for (const auto& cached : fs::directory_iterator(w.data / "navcache")) {
@@ -178,7 +203,8 @@ TEST_F(BrokenContentTest, EveryFaultEndsTheRunCleanlyWithALineNamingFileAndField
              }
              ASSERT_EQ(replaced, 1);
          },
-         "--autopilot --mission 1 --frames 400", {{"navcache/navmesh-", "is a directory"}}},
+         "--autopilot --mission 1 --frames 400",
+         {{"navcache/navmesh-", "is a directory"}}},
     };
 
     for (size_t i = 0; i < cases.size(); ++i) {
@@ -194,8 +220,9 @@ TEST_F(BrokenContentTest, EveryFaultEndsTheRunCleanlyWithALineNamingFileAndField
             run(w.assets, "--headless --data-dir " + w.data.string() + " --log " + w.log.string() + " " + arguments);
         EXPECT_FALSE(game.signalled) << game.output;
         EXPECT_TRUE(game.status == 0 || game.status == 1) << "status " << game.status << "\n" << game.output;
-        EXPECT_TRUE(named(game.output + "\n" + readText(w.log), c.namedBy))
-            << "no line names the fault\n--- output:\n" << game.output << "--- log:\n" << readText(w.log);
+        EXPECT_TRUE(named(game.output + "\n" + readText(w.log), c.namedBy)) << "no line names the fault\n--- output:\n"
+                                                                            << game.output << "--- log:\n"
+                                                                            << readText(w.log);
         if (c.arguments.find("DUMP") != std::string::npos) {
             EXPECT_EQ(game.status, 0) << game.output;
             EXPECT_FALSE(json::parse(readText(dump), nullptr, false).is_discarded()) << "the dump is not valid JSON";

@@ -14,8 +14,8 @@ namespace {
 constexpr int kMissionSeconds = 200;
 
 struct StrikeMission {
-    int number = 0;           // 1-based mission number
-    std::string flyer;        // the flyer's object name in the scene ("Helicopter", "Rocket")
+    int number = 0;    // 1-based mission number
+    std::string flyer; // the flyer's object name in the scene ("Helicopter", "Rocket")
     float countDown = 0.0f;
 };
 
@@ -42,8 +42,8 @@ std::vector<StrikeMission> strikeMissions() {
 class AirStrikeGame : public ProgramTest {
 protected:
     GameRun playMission(const StrikeMission& m, const std::string& options, float seconds, const std::string& script) {
-        GameRun r = play("--mission " + std::to_string(m.number) + " " + options + " --seconds " + std::to_string(seconds),
-                         script);
+        GameRun r = play(
+            "--mission " + std::to_string(m.number) + " " + options + " --seconds " + std::to_string(seconds), script);
         EXPECT_EQ(r.status, 0) << output();
         return r;
     }
@@ -103,7 +103,8 @@ TEST_F(AirStrikeGame, APlayerWhoOnlyPressesStartLosesWhenTheFlyerReachesItsTarge
         ASSERT_NE(box, nullptr);
         for (int axis : {0, 2}) {
             float reach = (*box)["size"][axis].get<float>() / 2 + 10.0f; // the flyer's own length
-            EXPECT_LT(std::abs((*flyer)["position"][axis].get<float>() - (*target)["position"][axis].get<float>()), reach)
+            EXPECT_LT(std::abs((*flyer)["position"][axis].get<float>() - (*target)["position"][axis].get<float>()),
+                      reach)
                 << "axis " << axis;
         }
         EXPECT_GT((*flyer)["position"][1].get<float>(), 5.0f);
@@ -128,7 +129,8 @@ TEST_F(AirStrikeGame, APlayerWhoOnlyPressesStartLosesWhenTheFlyerReachesItsTarge
             EXPECT_FALSE(medal->value("isOn", true)) << "objective " << i;
         }
         nlohmann::json info = profile();
-        EXPECT_TRUE(info["mapMedalCountMap"].is_null() || !info["mapMedalCountMap"].contains(std::to_string(m.number - 1)))
+        EXPECT_TRUE(info["mapMedalCountMap"].is_null() ||
+                    !info["mapMedalCountMap"].contains(std::to_string(m.number - 1)))
             << info.dump();
     }
 }

@@ -49,7 +49,8 @@ TEST_F(BattleFeelTest, TheResultBannerAndTheReasonOfEachEnding) {
         {"won by the autopilot", 1, 200, "0.5 click " + kStart + "\n", "--autopilot", "VICTORY", "<hidden>"},
         {"the player's tank destroyed", 1, 90, "0.5 click " + kStart + "\n" + kDriveNorth, "", "DEFEAT",
          "Your tank was destroyed"},
-        {"the truck reached the base", 3, 150, "0.5 click " + kStart + "\n", "", "DEFEAT", "The truck reached your base"},
+        {"the truck reached the base", 3, 150, "0.5 click " + kStart + "\n", "", "DEFEAT",
+         "The truck reached your base"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -95,8 +95,10 @@ TEST_F(LobbyVideoTest, AVideoWatchedToItsEndPaysTheReward) {
         const char* name;
         std::string script;
     };
-    for (const Case& c : {Case{"watch-video button", "0.5 click LobbyCanvas/WatchVideoBtn\n"},
-                          Case{"coin dialog", "0.5 click LobbyCanvas/CoinBox\n0.8 click LobbyCanvas/CoinDialog/Card/WatchVideoBtn\n"}}) {
+    for (const Case& c :
+         {Case{"watch-video button", "0.5 click LobbyCanvas/WatchVideoBtn\n"},
+          Case{"coin dialog",
+               "0.5 click LobbyCanvas/CoinBox\n0.8 click LobbyCanvas/CoinDialog/Card/WatchVideoBtn\n"}}) {
         SCOPED_TRACE(c.name);
         const int before = profile()["coin"].get<int>();
         GameRun dump = lobby(c.script, seconds(clip_ + 3));
@@ -111,8 +113,8 @@ TEST_F(LobbyVideoTest, AVideoWatchedToItsEndPaysTheReward) {
 }
 
 TEST_F(LobbyVideoTest, AVideoClosedEarlyPaysNothing) {
-    GameRun dump = lobby("0.5 click LobbyCanvas/WatchVideoBtn\n3.0 click HouseAd/Canvas/TopBar/CloseBtn\n",
-                         seconds(clip_ + 3));
+    GameRun dump =
+        lobby("0.5 click LobbyCanvas/WatchVideoBtn\n3.0 click HouseAd/Canvas/TopBar/CloseBtn\n", seconds(clip_ + 3));
     ASSERT_TRUE(dump.dump.loaded());
     EXPECT_EQ(count(dump.log, "The ad was skipped before reaching the end."), 1);
     EXPECT_EQ(count(dump.log, "The ad was successfully shown."), 0);
@@ -135,7 +137,8 @@ TEST_F(LobbyVideoTest, FocusLostDuringTheAdvertHoldsIt) {
 
 // Escape over the coin dialog closes it; over an advert keys leave the hidden lobby alone.
 TEST_F(LobbyVideoTest, EscapeClosesTheCoinDialogAndWaitsOutAnAdvert) {
-    GameRun coinDialog = lobby("0.5 click LobbyCanvas/CoinBox\n1.0 key down Escape\n1.05 key up Escape\n", "--seconds 1.5");
+    GameRun coinDialog =
+        lobby("0.5 click LobbyCanvas/CoinBox\n1.0 key down Escape\n1.05 key up Escape\n", "--seconds 1.5");
     ASSERT_TRUE(coinDialog.dump.loaded());
     const nlohmann::json* dialog = coinDialog.object("LobbyCanvas/CoinDialog");
     ASSERT_NE(dialog, nullptr);
@@ -144,7 +147,8 @@ TEST_F(LobbyVideoTest, EscapeClosesTheCoinDialogAndWaitsOutAnAdvert) {
     EXPECT_EQ(count(coinDialog.log, "ERROR: "), 0);
 
     // Enter would otherwise go on to mission select behind the advert.
-    GameRun advert = lobby("0.5 click LobbyCanvas/WatchVideoBtn\n2.0 key down Return\n2.05 key up Return\n", "--seconds 3");
+    GameRun advert =
+        lobby("0.5 click LobbyCanvas/WatchVideoBtn\n2.0 key down Return\n2.05 key up Return\n", "--seconds 3");
     ASSERT_TRUE(advert.dump.loaded());
     EXPECT_TRUE(advertShowing(advert));
     EXPECT_EQ(scene(advert), "Scenes/Lobby");
@@ -157,9 +161,10 @@ TEST_F(LobbyVideoTest, EscapeClosesTheCoinDialogAndWaitsOutAnAdvert) {
 // stored and the battle started next fires without it.
 TEST_F(LobbyGameTest, AutoAimSwitchedOffInTheLobbyHoldsInTheBattle) {
     const std::string rows = "LobbyCanvas/Dialog/Card/SettingContent/";
-    GameRun dump = lobby("0.5 click LobbyCanvas/SettingBtn\n1.0 click " + rows + "AutoAim/Toggle\n"
-                         "1.5 click LobbyCanvas/Dialog/Card/CloseBtn\n"
-                         "2.0 click LobbyCanvas/ContinueBtn\n2.5 click LobbyCanvas/ContinueBtn\n",
+    GameRun dump = lobby("0.5 click LobbyCanvas/SettingBtn\n1.0 click " + rows +
+                             "AutoAim/Toggle\n"
+                             "1.5 click LobbyCanvas/Dialog/Card/CloseBtn\n"
+                             "2.0 click LobbyCanvas/ContinueBtn\n2.5 click LobbyCanvas/ContinueBtn\n",
                          "--seconds 3.5");
     ASSERT_TRUE(dump.dump.loaded());
     EXPECT_EQ(scene(dump), "Scenes/Mission1");
@@ -236,7 +241,7 @@ TEST_F(LobbyGameTest, KeysDriveTheLobbyToTheMissionSelected) {
     importProfile(R"({"coin": 0, "medal": 0, "tankIndex": 0, "currentMissionIndex": 1, "unlockedTankList": [],
                       "unlockedMapList": [1], "mapMedalCountMap": {}})");
     GameRun dump = lobby("0.5 key down Return\n0.55 key up Return\n"
-                         "1.0 key down Left\n1.05 key up Left\n"   // mission 1
+                         "1.0 key down Left\n1.05 key up Left\n" // mission 1
                          "1.5 key down Return\n1.55 key up Return\n",
                          "--seconds 2.5");
     EXPECT_EQ(scene(dump), "Scenes/Mission1");
@@ -249,8 +254,10 @@ TEST_F(LobbyGameTest, TouchAndMouseWorkTheButtons) {
     for (const char* pointer : {"0", "-1"}) {
         SCOPED_TRACE(std::string("pointer ") + pointer);
         std::string p = pointer;
-        GameRun dump = lobby("0.5 down " + p + " 1075 646\n0.55 up " + p + "\n"
-                             "1.0 down " + p + " 1228 340\n1.05 up " + p + "\n",
+        GameRun dump = lobby("0.5 down " + p + " 1075 646\n0.55 up " + p +
+                                 "\n"
+                                 "1.0 down " +
+                                 p + " 1228 340\n1.05 up " + p + "\n",
                              "--seconds 1.5");
         const nlohmann::json* missions = dump.object("LobbyCanvas/MissionPanel");
         const nlohmann::json* title = dump.object("LobbyCanvas/MissionPanel/InfoCard/Title");

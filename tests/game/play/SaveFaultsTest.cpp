@@ -128,7 +128,8 @@ TEST_F(SaveFaultsTest, AFullDiskNeverStopsTheGameAndTheNoticeShows) {
     EXPECT_TRUE(active("BattleCanvas/Dialog")) << "no debriefing after the win";
     EXPECT_TRUE(active("BattleCanvas/Dialog/Card/FinishGroup/ContinueBtn"));
     EXPECT_TRUE(active(kHint));
-    EXPECT_EQ(object(kHint + "/Text")["components"][1]["text"], "Progress could not be saved.") << object(kHint + "/Text");
+    EXPECT_EQ(object(kHint + "/Text")["components"][1]["text"], "Progress could not be saved.")
+        << object(kHint + "/Text");
     EXPECT_FALSE(fs::exists(saveFile()));
 }
 
@@ -165,10 +166,12 @@ TEST_F(SaveFaultsTest, SaveAndPreferenceFilesThatCannotBeReadWholeAreKept) {
     };
     const Case cases[] = {
         {"FIFO", [](const fs::path& f) { ASSERT_EQ(::mkfifo(f.c_str(), 0600), 0); }, "is not a regular file"},
-        {"huge", [](const fs::path& f) {
+        {"huge",
+         [](const fs::path& f) {
              std::ofstream(f) << "x";
              fs::resize_file(f, size_t{3} << 30); // 3 GB, sparse
-         }, "is too large"},
+         },
+         "is too large"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -180,11 +183,11 @@ TEST_F(SaveFaultsTest, SaveAndPreferenceFilesThatCannotBeReadWholeAreKept) {
         ASSERT_EQ(game.status, 0) << "the start hung or failed: " << game.output;
         std::vector<std::string> played = log();
         EXPECT_TRUE(contains(played, "ERROR: save file " + saveFile().string() + " cannot be read (")) << game.output;
-        EXPECT_TRUE(contains(played, "ERROR: preference file " + (dir / "data" / "prefs.json").string() +
-                                         " cannot be read ("));
+        EXPECT_TRUE(
+            contains(played, "ERROR: preference file " + (dir / "data" / "prefs.json").string() + " cannot be read ("));
         EXPECT_TRUE(contains(played, c.reason));
         EXPECT_TRUE(active(kHint));
-        struct stat st{};
+        struct stat st {};
         ASSERT_EQ(::lstat(saveFile().c_str(), &st), 0);
         EXPECT_EQ(std::string(c.name) == "FIFO", S_ISFIFO(st.st_mode));
         EXPECT_FALSE(fs::exists(saveFile().string() + ".bad.1"));

@@ -76,10 +76,10 @@ TEST_F(SettingsPanelGameTest, AutoAimAndQualityChangedInBattleApplyAtOnceAndAreS
     EXPECT_FALSE(fs::exists(dir / "data" / "prefs.json")) << "opening the settings stores nothing";
 
     // Auto-aim off, the quality slider's middle (level 3), then back to the battle.
-    nlohmann::json after = play(open + "3.0 click " + kPanel + "AutoAim/Toggle\n" + "3.5 click " + kPanel +
-                                    "Quality/Slider\n" + "4.0 click " + kPanel + "CloseBtn\n" +
-                                    "4.5 click BattleCanvas/Dialog/Card/Back2GameBtn\n",
-                                5.5);
+    nlohmann::json after =
+        play(open + "3.0 click " + kPanel + "AutoAim/Toggle\n" + "3.5 click " + kPanel + "Quality/Slider\n" +
+                 "4.0 click " + kPanel + "CloseBtn\n" + "4.5 click BattleCanvas/Dialog/Card/Back2GameBtn\n",
+             5.5);
     ASSERT_TRUE(after.is_object());
     EXPECT_EQ(object(after, "BattleCanvas/Hud/BrakeToggle")["active"], true) << "the brake shows without auto-aim";
     EXPECT_EQ(component(after, "TankShooting")["m_AutoAim"], false);

@@ -78,12 +78,12 @@ TEST_F(WholeGameTest, FrameTimesFileAndAQualityForThisRunOnly) {
     EXPECT_EQ(stored.find("\"QualityLevel\": 2"), std::string::npos) << stored;
 
     // Headless runs write them too; a file that cannot be written is an error before the game starts.
-    ProgramRun headless = run("--headless --mission 1 --frames 5 --data-dir " + dir.string() + " --frame-times " +
-                              times.string());
+    ProgramRun headless =
+        run("--headless --mission 1 --frames 5 --data-dir " + dir.string() + " --frame-times " + times.string());
     EXPECT_EQ(headless.status, 0) << headless.output;
     EXPECT_EQ(lines(times).size(), 6u);
-    ProgramRun unwritable = run("--headless --mission 1 --frames 5 --data-dir " + dir.string() +
-                                " --frame-times " + dir.string());
+    ProgramRun unwritable =
+        run("--headless --mission 1 --frames 5 --data-dir " + dir.string() + " --frame-times " + dir.string());
     EXPECT_EQ(unwritable.status, 1);
     EXPECT_NE(unwritable.output.find("cannot write the frame times"), std::string::npos) << unwritable.output;
     EXPECT_EQ(run("--quality 6 --headless").status, 2);

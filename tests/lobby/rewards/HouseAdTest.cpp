@@ -120,7 +120,8 @@ TEST_F(HouseAdTest, WithEverythingUnlockedThereIsNothingToAdvertiseAndTheHintSho
     for (int i = 0; i + 1 < missions; ++i) info.unlockedMapList->push_back(i);
     ASSERT_TRUE(player->nextCreative());
     EXPECT_EQ(player->nextCreative()->kind, HouseAdCreative::Kind::Mission);
-    EXPECT_EQ(player->nextCreative()->cardTitle, "Mission " + std::to_string((*player->mapList)[missions - 1].missionId()));
+    EXPECT_EQ(player->nextCreative()->cardTitle,
+              "Mission " + std::to_string((*player->mapList)[missions - 1].missionId()));
     info.unlockedMapList->push_back(missions - 1);
     EXPECT_FALSE(player->nextCreative());
     LogCapture log;

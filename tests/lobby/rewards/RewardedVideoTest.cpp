@@ -80,13 +80,19 @@ TEST_F(RewardedVideoTest, TheRuntimeServiceGoesFirstTheNetworkSecondAndOtherwise
         video->ShowRewardedAd();
         EXPECT_EQ(ads.readyAsked, std::vector<std::string>{"rewardedVideo"});
         EXPECT_EQ(ads.shown.size(), c.runtimeShown ? 1u : 0u);
-        if (c.runtimeShown) { EXPECT_EQ(ads.shown[0], "rewardedVideo"); }
+        if (c.runtimeShown) {
+            EXPECT_EQ(ads.shown[0], "rewardedVideo");
+        }
         // The network is not even asked while the runtime's service has a video.
         EXPECT_EQ(network.availabilityAsked.empty(), c.runtimeReady);
         EXPECT_EQ(network.played.size(), c.networkPlayed ? 1u : 0u);
-        if (c.networkPlayed) { EXPECT_EQ(network.played[0], vungle->getPlaceId()); }
+        if (c.networkPlayed) {
+            EXPECT_EQ(network.played[0], vungle->getPlaceId());
+        }
         EXPECT_EQ(hints.size(), c.hint ? 1u : 0u);
-        if (c.hint) { EXPECT_EQ(hints[0], "No video is available right now.\nPlease try again later."); }
+        if (c.hint) {
+            EXPECT_EQ(hints[0], "No video is available right now.\nPlease try again later.");
+        }
         EXPECT_EQ(log.contains(Log::format(LogLevel::Info, "video not ready!")), c.hint);
         ads.pending = nullptr;
         EXPECT_EQ(coins(), 120);

@@ -25,8 +25,8 @@ protected:
         m->effectSlider = effect;
         m->qualitySlider = quality;
         m->breakToggle = toggle;
-        Text** labels[] = {&musicText, &effectText, &breakText, &qualityText, &titleText, &closeText,
-                           &musicValue, &effectValue, &qualityValue};
+        Text** labels[] = {&musicText, &effectText, &breakText,   &qualityText, &titleText,
+                           &closeText, &musicValue, &effectValue, &qualityValue};
         for (Text** label : labels) *label = ui<Text>("Label");
         m->musicText = musicText, m->effectText = effectText, m->breakText = breakText;
         m->qualityText = qualityText, m->titleText = titleText, m->closeText = closeText;

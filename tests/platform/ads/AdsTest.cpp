@@ -73,17 +73,13 @@ TEST(AdSettingsTest, AMalformedDocumentNamesTheField) {
 
 TEST(AdSettingsTest, AFileThatCannotBeReadNamesItself) {
     const auto path = std::filesystem::temp_directory_path() / ("ads_" + std::to_string(getpid()) + ".json");
-    {
-        std::ofstream(path) << R"({"houseAds": {"clipSeconds": -1}})";
-    }
+    { std::ofstream(path) << R"({"houseAds": {"clipSeconds": -1}})"; }
     AdSettings s;
     std::string error;
     EXPECT_FALSE(AdSettings::load(path.string(), s, error));
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
     EXPECT_NE(error.find("houseAds.clipSeconds"), std::string::npos) << error;
-    {
-        std::ofstream(path) << "{ broken";
-    }
+    { std::ofstream(path) << "{ broken"; }
     EXPECT_FALSE(AdSettings::load(path.string(), s, error));
     EXPECT_NE(error.find("not valid JSON"), std::string::npos) << error;
     std::filesystem::remove(path);
@@ -148,8 +144,8 @@ TEST_F(HouseAdServiceTest, TheClipsEndDecidesTheResultAndTheMusicIsDuckedWhileIt
         bool completed;
         ShowResult result;
     };
-    const Case cases[] = {{true, true, ShowResult::Finished}, {true, false, ShowResult::Skipped},
-                          {false, false, ShowResult::Failed}};
+    const Case cases[] = {
+        {true, true, ShowResult::Finished}, {true, false, ShowResult::Skipped}, {false, false, ShowResult::Failed}};
     settings.houseAds.clipSeconds = 12.0;
     settings.musicDuckDb = -20.0f;
     for (const Case& c : cases) {
@@ -225,7 +221,8 @@ TEST_F(LocalAdNetworkTest, AnAdvertIsAvailableOnlyWhenListedAndLoadedAfterInitia
         network.loadAd(c.loaded);
         EXPECT_EQ(network.isAdvertAvailable(c.asked), c.available) << c.appId << " " << c.loaded << " " << c.asked;
         if (c.init && c.enabled && std::string(c.appId).empty()) {
-            EXPECT_TRUE(log.contains(Log::format(LogLevel::Error, "ad network: no app id for this platform in the advertising settings")));
+            EXPECT_TRUE(log.contains(
+                Log::format(LogLevel::Error, "ad network: no app id for this platform in the advertising settings")));
         }
     }
 }
@@ -240,7 +237,8 @@ TEST_F(LocalAdNetworkTest, APlayedAdvertReportsItsEndOncePauseReachesTheClip) {
         network.init("desktop");
         network.loadAd("REWARD-1234567");
         std::vector<std::pair<std::string, AdFinishedEventArgs>> reports;
-        network.onAdFinishedEvent.add([&](const std::string& id, const AdFinishedEventArgs& a) { reports.emplace_back(id, a); });
+        network.onAdFinishedEvent.add(
+            [&](const std::string& id, const AdFinishedEventArgs& a) { reports.emplace_back(id, a); });
         network.playAd("REWARD-1234567");
         ASSERT_EQ(clips.requests.size(), 1u);
         EXPECT_DOUBLE_EQ(clips.requests[0].seconds, 9.0);

@@ -136,7 +136,7 @@ TEST(AnimationClip, SamplesEveryBindingAndClampsOrLoops) {
     clip->sample(10.0f, poses); // not looping: the last pose holds
     EXPECT_NEAR(poses[0].position.x, 20.0f, 1e-4f);
     clip->loop = true;
-    clip->sample(5.0f, poses);  // wraps to 1.0
+    clip->sample(5.0f, poses); // wraps to 1.0
     EXPECT_NEAR(poses[0].position.y, 5.0f, 1e-4f);
     EXPECT_FLOAT_EQ(clip->wrapTime(8.0f), 0.0f);
 
@@ -153,7 +153,7 @@ TEST(AnimatorState, PlaysOnTheClockWhileEnabled) {
     a.update(1.0f);
     EXPECT_FALSE(a.isPlaying()); // disabled
     a.setEnabled(true);
-    a.update(0.1f);              // enters the clip at time 0
+    a.update(0.1f); // enters the clip at time 0
     EXPECT_TRUE(a.isPlaying());
     EXPECT_FLOAT_EQ(a.time(), 0.0f);
     a.update(1.0f);

@@ -40,9 +40,9 @@ TEST(ParticleEmitter, NonLoopingEmitsForItsDurationThenStopsWhenTheLastParticleD
     run(e, 0.5f);
     EXPECT_EQ(e.aliveCount(), 5); // 10 per second, lifetime 0.5 s
     EXPECT_TRUE(e.isEmitting());
-    run(e, 0.5f);                 // system time 1.0: emission over
+    run(e, 0.5f); // system time 1.0: emission over
     EXPECT_FALSE(e.isEmitting());
-    EXPECT_TRUE(e.isPlaying());   // still playing while particles live
+    EXPECT_TRUE(e.isPlaying()); // still playing while particles live
     EXPECT_GT(e.aliveCount(), 0);
     run(e, 0.55f);
     EXPECT_EQ(e.aliveCount(), 0);
@@ -93,7 +93,7 @@ TEST(ParticleEmitter, LoopingKeepsPlayingAndRefiresBursts) {
     EXPECT_EQ(e.aliveCount(), 5);
     run(e, 0.5f);
     EXPECT_EQ(e.aliveCount(), 7);
-    run(e, 2.0f); // loops at 1.0 and 2.0 s
+    run(e, 2.0f);                  // loops at 1.0 and 2.0 s
     EXPECT_EQ(e.aliveCount(), 21); // bursts of three loops (0, 1 and 2 s; 0.5, 1.5 and 2.5 s)
     EXPECT_TRUE(e.isPlaying());
     EXPECT_TRUE(e.isEmitting());

@@ -21,12 +21,15 @@ struct Expected {
 };
 
 const Expected kClips[] = {
-    {"engine_idle", true, 0.5, 5},       {"engine_driving", true, 0.5, 5},   {"shot_charging", false, 0.3, 2},
-    {"shot_firing", false, 0.3, 3},      {"shell_explosion", false, 0.5, 4}, {"tank_explosion", false, 1, 6},
-    {"button_click", false, 0.02, 0.5},  {"coin", false, 0.2, 2},            {"victory", false, 1.5, 8},
-    {"failure", false, 1.5, 8},          {"helicopter", true, 0.5, 6},       {"plane", false, 2, 10},
-    {"rocket_countdown", false, 11, 20}, {"can_not_afford", false, 0.1, 2},  {"unlock_success", false, 0.3, 3},
-    {"menu_music", true, 16, 24},        {"mission_music_1", true, 10, 30},  {"mission_music_2", true, 10, 30},
+    {"engine_idle", true, 0.5, 5},       {"engine_driving", true, 0.5, 5},
+    {"shot_charging", false, 0.3, 2},    {"shot_firing", false, 0.3, 3},
+    {"shell_explosion", false, 0.5, 4},  {"tank_explosion", false, 1, 6},
+    {"button_click", false, 0.02, 0.5},  {"coin", false, 0.2, 2},
+    {"victory", false, 1.5, 8},          {"failure", false, 1.5, 8},
+    {"helicopter", true, 0.5, 6},        {"plane", false, 2, 10},
+    {"rocket_countdown", false, 11, 20}, {"can_not_afford", false, 0.1, 2},
+    {"unlock_success", false, 0.3, 3},   {"menu_music", true, 16, 24},
+    {"mission_music_1", true, 10, 30},   {"mission_music_2", true, 10, 30},
     {"mission_music_3", true, 10, 30},
 };
 

@@ -39,8 +39,8 @@ std::string le32(uint32_t v) { return le16(int(v & 0xffff)) + le16(int(v >> 16))
 
 // A WAV file with the given format fields and an optional chunk before "data".
 std::string wav(int format, int channels, int rate, int bits, const std::string& data, const std::string& extra = "") {
-    std::string fmt = le16(format) + le16(channels) + le32(uint32_t(rate)) + le32(uint32_t(rate * channels * bits / 8)) +
-                      le16(channels * bits / 8) + le16(bits);
+    std::string fmt = le16(format) + le16(channels) + le32(uint32_t(rate)) +
+                      le32(uint32_t(rate * channels * bits / 8)) + le16(channels * bits / 8) + le16(bits);
     std::string body = "WAVEfmt " + le32(16) + fmt + extra + "data" + le32(uint32_t(data.size())) + data;
     return "RIFF" + le32(uint32_t(body.size())) + body;
 }

@@ -71,8 +71,6 @@ TEST(AudioMixer, GroupNames) {
     EXPECT_STREQ(AudioMixer::groupName(AudioGroup::Music), "Music");
 }
 
-TEST(AudioMixer, TheMainMixerIsOneObject) {
-    EXPECT_EQ(&AudioMixer::main(), &AudioMixer::main());
-}
+TEST(AudioMixer, TheMainMixerIsOneObject) { EXPECT_EQ(&AudioMixer::main(), &AudioMixer::main()); }
 
 } // namespace tb

@@ -107,10 +107,11 @@ TEST_F(MasterLimiterTest, TheKneeAndTheSafetyStageAreContinuous) {
     };
     auto db = [](float v) { return std::pow(10.0f, v / 20.0f); };
     const Case cases[] = {
-        {0.5f, 1.0f}, {db(-2.0f), 1.0f},  // below and at the knee's start
-        {db(-1.0f), db(-0.25f)},          // the knee's middle: a quarter of its half-width
-        {1.0f, db(-1.0f)},                // the knee's end meets the limit
-        {2.0f, db(-1.0f) / 2.0f},         // above: everything beyond -1 dBFS is taken off
+        {0.5f, 1.0f},
+        {db(-2.0f), 1.0f},        // below and at the knee's start
+        {db(-1.0f), db(-0.25f)},  // the knee's middle: a quarter of its half-width
+        {1.0f, db(-1.0f)},        // the knee's end meets the limit
+        {2.0f, db(-1.0f) / 2.0f}, // above: everything beyond -1 dBFS is taken off
     };
     for (const Case& c : cases) EXPECT_NEAR(MasterLimiter::targetGain(c.peak), c.gain, 1e-4f) << c.peak;
     for (float x = 0.0f; x < 3.0f; x += 0.001f) {

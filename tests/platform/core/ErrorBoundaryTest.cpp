@@ -143,7 +143,8 @@ TEST_F(ErrorBoundaryTest, FailuresWhileLeavingAreLoggedAndTheRestStillEnds) {
         runtime.destroy(base);
         runtime.destroy(&elsewhere->gameObject());
         frames(1);
-        EXPECT_EQ(log.lines(), std::vector<std::string>{"ERROR: Base/Holder#Faulty failed in onDestroy: boom in onDestroy"});
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{"ERROR: Base/Holder#Faulty failed in onDestroy: boom in onDestroy"});
         EXPECT_EQ(g_steadyDestroyed, 3) << "both beside it and the one elsewhere";
         EXPECT_EQ(runtime.find("Base"), nullptr);
     }
@@ -202,10 +203,12 @@ TEST_F(ErrorBoundaryTest, ASceneChangeHandlerThatThrowsLeavesTheNewSceneRunning)
     const std::filesystem::path root =
         std::filesystem::temp_directory_path() / ("tb-boundary-scene-" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "Scenes");
-    std::ofstream(root / "Scenes" / "Tiny.json") << R"({"objects": [{"name": "A", "components": [{"type": "Steady"}]}]})";
+    std::ofstream(root / "Scenes" / "Tiny.json")
+        << R"({"objects": [{"name": "A", "components": [{"type": "Steady"}]}]})";
     const std::filesystem::path savedRoot = assetRoot();
     setAssetRoot(root);
-    runtime.activeSceneChanged.add([](const SceneInfo&, const SceneInfo&) { throw std::runtime_error("boom on load"); });
+    runtime.activeSceneChanged.add(
+        [](const SceneInfo&, const SceneInfo&) { throw std::runtime_error("boom on load"); });
     LogCapture log;
     EXPECT_TRUE(runtime.loadSceneNow("Scenes/Tiny"));
     EXPECT_EQ(log.lines(),

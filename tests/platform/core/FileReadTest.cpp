@@ -120,7 +120,8 @@ TEST(PlainNames, SceneNamesStayInsideTheSceneFolder) {
 }
 
 TEST(Utf8, WellFormedTextOnly) {
-    for (const char* good : {"", "plain", "Atr\xc3\xa1s", "\xe2\x82\xac", "\xf0\x9f\x9a\x80", "\xe4\xb8\xad\xe6\x96\x87"})
+    for (const char* good :
+         {"", "plain", "Atr\xc3\xa1s", "\xe2\x82\xac", "\xf0\x9f\x9a\x80", "\xe4\xb8\xad\xe6\x96\x87"})
         EXPECT_TRUE(isValidUtf8(good)) << good;
     for (const char* bad : {"\xff", "Cont\xff\xfeinue", "\x80", "\xc3", "\xe2\x82", "\xc0\xaf" /* overlong */,
                             "\xed\xa0\x80" /* surrogate */, "\xf4\x90\x80\x80" /* above U+10FFFF */})

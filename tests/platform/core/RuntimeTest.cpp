@@ -97,13 +97,16 @@ TEST_F(RuntimeTest, LifeStepOrderThroughActivationAndDeactivation) {
         Calls expected;
     };
     std::vector<Case> cases = {
-        {"activate the parent wakes parent then child", [&] { parent->setActive(true); },
+        {"activate the parent wakes parent then child",
+         [&] { parent->setActive(true); },
          {"p.awake", "p.enable", "c.awake", "c.enable"}},
-        {"first frame: start, then steps", [&] { runtime.frame(0.02f); },
+        {"first frame: start, then steps",
+         [&] { runtime.frame(0.02f); },
          {"p.start", "c.start", "p.fixed", "c.fixed", "p.update", "c.update", "p.late", "c.late"}},
         {"deactivate the parent cascades", [&] { parent->setActive(false); }, {"p.disable", "c.disable"}},
         {"no steps while inactive", [&] { runtime.frame(0.02f); }, {}},
-        {"reactivation: enable only, no second awake or start", [&] { parent->setActive(true); },
+        {"reactivation: enable only, no second awake or start",
+         [&] { parent->setActive(true); },
          {"p.enable", "c.enable"}},
         {"disable a component", [&] { p->setEnabled(false); }, {"p.disable"}},
         {"a disabled component gets no steps", [&] { runtime.frame(0.02f); }, {"c.fixed", "c.update", "c.late"}},
@@ -114,7 +117,8 @@ TEST_F(RuntimeTest, LifeStepOrderThroughActivationAndDeactivation) {
              parent->setActive(true);
          },
          {"c.disable"}},
-        {"destroy at end of frame", [&] {
+        {"destroy at end of frame",
+         [&] {
              runtime.destroy(parent);
              runtime.frame(0.0f);
          },
@@ -395,8 +399,8 @@ TEST_F(RuntimeTest, OnlyPlainSceneNamesLoad) {
     for (const char* path : {"Prefabs/Tank", "Scenes/../Prefabs/EnemyTank", "Scenes/", "Scenes/a/b"}) {
         EXPECT_FALSE(runtime.loadSceneNow(path)) << path;
         ASSERT_FALSE(log.lines().empty());
-        EXPECT_EQ(log.lines().back(), "ERROR: cannot load scene " + std::string(path) +
-                                          ": a scene is Scenes/ followed by a plain name");
+        EXPECT_EQ(log.lines().back(),
+                  "ERROR: cannot load scene " + std::string(path) + ": a scene is Scenes/ followed by a plain name");
     }
 }
 
@@ -422,7 +426,8 @@ TEST_F(RuntimeTest, TransformHierarchyKeepsWorldPoseOnReparent) {
 // unload, or the parent's own destruction). The root list must not keep the child.
 TEST_F(RuntimeTest, AnObjectParentedAfterCreationGoesWithItsParent) {
     const std::filesystem::path savedRoot = assetRoot();
-    const std::filesystem::path root = std::filesystem::temp_directory_path() / ("runtime_roots_" + std::to_string(::getpid()));
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("runtime_roots_" + std::to_string(::getpid()));
     std::filesystem::create_directories(root / "Scenes");
     std::ofstream(root / "Scenes" / "Empty.json") << R"({"objects": []})";
     setAssetRoot(root);

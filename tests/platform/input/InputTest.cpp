@@ -27,9 +27,9 @@ TEST_F(InputTest, AxesFromLettersAndArrows) {
         {{"S"}, 0, -1},
         {{"Up"}, 0, 1},
         {{"Down"}, 0, -1},
-        {{"A", "D"}, 0, 0},         // opposite keys cancel
+        {{"A", "D"}, 0, 0}, // opposite keys cancel
         {{"W", "Right"}, 1, 1},
-        {{"d", "right"}, 1, 0},     // names match whatever their case; two keys of a side are one push
+        {{"d", "right"}, 1, 0}, // names match whatever their case; two keys of a side are one push
     };
     for (const Case& c : cases) {
         Input::reset();
@@ -66,10 +66,9 @@ TEST_F(InputTest, GamepadStickHasARoundDeadZoneAndUpIsPositive) {
         float horizontal, vertical;
     };
     const Case cases[] = {
-        {0.1f, 0.1f, 0.0f, 0.0f},   // inside the zone
-        {0.0f, -1.0f, 0.0f, 1.0f},  // pushed up
-        {1.0f, 0.0f, 1.0f, 0.0f},
-        {0.6f, 0.0f, 0.5f, 0.0f},   // (0.6 - 0.2) / 0.8
+        {0.1f, 0.1f, 0.0f, 0.0f},                            // inside the zone
+        {0.0f, -1.0f, 0.0f, 1.0f},                           // pushed up
+        {1.0f, 0.0f, 1.0f, 0.0f},  {0.6f, 0.0f, 0.5f, 0.0f}, // (0.6 - 0.2) / 0.8
         {0.0f, 0.6f, 0.0f, -0.5f},
     };
     for (const Case& c : cases) {

@@ -290,7 +290,7 @@ TEST(NavAgent, HeadingTurnsTowardsTheVelocityAtTheAngularSpeed) {
     NavAgentParams p;
     p.angularSpeed = 90.0f;
     NavAgent agent(crowd, {-30, 0, -30}, p);
-    agent.setHeading(0.0f); // facing +Z
+    agent.setHeading(0.0f);                         // facing +Z
     ASSERT_TRUE(agent.setDestination({0, 0, -30})); // due +X: heading 90
     crowd.update(kDt);
     run(crowd, 0.5f);
@@ -314,15 +314,15 @@ TEST(NavAgent, TurnHeadingHelper) {
         float speed, dt, expected;
     };
     const Case cases[] = {
-        {0, {1, 0, 0}, 90, 0.5f, 45},      // towards +X, limited
-        {0, {1, 0, 0}, 360, 1.0f, 90},     // reaches it
-        {0, {-1, 0, 0}, 90, 0.5f, 315},    // the short way round, to the left
-        {350, {0, 0, 1}, 90, 1.0f, 0},     // across 0
-        {10, {0, 0, -1}, 100, 0.1f, 20},   // a half turn: either way, here the positive one
-        {30, {0, 0, 0}, 90, 1.0f, 30},     // no direction
-        {30, {0, 5, 0}, 90, 1.0f, 30},     // vertical only
-        {30, {1, 0, 0}, 90, 0.0f, 30},     // no time
-        {-90, {0, 0, 1}, 45, 1.0f, 315},   // input wrapped to [0, 360)
+        {0, {1, 0, 0}, 90, 0.5f, 45},    // towards +X, limited
+        {0, {1, 0, 0}, 360, 1.0f, 90},   // reaches it
+        {0, {-1, 0, 0}, 90, 0.5f, 315},  // the short way round, to the left
+        {350, {0, 0, 1}, 90, 1.0f, 0},   // across 0
+        {10, {0, 0, -1}, 100, 0.1f, 20}, // a half turn: either way, here the positive one
+        {30, {0, 0, 0}, 90, 1.0f, 30},   // no direction
+        {30, {0, 5, 0}, 90, 1.0f, 30},   // vertical only
+        {30, {1, 0, 0}, 90, 0.0f, 30},   // no time
+        {-90, {0, 0, 1}, 45, 1.0f, 315}, // input wrapped to [0, 360)
     };
     for (const Case& c : cases)
         EXPECT_NEAR(NavAgent::turnHeading(c.current, c.dir, c.speed, c.dt), c.expected, 1e-3f)

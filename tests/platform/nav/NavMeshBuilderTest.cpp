@@ -34,10 +34,8 @@ TEST(NavMeshBuilder, QuadHelperFacesUpWhicheverWayTheCornersRun) {
     for (bool reversed : {false, true}) {
         NavMeshBuilder b;
         const glm::vec3 a{-20, 0, -20}, c1{-20, 0, 20}, c2{20, 0, 20}, d{20, 0, -20};
-        if (reversed)
-            b.addQuad(a, d, c2, c1);
-        else
-            b.addQuad(a, c1, c2, d);
+        if (reversed) b.addQuad(a, d, c2, c1);
+        else b.addQuad(a, c1, c2, d);
         auto mesh = b.build();
         ASSERT_NE(mesh, nullptr) << reversed;
         EXPECT_TRUE(mesh->isOnMesh({5, 0, 5})) << reversed;
@@ -61,7 +59,7 @@ TEST(NavMeshBuilder, WalkableAreaKeepsTheAgentRadiusFromEdgesAndWalls) {
 TEST(NavMeshBuilder, ABigClosedBoxHasNoFloorInsideAndAWalkableTopOnlyWhenAsked) {
     NavMeshBuilder b;
     b.addGroundQuad({0, 0, 0}, {60, 60});
-    b.addBox(glm::vec3(-12, 2, 0), glm::vec3(12, 4, 12));                       // top not walkable
+    b.addBox(glm::vec3(-12, 2, 0), glm::vec3(12, 4, 12)); // top not walkable
     b.addBox(glm::vec3(12, 0.75f, 0), glm::vec3(12, 1.5f, 12), /*walkableTop=*/true);
     auto mesh = b.build();
     ASSERT_NE(mesh, nullptr);

@@ -15,7 +15,7 @@ inline constexpr float kDt = 1.0f / 60.0f;
 inline NavMeshBuilder mainMapBuilder(const NavMeshSettings& settings = {}) {
     NavMeshBuilder b(settings);
     b.addGroundQuad(glm::vec3(0, 0, 0), glm::vec2(100, 100));
-    b.addBox(glm::vec3(0, 1, 0), glm::vec3(2, 2, 30)); // the wall
+    b.addBox(glm::vec3(0, 1, 0), glm::vec3(2, 2, 30));       // the wall
     b.addGroundQuad(glm::vec3(70, 0, 0), glm::vec2(16, 16)); // the island
     return b;
 }

@@ -76,19 +76,16 @@ TEST_P(OverlapBoundaryTest, ATouchingShapeCountsAndOneJustBeyondDoesNot) {
     EXPECT_EQ(found, c.found) << shape << " gap " << c.gap;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, OverlapBoundaryTest,
-                         ::testing::Values(BoundaryCase{"box", 0.0f, true}, BoundaryCase{"box", 1e-3f, false},
-                                           BoundaryCase{"box", -0.2f, true}, BoundaryCase{"sphere", 0.0f, true},
-                                           BoundaryCase{"sphere", 1e-3f, false}, BoundaryCase{"capsule-x", 0.0f, true},
-                                           BoundaryCase{"capsule-x", 1e-3f, false},
-                                           BoundaryCase{"capsule-y", 0.0f, true},
-                                           BoundaryCase{"capsule-y", 1e-3f, false},
-                                           BoundaryCase{"offset-box", 0.0f, true},
-                                           BoundaryCase{"offset-box", 1e-3f, false},
-                                           BoundaryCase{"scaled-box", 0.0f, true},
-                                           BoundaryCase{"scaled-box", 1e-3f, false},
-                                           BoundaryCase{"body-box", 0.0f, true},
-                                           BoundaryCase{"body-box", 1e-3f, false}));
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, OverlapBoundaryTest,
+    ::testing::Values(BoundaryCase{"box", 0.0f, true}, BoundaryCase{"box", 1e-3f, false},
+                      BoundaryCase{"box", -0.2f, true}, BoundaryCase{"sphere", 0.0f, true},
+                      BoundaryCase{"sphere", 1e-3f, false}, BoundaryCase{"capsule-x", 0.0f, true},
+                      BoundaryCase{"capsule-x", 1e-3f, false}, BoundaryCase{"capsule-y", 0.0f, true},
+                      BoundaryCase{"capsule-y", 1e-3f, false}, BoundaryCase{"offset-box", 0.0f, true},
+                      BoundaryCase{"offset-box", 1e-3f, false}, BoundaryCase{"scaled-box", 0.0f, true},
+                      BoundaryCase{"scaled-box", 1e-3f, false}, BoundaryCase{"body-box", 0.0f, true},
+                      BoundaryCase{"body-box", 1e-3f, false}));
 
 TEST_F(OverlapSphereTest, UsesTheExactShapeNotItsBounds) {
     // The box's corner region overlaps the sphere's bounding box but the box lies outside the sphere.

@@ -48,7 +48,8 @@ protected:
         physics.reset();
     }
 
-    GameObject* object(const std::string& name, const glm::vec3& position, int layer = 0, GameObject* parent = nullptr) {
+    GameObject* object(const std::string& name, const glm::vec3& position, int layer = 0,
+                       GameObject* parent = nullptr) {
         GameObject* o = runtime->createObject(name, parent);
         o->setLayer(layer);
         if (parent) o->transform().setLocalPosition(position);

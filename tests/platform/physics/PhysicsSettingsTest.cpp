@@ -14,9 +14,9 @@ TEST(PhysicsSettings, TheProjectFileNamesTheGameLayersAndKeepsShellsApart) {
         int layer;
         const char* name;
     };
-    for (Named n : {Named{0, "Default"}, Named{1, "TransparentFX"}, Named{2, "Ignore Raycast"}, Named{4, "Water"},
-                    Named{5, "UI"}, Named{8, "Players"}, Named{9, "Shells"}, Named{10, "Environment"},
-                    Named{11, "Triggers"}}) {
+    for (Named n :
+         {Named{0, "Default"}, Named{1, "TransparentFX"}, Named{2, "Ignore Raycast"}, Named{4, "Water"}, Named{5, "UI"},
+          Named{8, "Players"}, Named{9, "Shells"}, Named{10, "Environment"}, Named{11, "Triggers"}}) {
         EXPECT_EQ(s.layerName(n.layer), n.name);
         EXPECT_EQ(Physics::layerFromName(n.name), n.layer);
     }
@@ -43,7 +43,8 @@ TEST(PhysicsSettings, TheEngineDefaultsNameNoGameLayer) {
         EXPECT_EQ(s.layerName(layer), expected) << layer;
         EXPECT_EQ(s.collisionMask(layer), 0xFFFFFFFFu) << layer;
     }
-    for (const char* game : {"Players", "Shells", "Environment", "Triggers"}) EXPECT_EQ(s.layerFromName(game), -1) << game;
+    for (const char* game : {"Players", "Shells", "Environment", "Triggers"})
+        EXPECT_EQ(s.layerFromName(game), -1) << game;
     EXPECT_FLOAT_EQ(s.gravity.y, -9.81f);
 }
 

@@ -44,8 +44,8 @@ TEST_F(RigidbodyTest, DragSlowsTheBodyByDragTimesTheStepEachStep) {
 }
 
 struct ExplosionCase {
-    glm::vec3 bodyAt;  // a 1-unit box; blast at the origin, radius 5
-    float nearest;     // distance from the blast to the box's nearest point
+    glm::vec3 bodyAt; // a 1-unit box; blast at the origin, radius 5
+    float nearest;    // distance from the blast to the box's nearest point
 };
 
 class ExplosionTest : public PhysicsFixture, public ::testing::WithParamInterface<ExplosionCase> {};
@@ -71,10 +71,10 @@ TEST_P(ExplosionTest, PushesAwayFromTheCentreWithLinearFalloffFromTheNearestPoin
 INSTANTIATE_TEST_SUITE_P(Distances, ExplosionTest,
                          ::testing::Values(ExplosionCase{{1.25f, 0, 0}, 0.75f}, ExplosionCase{{0, 0, -2.5f}, 2.0f},
                                            ExplosionCase{{0, 4, 0}, 3.5f}, ExplosionCase{{-1, 2, 2}, 2.17945f},
-                                           ExplosionCase{{0.2f, 0, 0}, 0.0f},      // the blast inside the box
-                                           ExplosionCase{{3, 0, 4}, 4.30116f},     // centre on the sphere, side inside
-                                           ExplosionCase{{5.3f, 0, 0}, 4.8f},      // centre outside, side inside
-                                           ExplosionCase{{0, 0, 5.5f}, 5.0f},      // the side just at the sphere
+                                           ExplosionCase{{0.2f, 0, 0}, 0.0f},  // the blast inside the box
+                                           ExplosionCase{{3, 0, 4}, 4.30116f}, // centre on the sphere, side inside
+                                           ExplosionCase{{5.3f, 0, 0}, 4.8f},  // centre outside, side inside
+                                           ExplosionCase{{0, 0, 5.5f}, 5.0f},  // the side just at the sphere
                                            ExplosionCase{{0, 0, 6}, 5.5f}));
 
 TEST_F(RigidbodyTest, ExplosionDirectionUsesTheCentreOfMassAndTheUpwardModifierLowersTheBlast) {

@@ -247,7 +247,7 @@ TEST_F(TriggerContactTest, AnObjectDeactivatedWhileHandlingGetsNoFurtherCalls) {
     }
     steps(1);
     EXPECT_EQ(mineLog->count(), 1);
-    EXPECT_EQ(second->count(), 0); // its object went inactive before its turn
+    EXPECT_EQ(second->count(), 0);                                    // its object went inactive before its turn
     for (ContactRecorder* log : tankLogs) EXPECT_EQ(log->count(), 1); // each tank still hears of its contact
     EXPECT_FALSE(mine->activeInHierarchy());
 }

@@ -40,7 +40,7 @@ TEST(CameraMath, WorldToScreenTable) {
     RenderCamera movedPersp = persp;
     movedPersp.position = {0, 0, -10};
     movedPersp.rotation = eulerDegreesZXY({0, 90, 0}); // looking along +X; +Z is then on the left
-    const float halfW = 5.0f * 800.0f / 600.0f;      // orthographic half width
+    const float halfW = 5.0f * 800.0f / 600.0f;        // orthographic half width
     const Case cases[] = {
         {"ortho centre", ortho, {0, 0, 0}, {400, 300, 10}},
         {"ortho right edge", ortho, {halfW, 0, 0}, {800, 300, 10}},

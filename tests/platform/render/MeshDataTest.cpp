@@ -11,8 +11,8 @@ namespace {
 struct Expect {
     PrimitiveKind kind;
     glm::vec3 min, max;
-    float volume;       // for closed shapes, the exact volume of the smooth shape (0: open)
-    float tolerance;    // relative, the low-poly shape is a little smaller
+    float volume;    // for closed shapes, the exact volume of the smooth shape (0: open)
+    float tolerance; // relative, the low-poly shape is a little smaller
 };
 
 float signedVolume(const MeshData& m) {

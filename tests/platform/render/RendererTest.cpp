@@ -51,7 +51,8 @@ struct Picture {
     glm::ivec3 at(int x, int y) const {
         x = std::clamp(x, 0, width - 1);
         y = std::clamp(y, 0, height - 1);
-        const std::uint8_t* p = &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
+        const std::uint8_t* p =
+            &rgba[(static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 4];
         return {p[0], p[1], p[2]};
     }
     glm::ivec3 at(glm::vec2 p) const { return at(static_cast<int>(p.x), static_cast<int>(p.y)); }
@@ -94,7 +95,8 @@ std::optional<glm::vec3> shadowedGroundPoint(const DemoScene& scene) {
             glm::vec3 g(x, 0.0f, z);
             if (std::abs(x) < 0.7f && std::abs(z) < 0.7f) continue;
             glm::vec3 lo(-0.55f, 0.0f, -0.55f), hi(0.55f, 1.05f, 0.55f);
-            if (!segmentHitsBox(g + toward * 0.1f, g + toward * 5.0f, {-0.4f, 0.1f, -0.4f}, {0.4f, 0.9f, 0.4f})) continue;
+            if (!segmentHitsBox(g + toward * 0.1f, g + toward * 5.0f, {-0.4f, 0.1f, -0.4f}, {0.4f, 0.9f, 0.4f}))
+                continue;
             if (segmentHitsBox(g, eye, lo, hi)) continue;
             return g;
         }
@@ -157,7 +159,8 @@ TEST_F(RendererTest, RedBoxOnGreyGroundUnderTheOrthographicCamera) {
     // The box: its top face, its front faces and its centre.
     for (glm::vec3 p : {glm::vec3(0, 1, 0), glm::vec3(0, 0.5f, 0), glm::vec3(0.2f, 1.0f, -0.2f)}) {
         glm::ivec3 c = pic.at(screenOf(scene, p));
-        EXPECT_TRUE(isRed(c)) << "box at " << p.x << "," << p.y << "," << p.z << ": " << c.r << " " << c.g << " " << c.b;
+        EXPECT_TRUE(isRed(c)) << "box at " << p.x << "," << p.y << "," << p.z << ": " << c.r << " " << c.g << " "
+                              << c.b;
     }
 
     // The background: a corner of the screen whose ray misses the ground.
@@ -388,7 +391,8 @@ TEST_F(RendererTest, WorldUiIsDepthTested) {
         UiBatch b;
         b.worldSpace = true;
         b.model = glm::translate(glm::mat4(1.0f), centre) * glm::mat4_cast(cam.rotation) *
-                  glm::scale(glm::mat4(1.0f), glm::vec3(0.01f, -0.01f, 0.01f)) * glm::translate(glm::mat4(1.0f), {-20, -20, 0});
+                  glm::scale(glm::mat4(1.0f), glm::vec3(0.01f, -0.01f, 0.01f)) *
+                  glm::translate(glm::mat4(1.0f), {-20, -20, 0});
         UiQuad q;
         q.min = {0, 0};
         q.max = {40, 40};

@@ -63,15 +63,16 @@ TEST(AtomicFile, NewFilesFollowTheUmask) {
     mode_t old = ::umask(022);
     AtomicFile::write(dir / "f", std::string_view("x"));
     ::umask(old);
-    struct stat st{};
+    struct stat st {};
     ASSERT_EQ(::stat((dir / "f").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0644u);
 }
 
 TEST(AtomicFile, FailuresNameTheFileAndLeaveTheTargetAlone) {
     TempDir dir;
-    EXPECT_NE(messageOf([&] { AtomicFile::write(dir / "missing" / "f", std::string_view("x")); })
-                  .find("cannot open folder " + (dir / "missing").string() + ": No such file or directory"),
+    EXPECT_NE(messageOf([&] {
+                  AtomicFile::write(dir / "missing" / "f", std::string_view("x"));
+              }).find("cannot open folder " + (dir / "missing").string() + ": No such file or directory"),
               std::string::npos);
     // A folder where the file should be: the rename fails, the temporary file is removed.
     std::filesystem::create_directories(dir / "taken" / "inside");

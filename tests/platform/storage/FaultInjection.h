@@ -62,8 +62,7 @@ inline bool returnsWithin(std::chrono::milliseconds limit, const std::function<v
     if (child == 0) {
         try {
             f();
-        } catch (...) {
-        }
+        } catch (...) {}
         ::_exit(0);
     }
     const auto giveUp = std::chrono::steady_clock::now() + limit;

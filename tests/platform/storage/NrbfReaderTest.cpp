@@ -119,14 +119,14 @@ TEST(NrbfReader, ReadsEveryPrimitiveType) {
 TEST(NrbfReader, ReadsArraysAndNullRuns) {
     Bytes b;
     b.header();
-    b.u8(16).i32(1).i32(8);       // ArraySingleObject of 8
-    b.u8(13).u8(3);               // 3 nulls
+    b.u8(16).i32(1).i32(8); // ArraySingleObject of 8
+    b.u8(13).u8(3);         // 3 nulls
     b.ref(2);
-    b.u8(14).i32(2);              // 2 nulls
+    b.u8(14).i32(2); // 2 nulls
     b.ref(3).ref(4);
     b.u8(15).i32(2).i32(3).u8(8).i32(1).i32(2).i32(3);     // ArraySinglePrimitive Int32 [1,2,3]
-    b.u8(17).i32(3).i32(3).string(5, "a").null().ref(5);    // ArraySingleString
-    b.u8(7).i32(4).u8(2).i32(2).i32(2).i32(3).u8(0).u8(8);  // BinaryArray rectangular 2x3 Int32
+    b.u8(17).i32(3).i32(3).string(5, "a").null().ref(5);   // ArraySingleString
+    b.u8(7).i32(4).u8(2).i32(2).i32(2).i32(3).u8(0).u8(8); // BinaryArray rectangular 2x3 Int32
     for (int i = 0; i < 6; ++i) b.i32(i * 10);
     b.end();
     NrbfDocument doc = NrbfReader::read(b.data);
@@ -204,7 +204,8 @@ std::vector<BadStream> badStreams() {
     add("bad string length", Bytes().header().u8(6).i32(1).raw({0xff, 0xff, 0xff, 0xff, 0x7f}).end(), "bad length");
     add("huge member count", Bytes().header().u8(2).i32(1).str("C").i32(1000000).end(), "member count");
     add("bad primitive type", Bytes().header().u8(15).i32(1).i32(1).u8(18).end(), "invalid primitive type 18");
-    add("MemberPrimitiveTyped at the top", Bytes().header().u8(8).end(), "unexpected MemberPrimitiveTyped record at the top level");
+    add("MemberPrimitiveTyped at the top", Bytes().header().u8(8).end(),
+        "unexpected MemberPrimitiveTyped record at the top level");
     add("bad binary type", Bytes().header().u8(4).i32(1).str("C").i32(1).str("m").u8(8).end(), "unknown binary type 8");
     add("bad array type", Bytes().header().u8(7).i32(1).u8(6).end(), "unknown BinaryArray type 6");
     add("bad rank", Bytes().header().u8(7).i32(1).u8(0).i32(0).end(), "bad BinaryArray rank 0");

@@ -39,7 +39,18 @@ TEST(NrbfWriter, WritesTheRootLibraryAndMembersAsBinaryFormatterDoes) {
     g.set(root, 1, V::boolean(true));
     Bytes expected;
     expected.header(1).library(2, "L");
-    expected.u8(5).i32(1).str("P").i32(3).str("a").str("b").str("c").raw({0, 0, 3}).u8(8).u8(1).str("System.Thing").i32(2);
+    expected.u8(5)
+        .i32(1)
+        .str("P")
+        .i32(3)
+        .str("a")
+        .str("b")
+        .str("c")
+        .raw({0, 0, 3})
+        .u8(8)
+        .u8(1)
+        .str("System.Thing")
+        .i32(2);
     expected.i32(-2).u8(1).null().end();
     EXPECT_EQ(NrbfWriter::write(g, root), expected.data);
 }

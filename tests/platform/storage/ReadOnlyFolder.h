@@ -18,7 +18,8 @@ public:
         std::filesystem::create_directories(folder_);
         if (::geteuid() != 0) {
             fill();
-            std::filesystem::permissions(folder_, std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
+            std::filesystem::permissions(folder_,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
             made_ = true;
             return;
         }
@@ -36,7 +37,9 @@ public:
     }
     ~ReadOnlyFolder() {
         if (mounted_) ::umount2(folder_.c_str(), MNT_DETACH);
-        else std::filesystem::permissions(folder_, std::filesystem::perms::owner_all, std::filesystem::perm_options::add);
+        else
+            std::filesystem::permissions(folder_, std::filesystem::perms::owner_all,
+                                         std::filesystem::perm_options::add);
     }
     ReadOnlyFolder(const ReadOnlyFolder&) = delete;
     ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;

@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 class ScratchAssetRoot {
 public:
     ScratchAssetRoot()
-        : previous_(assetRoot()),
-          root_(fs::temp_directory_path() / ("tb_text_resources_" + std::to_string(::getpid()))) {
+            : previous_(assetRoot()),
+              root_(fs::temp_directory_path() / ("tb_text_resources_" + std::to_string(::getpid()))) {
         fs::remove_all(root_);
         fs::create_directories(root_ / "Resources" / "I18n");
         setAssetRoot(root_);
@@ -52,8 +52,8 @@ TEST(TextResources, MissingFileGivesNone) {
 
 TEST(TextResources, BytesComeBackUnchanged) {
     ScratchAssetRoot root;
-    const std::string bytes = std::string("\xEF\xBB\xBF") + "a=b\r\nkey=\xD0\x9C\xD0\xB8\r\n\r\n" +
-                              std::string("x\0y", 3) + "tail";
+    const std::string bytes =
+        std::string("\xEF\xBB\xBF") + "a=b\r\nkey=\xD0\x9C\xD0\xB8\r\n\r\n" + std::string("x\0y", 3) + "tail";
     root.write("Resources/I18n/ru.txt", bytes);
     auto loaded = loadTextResource("I18n/ru");
     ASSERT_TRUE(loaded.has_value());

@@ -65,8 +65,7 @@ TEST_F(DrawListTest, AFullScreenModalBackdropTellsTheRendererTheSceneIsHidden) {
         bool hides;
     };
     const Case cases[] = {
-        {0.63f, true, {0, 0, 1280, 720}, true},
-        {1.0f, true, {0, 0, 1280, 720}, true},
+        {0.63f, true, {0, 0, 1280, 720}, true},   {1.0f, true, {0, 0, 1280, 720}, true},
         {0.3f, true, {0, 0, 1280, 720}, false},   // the scene shows through
         {0.63f, false, {0, 0, 1280, 720}, false}, // a tint, not a dialog
         {1.0f, true, {0, 0, 1280, 600}, false},   // a strip of scene stays in view
@@ -143,7 +142,8 @@ TEST_F(DrawListTest, SpriteLoadsFromTheAssetFolderOrReportsTheFile) {
     ASSERT_NE(sprite, nullptr);
     EXPECT_EQ(sprite->height(), 2);
     // Every texture gets its own version, so the renderer never mistakes one for another.
-    EXPECT_NE(sprite->texture().version, Sprite::fromPixels(1, 2, std::vector<std::uint8_t>(8, 255))->texture().version);
+    EXPECT_NE(sprite->texture().version,
+              Sprite::fromPixels(1, 2, std::vector<std::uint8_t>(8, 255))->texture().version);
 }
 
 } // namespace

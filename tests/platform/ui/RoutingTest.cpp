@@ -66,7 +66,7 @@ protected:
         image("Hidden", panel, 300, 300, 100, 80)->gameObject().setActive(false);
         image("Disabled", panel, 420, 300, 60, 80)->setEnabled(false);
         image("Group", panel, 150, 250, 100, 100)->gameObject().addComponent<Probe>();
-        image("Inner", runtime.find("Main/Panel/Group"), 160, 260, 40, 40); // no handler of its own
+        image("Inner", runtime.find("Main/Panel/Group"), 160, 260, 40, 40);        // no handler of its own
         image("Top", panel, 200, 170, 60, 50)->gameObject().addComponent<Probe>(); // over ButtonA
         // Popup (sort 5), declared before Main is on top anyway.
         GameObject* popup = canvas("PopupCanvas", 5);
@@ -149,8 +149,10 @@ TEST_F(RoutingTest, OneFingerDrivesAStickWhileAnotherHoldsTheFireButton) {
     fire->addComponent<Image>();
     auto* trigger = fire->addComponent<EventTrigger>();
     std::vector<std::string> fireCalls;
-    trigger->triggers.push_back({EventTriggerType::PointerDown, {[&](PointerEventData&) { fireCalls.push_back("press"); }}});
-    trigger->triggers.push_back({EventTriggerType::PointerUp, {[&](PointerEventData&) { fireCalls.push_back("release"); }}});
+    trigger->triggers.push_back(
+        {EventTriggerType::PointerDown, {[&](PointerEventData&) { fireCalls.push_back("press"); }}});
+    trigger->triggers.push_back(
+        {EventTriggerType::PointerUp, {[&](PointerEventData&) { fireCalls.push_back("release"); }}});
 
     events().pointerDown(0, {300, 520});  // stick centre
     events().pointerDown(1, {1060, 560}); // fire
@@ -261,7 +263,8 @@ TEST_F(RoutingTest, AHandlerThatThrowsIsDisabledAndTheOthersStillGetTheEvent) {
         const char* kind;
         const char* step;
     };
-    const Case cases[] = {{"down", "onPointerDown"}, {"drag", "onDrag"}, {"up", "onPointerUp"}, {"click", "onPointerClick"}};
+    const Case cases[] = {
+        {"down", "onPointerDown"}, {"drag", "onDrag"}, {"up", "onPointerUp"}, {"click", "onPointerClick"}};
     GameObject* top = runtime.find("Main/Panel/Top"); // its Probe records what reaches the object
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
@@ -273,8 +276,9 @@ TEST_F(RoutingTest, AHandlerThatThrowsIsDisabledAndTheOthersStillGetTheEvent) {
         events().pointerMove(0, {235, 195});
         events().pointerUp(0, {235, 195});
         EXPECT_EQ(take(), (Calls{"Top.down", "Top.drag", "Top.up", "Top.click"}));
-        EXPECT_EQ(log.lines(), std::vector<std::string>{std::string("ERROR: Main/Panel/Top#FailingProbe failed in ") +
-                                                        c.step + ": boom on " + c.kind + "; the component is disabled"});
+        EXPECT_EQ(log.lines(),
+                  std::vector<std::string>{std::string("ERROR: Main/Panel/Top#FailingProbe failed in ") + c.step +
+                                           ": boom on " + c.kind + "; the component is disabled"});
         EXPECT_FALSE(failing->enabled());
         runtime.destroy(failing);
         runtime.frame(1.0f / 60.0f);

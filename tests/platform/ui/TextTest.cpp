@@ -38,9 +38,9 @@ TEST(RichText, ColourTagsNestAndUnknownTagsStayText) {
         {"<color=#0000ffcc>b</color>", "b", "b"},
         {"<color=red>r</color><color=\"#00ff00\">g</color>", "rg", "rg"},
         {"<i>it</i>", "<i>it</i>", "xxxxxxxxx"},
-        {"</color>x", "</color>x", "xxxxxxxxx"},          // nothing open: shown
+        {"</color>x", "</color>x", "xxxxxxxxx"},                                           // nothing open: shown
         {"<color=#12345>x</color>", "<color=#12345>x</color>", "xxxxxxxxxxxxxxxxxxxxxxx"}, // bad value
-        {"<color=#00ff00>open", "open", "gggg"},          // runs to the end
+        {"<color=#00ff00>open", "open", "gggg"},                                           // runs to the end
         {"a < b > c", "a < b > c", "xxxxxxxxx"},
         {"1 <2", "1 <2", "xxxx"},
         {"<b>B</b>", "B", "x"},
@@ -65,9 +65,11 @@ TEST(RichText, Utf8DecodesLatinCyrillicAndReplacesBrokenBytes) {
     EXPECT_EQ(decodeUtf8("Aé"), (std::u32string{U'A', U'é'}));
     EXPECT_EQ(decodeUtf8("Привет"), std::u32string(U"Привет"));
     EXPECT_EQ(decodeUtf8("€𝄞"), (std::u32string{0x20AC, 0x1D11E}));
-    EXPECT_EQ(decodeUtf8("a\xff" "b"), (std::u32string{U'a', 0xFFFD, U'b'}));
-    EXPECT_EQ(decodeUtf8("\xc3"), (std::u32string{0xFFFD}));          // cut off
-    EXPECT_EQ(decodeUtf8("\xc0\xaf"), (std::u32string{0xFFFD, 0xFFFD})); // overlong
+    EXPECT_EQ(decodeUtf8("a\xff"
+                         "b"),
+              (std::u32string{U'a', 0xFFFD, U'b'}));
+    EXPECT_EQ(decodeUtf8("\xc3"), (std::u32string{0xFFFD}));                         // cut off
+    EXPECT_EQ(decodeUtf8("\xc0\xaf"), (std::u32string{0xFFFD, 0xFFFD}));             // overlong
     EXPECT_EQ(decodeUtf8("\xed\xa0\x80"), (std::u32string{0xFFFD, 0xFFFD, 0xFFFD})); // surrogate
     EXPECT_EQ(encodeUtf8(decodeUtf8("Привет €𝄞")), "Привет €𝄞");
 }
@@ -108,13 +110,13 @@ TEST_F(TextLayoutTest, WrapsAtSpacesBreaksLongWordsAndKeepsHardBreaks) {
         {"hello world foo", helloWorld - 0.5f, {"hello", "world foo"}},
         {"hello world foo", world + 0.5f, {"hello", "world", "foo"}},
         {"hello   world", std::max(hello, world) + 1.0f, {"hello", "world"}}, // spaces at the wrap vanish
-        {"hello world", world - 1.0f, {"hello", "worl", "d"}},                 // a word too long breaks
+        {"hello world", world - 1.0f, {"hello", "worl", "d"}},                // a word too long breaks
         {"a\nb", 1000.0f, {"a", "b"}},
         {"a\n\nb", 1000.0f, {"a", "", "b"}},
         {"end\n", 1000.0f, {"end", ""}},
         {"abcdefghij", widthOf("abcde") + 0.25f, {"abcde", "fghij"}},
         {"hello <color=#ff0000>world</color>", helloWorld + 0.5f, {"hello world"}}, // tags take no room
-        {"hello world", 0.0f, {"hello world"}},                                    // no width: no wrapping
+        {"hello world", 0.0f, {"hello world"}},                                     // no width: no wrapping
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
@@ -130,7 +132,8 @@ TEST_F(TextLayoutTest, AlignsLinesInTheBox) {
         int alignment;
         float x;
     };
-    for (Case c : {Case{0, 0.0f}, Case{1, (300.0f - w) / 2}, Case{2, 300.0f - w}, Case{4, (300.0f - w) / 2}, Case{8, 300.0f - w}}) {
+    for (Case c : {Case{0, 0.0f}, Case{1, (300.0f - w) / 2}, Case{2, 300.0f - w}, Case{4, (300.0f - w) / 2},
+                   Case{8, 300.0f - w}}) {
         TextLayoutResult r = lay("ab", 300.0f, c.alignment);
         EXPECT_NEAR(r.lines[0].x, c.x, 1e-3f) << "alignment " << c.alignment;
         EXPECT_NEAR(r.glyphs[0].pen.x, c.x, 1e-3f);

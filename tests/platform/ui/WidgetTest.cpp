@@ -44,11 +44,10 @@ TEST_F(WidgetTest, ToggleClicksNotifiesAndShowsItsCheckMarkWhileOn) {
         std::vector<bool> events;
     };
     const Step steps[] = {
-        {true, true, {}},        // no change, no event
-        {false, false, {}},      // silent change
-        {true, false, {}},       // already off
-        {true, true, {true}},
-        {false, true, {}},
+        {true, true, {}},   // no change, no event
+        {false, false, {}}, // silent change
+        {true, false, {}},  // already off
+        {true, true, {true}}, {false, true, {}},
     };
     for (const Step& s : steps) {
         changes.clear();
@@ -91,7 +90,7 @@ TEST_F(WidgetTest, SliderClampsRoundsAndNotifiesOnlyOnChange) {
         {0, 4, true, true, 2.4f, 2.0f, true},     // whole numbers round
         {0, 4, true, true, 2.5f, 3.0f, true},
         {0, 4, true, true, 9.0f, 4.0f, true},
-        {0, 4, true, true, 3.6f, 4.0f, false},    // rounds to the same value
+        {0, 4, true, true, 3.6f, 4.0f, false}, // rounds to the same value
         {15, 30, false, true, 15.0f, 15.0f, true},
         {15, 30, false, true, 31.0f, 30.0f, true},
         {0, 1, false, true, std::nanf(""), 0.0f, true},

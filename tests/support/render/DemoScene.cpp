@@ -30,7 +30,8 @@ void add(RenderFrame& f, const Mesh& mesh, const glm::mat4& model, const glm::ve
 
 glm::vec4 rgb(float r, float g, float b) { return {r, g, b, 1.0f}; }
 
-void addTank(MeshCache& m, RenderFrame& f, const glm::vec3& pos, float yawDeg, float turretYawDeg, const glm::vec4& color) {
+void addTank(MeshCache& m, RenderFrame& f, const glm::vec3& pos, float yawDeg, float turretYawDeg,
+             const glm::vec4& color) {
     glm::mat4 root = trs(pos, eulerDegreesZXY({0, yawDeg, 0}), glm::vec3(1.0f));
     const glm::vec4 track = rgb(0.22f, 0.21f, 0.20f);
     // Hull, tracks.
@@ -41,9 +42,10 @@ void addTank(MeshCache& m, RenderFrame& f, const glm::vec3& pos, float yawDeg, f
     glm::mat4 turret = root * trs({0, 1.0f, -0.1f}, eulerDegreesZXY({0, turretYawDeg, 0}), glm::vec3(1.0f));
     glm::vec4 turretColor = glm::vec4(glm::vec3(color) * 0.85f, 1.0f);
     add(f, m.get(PrimitiveKind::Box), turret * trs({0, 0, 0}, {1, 0, 0, 0}, {1.0f, 0.45f, 1.1f}), turretColor);
-    add(f, m.get(PrimitiveKind::Cylinder), turret * trs({0, 0.02f, 1.05f}, eulerDegreesZXY({90, 0, 0}), {0.16f, 0.55f, 0.16f}),
-        rgb(0.30f, 0.30f, 0.32f));
-    add(f, m.get(PrimitiveKind::Cylinder), turret * trs({0.2f, 0.26f, -0.2f}, {1, 0, 0, 0}, {0.32f, 0.05f, 0.32f}), turretColor);
+    add(f, m.get(PrimitiveKind::Cylinder),
+        turret * trs({0, 0.02f, 1.05f}, eulerDegreesZXY({90, 0, 0}), {0.16f, 0.55f, 0.16f}), rgb(0.30f, 0.30f, 0.32f));
+    add(f, m.get(PrimitiveKind::Cylinder), turret * trs({0.2f, 0.26f, -0.2f}, {1, 0, 0, 0}, {0.32f, 0.05f, 0.32f}),
+        turretColor);
 }
 
 struct Lcg {
@@ -141,12 +143,13 @@ void buildMissionScene(MeshCache& m, DemoScene& scene, const DemoSceneOptions& o
             made += 2;
         } else if (kind < 0.62f) { // tree: trunk + crown
             float h = rng.range(1.6f, 2.6f);
-            add(f, m.get(PrimitiveKind::Cylinder), trs(p + glm::vec3(0, h * 0.5f, 0), {1, 0, 0, 0}, {0.3f, h * 0.5f, 0.3f}),
-                rgb(0.45f, 0.32f, 0.22f));
+            add(f, m.get(PrimitiveKind::Cylinder),
+                trs(p + glm::vec3(0, h * 0.5f, 0), {1, 0, 0, 0}, {0.3f, h * 0.5f, 0.3f}), rgb(0.45f, 0.32f, 0.22f));
             float c = rng.range(1.6f, 2.6f);
             bool pine = rng.next() < 0.5f;
             add(f, m.get(pine ? PrimitiveKind::Cone : PrimitiveKind::Sphere),
-                trs(p + glm::vec3(0, h + c * (pine ? 0.5f : 0.35f), 0), {1, 0, 0, 0}, glm::vec3(c, c * (pine ? 1.6f : 1.0f), c)),
+                trs(p + glm::vec3(0, h + c * (pine ? 0.5f : 0.35f), 0), {1, 0, 0, 0},
+                    glm::vec3(c, c * (pine ? 1.6f : 1.0f), c)),
                 rgb(rng.range(0.25f, 0.40f), rng.range(0.50f, 0.62f), rng.range(0.22f, 0.30f)));
             made += 2;
         } else if (kind < 0.85f) { // rock
@@ -157,7 +160,8 @@ void buildMissionScene(MeshCache& m, DemoScene& scene, const DemoSceneOptions& o
             made += 1;
         } else { // crate
             float s = rng.range(0.8f, 1.3f);
-            add(f, m.get(PrimitiveKind::Box), trs(p + glm::vec3(0, s * 0.5f, 0), eulerDegreesZXY({0, yaw, 0}), glm::vec3(s)),
+            add(f, m.get(PrimitiveKind::Box),
+                trs(p + glm::vec3(0, s * 0.5f, 0), eulerDegreesZXY({0, yaw, 0}), glm::vec3(s)),
                 rgb(0.70f, 0.52f, 0.30f));
             made += 1;
         }
@@ -167,14 +171,16 @@ void buildMissionScene(MeshCache& m, DemoScene& scene, const DemoSceneOptions& o
     const glm::vec4 colors[] = {rgb(0.23f, 0.42f, 0.80f), rgb(0.85f, 0.22f, 0.18f), rgb(0.90f, 0.70f, 0.20f),
                                 rgb(0.30f, 0.62f, 0.30f), rgb(0.60f, 0.35f, 0.70f)};
     for (std::size_t i = 0; i < tankPositions.size(); ++i) {
-        addTank(m, f, tankPositions[i], rng.range(0.0f, 360.0f), rng.range(-40.0f, 40.0f), colors[i == 0 ? 0 : 1 + i % 4]);
+        addTank(m, f, tankPositions[i], rng.range(0.0f, 360.0f), rng.range(-40.0f, 40.0f),
+                colors[i == 0 ? 0 : 1 + i % 4]);
     }
 
     // Explosions: a hot additive core and grey smoke.
     scene.emitters.clear();
     scene.emitterAdditive.clear();
     for (int i = 0; i < o.explosions && i + 1 < static_cast<int>(tankPositions.size()); ++i) {
-        glm::vec3 at = tankPositions[static_cast<std::size_t>(i * 5 + 3) % tankPositions.size()] + glm::vec3(0, 1.2f, 0);
+        glm::vec3 at =
+            tankPositions[static_cast<std::size_t>(i * 5 + 3) % tankPositions.size()] + glm::vec3(0, 1.2f, 0);
         ParticleEmitterDesc fire;
         fire.duration = 1.0f;
         fire.looping = true;

@@ -27,6 +27,8 @@
 #include "profile/PlayeDataManager.h"
 #include "profile/ProfileSaveFile.h"
 
+#include "tests/support/FixtureWorld.h"
+
 namespace tb {
 
 class LobbyFixture : public ::testing::Test {
@@ -34,37 +36,20 @@ protected:
     static constexpr float kDt = 0.25f;
 
     void SetUp() override {
-        static int counter = 0;
-        savedRoot_ = assetRoot();
-        setAssetRoot(std::filesystem::path(TB_FIXTURE_DIR) / "lobby");
-        AssetCache::clear();
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("lobby_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
-        std::filesystem::remove_all(dataDir_);
-        DataDirectory::set(dataDir_);
-        I18n::resetForTests();
-        I18n::setResourceLoaderForTests([](const std::string& path) -> std::optional<std::string> {
-            if (path != "I18n/en") return std::nullopt;
-            return "mission=Mission {0}\nquit=Quit\nback=Back\ncontinue=Continue\nsettings=Settings\nhint=Notice\n"
-                   "watch_video=Watch\nget=Get {0}\nnot_enough_coin=Too few coins\nunlock_tank_success=Tank unlocked\n"
-                   "map_unlocked=Mission unlocked\nvideo_not_ready=No video\n"
-                   "tank_desc_1=Scout\ntank_desc_2=Medium\ntank_desc_3=Heavy\ntank_desc_4=Hunter\ntank_desc_5=Giant\n"
-                   "map_desc_1=Field\nmap_desc_2=Town\nmap_desc_3=Road\nmap_desc_4=Desert\nmap_desc_5=Hills\n";
-        });
-        I18n::setSystemLanguageForTests(SystemLanguage::English);
+        world_.emplace(
+            "lobby",
+            "mission=Mission {0}\nquit=Quit\nback=Back\ncontinue=Continue\nsettings=Settings\nhint=Notice\n"
+            "watch_video=Watch\nget=Get {0}\nnot_enough_coin=Too few coins\nunlock_tank_success=Tank unlocked\n"
+            "map_unlocked=Mission unlocked\nvideo_not_ready=No video\n"
+            "tank_desc_1=Scout\ntank_desc_2=Medium\ntank_desc_3=Heavy\ntank_desc_4=Hunter\ntank_desc_5=Giant\n"
+            "map_desc_1=Field\nmap_desc_2=Town\nmap_desc_3=Road\nmap_desc_4=Desert\nmap_desc_5=Hills\n");
         registerAllComponents();
         Input::reset();
         Time::setTimeScale(1.0f);
     }
-    void TearDown() override {
-        setAssetRoot(savedRoot_);
-        AssetCache::clear();
-        I18n::resetForTests();
-        DataDirectory::reset();
-        std::filesystem::remove_all(dataDir_);
-    }
+    void TearDown() override { world_.reset(); }
 
-    std::filesystem::path saveFile() const { return dataDir_ / "Data" / "data.bin"; }
+    std::filesystem::path saveFile() const { return world_->dataDir() / "Data" / "data.bin"; }
     // A save file as a returning player has it.
     void storeProfile(const PlayerInfo& info) {
         std::filesystem::create_directories(saveFile().parent_path());
@@ -114,8 +99,7 @@ protected:
     PlayerInfo& profile() { return *PlayeDataManager::s_Instance()->getPlayerInfo(); }
     Transform& spawn() { return object("Turntable/Spawn")->transform(); }
 
-    std::filesystem::path savedRoot_;
-    std::filesystem::path dataDir_;
+    std::optional<FixtureWorld> world_;
     Runtime runtime;
 };
 

@@ -35,6 +35,8 @@
 #include "profile/PlayeDataManager.h"
 #include "profile/ProfileModule.h"
 
+#include "tests/support/FixtureWorld.h"
+
 namespace tb {
 
 class DirectorFixture : public ::testing::Test {
@@ -42,22 +44,9 @@ protected:
     static constexpr float kDt = 0.25f; // exact in binary, so clock sums are exact
 
     void SetUp() override {
-        static int counter = 0;
-        savedRoot_ = assetRoot();
-        setAssetRoot(std::filesystem::path(TB_FIXTURE_DIR) / "director");
-        AssetCache::clear();
-        dataDir_ = std::filesystem::temp_directory_path() /
-                   ("director_battle_" + std::to_string(getpid()) + "_" + std::to_string(++counter));
-        std::filesystem::remove_all(dataDir_);
-        DataDirectory::set(dataDir_);
-        I18n::resetForTests();
-        I18n::setResourceLoaderForTests([](const std::string& path) -> std::optional<std::string> {
-            if (path != "I18n/en") return std::nullopt;
-            return "mission=MISSION {0}\nsecondary_obj=Win within {0} s\nthird_obj=No damage\n"
-                   "map_objective_1=Destroy all\nprimary=Primary\nsecondary=Secondary\nretry=Retry\n"
-                   "continue=Continue\nstart=Start\nquit=Quit\n";
-        });
-        I18n::setSystemLanguageForTests(SystemLanguage::English);
+        world_.emplace("director", "mission=MISSION {0}\nsecondary_obj=Win within {0} s\nthird_obj=No damage\n"
+                                   "map_objective_1=Destroy all\nprimary=Primary\nsecondary=Secondary\nretry=Retry\n"
+                                   "continue=Continue\nstart=Start\nquit=Quit\n");
         registerCoreComponents();
         registerProfileComponents();
         registerDirectorComponents();
@@ -73,13 +62,7 @@ protected:
         Time::setTimeScale(1.0f);
         Log::setEcho(std::getenv("DIRECTOR_LOG") != nullptr); // DIRECTOR_LOG=1 shows the game's log
     }
-    void TearDown() override {
-        setAssetRoot(savedRoot_);
-        AssetCache::clear();
-        I18n::resetForTests();
-        DataDirectory::reset();
-        std::filesystem::remove_all(dataDir_);
-    }
+    void TearDown() override { world_.reset(); }
 
     // Loads the services (unless the scene is to run on its own), selects `missionIndex` and opens
     // the battle; the first frame runs the director's setup: briefing shown.
@@ -136,8 +119,7 @@ protected:
     }
 
     GameManager* director = nullptr;
-    std::filesystem::path savedRoot_;
-    std::filesystem::path dataDir_;
+    std::optional<FixtureWorld> world_;
     Runtime runtime;
 };
 

@@ -79,6 +79,11 @@ GameHooks gameHooks() {
         if (!options.autopilot) return;
         LobbyAutopilot::attachToScene();
         if (!Runtime::current().findComponent<GameManager>()) return;
+        // The bot's skill is authored on its template; without one it plays with the built-in values.
+        std::string error;
+        Asset<Prefab> bot = Asset<Prefab>::load("Prefabs/Autopilot", error);
+        if (bot && Runtime::current().instantiate(*bot)->getComponent<Autopilot>()) return;
+        Log::error("Prefabs/Autopilot: " + (bot ? std::string("the template holds no Autopilot") : error));
         Runtime::current().createObject("Autopilot")->addComponent<Autopilot>();
     };
     return hooks;

@@ -7,8 +7,10 @@
 
 #include "airstrike/HelicopterFly.h"
 #include "airstrike/RocketFly.h"
+#include "battle/Ballistics.h"
 #include "battle/GameManager.h"
 #include "battle/Joystick.h"
+#include "battle/TankHealth.h"
 #include "battle/TankManager.h"
 #include "battle/TankMovement.h"
 #include "battle/TankShooting.h"
@@ -18,8 +20,6 @@
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavigationSystem.h"
-#include "platform/physics/PhysicsSettings.h"
-#include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/EventSystem.h"
@@ -53,9 +53,11 @@ constexpr float kShotWait = 0.5f;
 
 glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
 
-float gravity() {
-    if (PhysicsSystem* physics = PhysicsSystem::current()) return -physics->settings().gravity.y;
-    return -PhysicsSettings::project().gravity.y;
+// A normally distributed number of this spread (Box-Muller on two uniform draws).
+float normal(Pcg32& random, float spread) {
+    if (spread <= 0.0f) return 0.0f;
+    float u = std::max(random.next01(), 1e-7f), v = random.next01();
+    return spread * std::sqrt(-2.0f * std::log(u)) * std::cos(6.2831853f * v);
 }
 
 bool activeObject(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
@@ -96,27 +98,13 @@ void Autopilot::describe(FieldVisitor& f) {
     f.field("aimToleranceDegrees", aimToleranceDegrees);
     f.field("landingMargin", landingMargin);
     f.field("retryOnLoss", retryOnLoss);
-}
-
-float Autopilot::landingDistance(const glm::vec3& muzzle, const glm::vec3& direction, float force, float g) {
-    glm::vec3 d = glm::normalize(direction);
-    float vy = force * d.y, vh = force * glm::length(flat(d));
-    float height = std::max(muzzle.y, 0.0f);
-    float t = (vy + std::sqrt(vy * vy + 2.0f * g * height)) / g;
-    return vh * t;
-}
-
-std::optional<float> Autopilot::forceForDistance(const glm::vec3& muzzle, const glm::vec3& direction,
-                                                 float horizontalDistance, float minForce, float maxForce, float g) {
-    if (landingDistance(muzzle, direction, maxForce, g) < horizontalDistance) return std::nullopt;
-    if (landingDistance(muzzle, direction, minForce, g) >= horizontalDistance) return minForce;
-    float lo = minForce, hi = maxForce;
-    for (int i = 0; i < 30; ++i) {
-        float mid = 0.5f * (lo + hi);
-        if (landingDistance(muzzle, direction, mid, g) < horizontalDistance) lo = mid;
-        else hi = mid;
-    }
-    return hi;
+    f.field("sightRange", sightRange);
+    f.field("reactionSeconds", reactionSeconds);
+    f.field("rangeErrorFraction", rangeErrorFraction);
+    f.field("minRange", minRange);
+    f.field("dodgeSeconds", dodgeSeconds);
+    f.field("lowHealthFraction", lowHealthFraction);
+    f.field("lowHealthEngageRange", lowHealthEngageRange);
 }
 
 void Autopilot::onDisable() {
@@ -131,6 +119,10 @@ void Autopilot::update() {
     GameManager* director = GameManager::instance.get();
     if (!director || director->m_Tanks.empty()) return;
     if (sceneStartTime_ < 0.0f) sceneStartTime_ = Time::unscaledTime();
+    if (!seeded_) {
+        seeded_ = true;
+        random_.reseed(Random::nextStreamSeed());
+    }
     pressButtonsOfTheDialog(*director);
     drive(*director);
 }
@@ -192,6 +184,19 @@ bool Autopilot::inSight(const glm::vec3& from, const glm::vec3& to) const {
     return !hit.hit || glm::distance(flat(hit.point), flat(to)) < 2.0f;
 }
 
+bool Autopilot::sees(GameObject& enemy, const glm::vec3& from) {
+    glm::vec3 at = enemy.transform().position();
+    bool seen = glm::distance(flat(from), flat(at)) <= sightRange && inSight(from, at);
+    if (!seen) seenSince_.erase(&enemy);
+    else seenSince_.try_emplace(&enemy, Time::time());
+    return seen;
+}
+
+bool Autopilot::reacted(GameObject& enemy) const {
+    auto it = seenSince_.find(&enemy);
+    return it != seenSince_.end() && Time::time() - it->second >= reactionSeconds;
+}
+
 glm::vec3 Autopilot::nextCorner(const glm::vec3& from, const glm::vec3& to) {
     float now = Time::time();
     if (now - lastPathTime_ >= repathGap || glm::distance(pathGoal_, to) > 3.0f) {
@@ -222,6 +227,10 @@ void Autopilot::drive(GameManager& director) {
         return;
     }
     glm::vec3 position = tank->transform().position();
+    for (const TankManager& enemy : director.m_EnemyTanks) {
+        if (activeObject(enemy.m_Instance)) sees(*enemy.m_Instance, position);
+        else if (enemy.m_Instance) seenSince_.erase(enemy.m_Instance.get());
+    }
     GameObject* target = nearestEnemy(director, position);
     if (!target) {
         releaseStick(director);
@@ -230,12 +239,18 @@ void Autopilot::drive(GameManager& director) {
     }
     glm::vec3 targetPosition = target->transform().position();
     float distance = glm::distance(flat(position), flat(targetPosition));
-    bool sight = inSight(position, targetPosition);
+    bool sight = seenSince_.count(target) > 0;
     float now = Time::time();
+    const TankHealth* health = tank->getComponent<TankHealth>();
+    bool low = health && health->currentHealth() < lowHealthFraction * health->m_StartingHealth;
+    float keep = low ? std::max(engageRange, lowHealthEngageRange) : engageRange;
+    glm::vec2 toTarget = flat(targetPosition - position);
+    glm::vec2 toTargetUnit = glm::length(toTarget) > 1e-3f ? glm::normalize(toTarget) : glm::vec2(0.0f, 1.0f);
+    bool tooClose = sight && distance < minRange && distance >= kPointBlankDistance;
 
-    if (distance > engageRange || !sight) {
+    if (distance > keep || !sight) {
         glm::vec2 heading = flat(nextCorner(position, targetPosition) - position);
-        if (glm::length(heading) < 1e-3f) heading = flat(targetPosition - position);
+        if (glm::length(heading) < 1e-3f) heading = toTarget;
         heading = glm::normalize(heading);
         // No progress for a while: swing off to one side for a moment, alternating sides.
         if (now - progressMarkTime_ > kProgressWindow) {
@@ -249,11 +264,17 @@ void Autopilot::drive(GameManager& director) {
         }
         if (now < detourUntil_) heading = rotate(heading, detourSign_ * kDetourDegrees);
         holdStick(director, heading);
+    } else if (tooClose || now < dodgeUntil_) {
+        // Too near for its shells, or sidestepping after a shot: away from the target, or across its line.
+        progressMarkTime_ = now;
+        progressMark_ = position;
+        glm::vec2 heading = tooClose ? -toTargetUnit : rotate(toTargetUnit, dodgeSign_ * 90.0f);
+        holdStick(director, heading);
     } else if (!gun->m_AutoAim || !gun->m_Tower) {
         // The turret follows the hull: turn the hull to the target with a light push.
         progressMarkTime_ = now;
         progressMark_ = position;
-        holdStick(director, glm::normalize(flat(targetPosition - position)) * kTurnOnlyDeflection);
+        holdStick(director, toTargetUnit * kTurnOnlyDeflection);
     } else {
         progressMarkTime_ = now;
         progressMark_ = position;
@@ -265,7 +286,7 @@ void Autopilot::drive(GameManager& director) {
 void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
     Rigidbody* body = gun.getComponent<Rigidbody>();
     float speed = body ? glm::length(body->velocity()) : 0.0f;
-    float g = gravity();
+    float g = Ballistics::gravity();
     if (fireDown_) {
         // Watching the charge: let go once it carries the shell to the wanted distance.
         if (!activeObject(fireTarget_)) {
@@ -275,14 +296,16 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
         glm::vec3 muzzle = gun.m_FireTransform->transform().position();
         glm::vec3 direction = gun.m_FireTransform->transform().forward();
         float along = glm::length(flat(fireTarget_->transform().position() - muzzle));
-        std::optional<float> wanted = forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f),
-                                                       gun.m_MinLaunchForce, gun.m_MaxLaunchForce, g);
+        float aimed = std::max((along - landingMargin) * (1.0f + shotRangeError_), 0.0f);
+        std::optional<float> wanted =
+            Ballistics::forceForDistance(muzzle, direction, aimed, gun.m_MinLaunchForce, gun.m_MaxLaunchForce, g);
         float need = (wanted ? *wanted : gun.m_MaxLaunchForce) - 0.5f * speed;
         float step = gun.chargeSpeed() * Time::deltaTime() * kHalfFrame;
-        if (gun.fired() && gun.lastShotTime() > firePressedAt_) {
-            releaseFire(director, gun); // the gun fired on its own at full charge
-        } else if (gun.currentLaunchForce() + step >= need) {
+        if ((gun.fired() && gun.lastShotTime() > firePressedAt_) || gun.currentLaunchForce() + step >= need) {
+            // Let go (or the gun fired on its own at full charge); then sidestep for a moment.
             releaseFire(director, gun);
+            dodgeUntil_ = Time::time() + dodgeSeconds;
+            dodgeSign_ = random_.next01() < 0.5f ? -1.0f : 1.0f;
         }
         return;
     }
@@ -308,15 +331,16 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
         float angle = glm::degrees(std::acos(std::clamp(glm::dot(aim, glm::normalize(fromTank)), -1.0f, 1.0f)));
         // An enemy right on top of the tank is inside any blast's reach: tap at once, whatever the aim.
         bool pointBlank = d < kPointBlankDistance;
-        if (!pointBlank && (angle > aimToleranceDegrees || !inSight(tankPosition, p))) continue;
+        if (!pointBlank && (angle > aimToleranceDegrees || !reacted(*slot.m_Instance))) continue;
         float along = glm::dot(flat(p - muzzle), aim);
-        bool withinShortestShot = pointBlank || landingDistance(muzzle, direction, gun.m_MinLaunchForce + 0.5f * speed,
+        bool withinShortestShot = pointBlank || Ballistics::landingDistance(muzzle, direction, gun.m_MinLaunchForce + 0.5f * speed,
                                                                 g) >= along - landingMargin;
-        if (!withinShortestShot && !forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f),
+        if (!withinShortestShot && !Ballistics::forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f),
                                                      gun.m_MinLaunchForce, gun.m_MaxLaunchForce + 0.5f * speed, g))
             continue;
         Log::info(fmt::format("autopilot: fire at {} distance {:.1f}", slot.m_Instance->name(), d));
         fireTarget_ = slot.m_Instance;
+        shotRangeError_ = normal(random_, rangeErrorFraction);
         pressFire(director, gun);
         // A target within the shortest shot is tapped: press and release at once.
         if (withinShortestShot) releaseFire(director, gun);

@@ -3,14 +3,22 @@
 // briefing's start button, pushes the on-screen stick towards the nearest live enemy along the
 // navigation mesh, stops at a range its gun can reach, and holds the fire button long enough for
 // the shell to land on the target once the turret points at it. An air strike's flyer whose
-// countdown runs is its target before any tank, as the mission is lost once it takes off. After a lost mission it presses
-// retry; after a win it leaves the debriefing alone.
+// countdown runs is its target before any tank, as the mission is lost once it takes off. After a
+// lost mission it presses retry; after a win it leaves the debriefing alone.
+//
+// It stands in for a competent player, not a perfect one (every number below is authored on the
+// template Prefabs/Autopilot): it fires only at enemies it can see, a reaction time after first
+// seeing them; its charge is let go with a human error in the distance; it keeps out of the range
+// in which its own shells fly over the target, sidesteps after each shot, and when its hit points
+// run low it fights from the far end of its gun's reach.
+#include <map>
 #include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 
 namespace tb {
@@ -28,18 +36,17 @@ public:
     float aimToleranceDegrees = 5.0f;
     float landingMargin = 0.6f; // aim this much short of the target's pivot: the shell hits its front
     bool retryOnLoss = true;
+    float sightRange = 28.0f;         // enemies farther away (or behind scenery) are not seen
+    float reactionSeconds = 0.0f;     // from first seeing an enemy to the first shot at it
+    float rangeErrorFraction = 0.0f;  // spread (standard deviation) of each shot's distance
+    float minRange = 0.0f;            // nearer enemies (outside point blank) are backed away from
+    float dodgeSeconds = 0.0f;        // sidestep this long after each shot
+    float lowHealthFraction = 0.0f;   // below this share of its hit points it fights from afar
+    float lowHealthEngageRange = 0.0f; // the distance it keeps then
 
     void describe(FieldVisitor& f) override;
     void update() override;
     void onDisable() override;
-
-    // Launch force (before the gun's own-speed bonus) that lands a shell from `muzzle` flying along
-    // `direction` at `horizontalDistance` on flat ground at height 0; none when out of reach.
-    static std::optional<float> forceForDistance(const glm::vec3& muzzle, const glm::vec3& direction,
-                                                 float horizontalDistance, float minForce, float maxForce,
-                                                 float gravity);
-    // Horizontal distance at which such a shell comes down to height 0.
-    static float landingDistance(const glm::vec3& muzzle, const glm::vec3& direction, float force, float gravity);
 
     // What the bot drives at: an air strike flyer whose countdown runs, else the nearest live enemy.
     GameObject* nearestEnemy(GameManager& director, const glm::vec3& from) const;
@@ -50,6 +57,10 @@ private:
     GameObject* armedFlyer(GameManager& director) const;
     glm::vec3 nextCorner(const glm::vec3& from, const glm::vec3& to);
     bool inSight(const glm::vec3& from, const glm::vec3& to) const;
+    // Seen now: within sight range and not behind scenery; notes the time it was first seen.
+    bool sees(GameObject& enemy, const glm::vec3& from);
+    // Seen for at least the reaction time.
+    bool reacted(GameObject& enemy) const;
     void aimAndFire(GameManager& director, TankShooting& gun);
 
     // The stick: deflection -1..1 on each axis (stick up is world forward), or released.
@@ -75,6 +86,13 @@ private:
     float progressMarkTime_ = 0.0f;
     float detourUntil_ = 0.0f;
     float detourSign_ = 1.0f;
+    // The competent player's limits.
+    std::map<const GameObject*, float> seenSince_; // enemies in view, and since when
+    float shotRangeError_ = 0.0f;
+    float dodgeUntil_ = 0.0f;
+    float dodgeSign_ = 1.0f;
+    bool seeded_ = false;
+    Pcg32 random_;
 };
 
 } // namespace tb

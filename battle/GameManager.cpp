@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <fmt/format.h>
+
 #include "battle/CameraControl.h"
 #include "battle/Joystick.h"
 #include "battle/TankHealth.h"
@@ -301,7 +303,20 @@ void GameManager::RoundEnding() {
         service.SavePlayerInfo();
     }
 
+    logMissionEnd(won);
     if (LevelDailogManager::instance) LevelDailogManager::instance->onMissionEnd(map, finishedObjs, won);
+}
+
+void GameManager::logMissionEnd(bool won) const {
+    float health = 0.0f, starting = 0.0f;
+    if (!m_Tanks.empty() && m_Tanks[0].m_Instance) {
+        if (const auto* tank = m_Tanks[0].m_Instance->getComponent<TankHealth>()) {
+            starting = tank->m_StartingHealth;
+            health = m_Tanks[0].m_Instance->activeInHierarchy() ? std::max(tank->currentHealth(), 0.0f) : 0.0f;
+        }
+    }
+    Log::info(fmt::format("mission end: {} after {:.2f} s, player health {:.0f} of {:.0f}", won ? "won" : "lost",
+                          Time::time() - roundStartAt, health, starting));
 }
 
 bool GameManager::OneTankLeft() {

@@ -81,6 +81,9 @@ public:
     void SpawnAllEnemy();
     bool OneTankLeft();
     std::string EndMessage();
+    // One line for whoever measures the battle: "mission end: won|lost after S s, player health H of
+    // M"; the time counts from the round's start, as the time medal does.
+    void logMissionEnd(bool won) const;
 
     int roundNumber() const { return m_RoundNumber; }
     float roundStartTime() const { return roundStartAt; }

@@ -1,5 +1,6 @@
 #include "battle/TankShooting.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -272,6 +273,26 @@ void TankShooting::enemyCheckFire(float distance) {
         sliderValue = m_AimSlider->value();
     }
     Log::info(fmt::format("enemy hold and aim!{}mAnimValue:{}", m_CurrentLaunchForce, sliderValue));
+}
+
+bool TankShooting::enemyChargeTo(float force, bool release) {
+    if (Time::time() - lastFireTime < fireGap) {
+        m_Fired = false;
+        return false;
+    }
+    float wanted = std::clamp(force, m_MinLaunchForce, m_MaxLaunchForce);
+    if (!fireBtnDown) {
+        fireBtnDown = true;
+        m_Fired = false;
+        m_CurrentLaunchForce = m_MinLaunchForce;
+    } else if (m_CurrentLaunchForce < wanted) {
+        m_CurrentLaunchForce = std::min(m_CurrentLaunchForce + m_ChargeSpeed * Time::deltaTime(), m_MaxLaunchForce);
+    }
+    if (m_AimSlider) m_AimSlider->setValue(m_CurrentLaunchForce);
+    // Within half a frame's charge of the wanted force counts as there.
+    if (!release || m_CurrentLaunchForce + 0.5f * m_ChargeSpeed * Time::deltaTime() < wanted) return false;
+    enemyFire();
+    return true;
 }
 
 void TankShooting::enemyFire() {

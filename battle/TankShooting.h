@@ -64,6 +64,10 @@ public:
     // Enemy side: one aiming step towards a target `distance` units away, and the release.
     void enemyCheckFire(float distance);
     void enemyFire();
+    // Aimed enemy fire: one step of pressing and charging towards `force`, letting go once it is
+    // reached and `release` allows; true in the frame the shell leaves. A charge that is not called
+    // on stays where it is.
+    bool enemyChargeTo(float force, bool release);
 
     float currentLaunchForce() const { return m_CurrentLaunchForce; }
     bool fired() const { return m_Fired; }

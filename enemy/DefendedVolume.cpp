@@ -3,6 +3,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "battle/GameManager.h"
 #include "battle/ResultBanner.h"
 #include "mission_ui/LevelDailogManager.h"
 #include "platform/core/GameTime.h"
@@ -17,6 +18,7 @@ void loseMissionOnArrival(const Asset<MapList>& mapList, int mapId, Collider* ot
     if (!other || !other->gameObject().compareTag(tag)) return;
     Time::setTimeScale(0.0f);
     ResultBanner::noteArrival(tag); // the debriefing names what got through
+    if (GameManager* director = GameManager::instance.get()) director->logMissionEnd(false);
     if (LevelDailogManager::instance) LevelDailogManager::instance->onMissionEnd(map, std::vector<bool>{}, false);
 }
 

@@ -1,15 +1,20 @@
 #include "enemy/EnemyNavScript.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include <fmt/format.h>
 
+#include "battle/Ballistics.h"
 #include "battle/TankShooting.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Log.h"
 #include "platform/core/MathUtil.h"
+#include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
+#include "platform/nav/NavigationSystem.h"
 #include "platform/physics/Rigidbody.h"
 
 namespace tb {
@@ -20,6 +25,26 @@ const glm::vec3 kWorldForward{0.0f, 0.0f, 1.0f};
 const glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
 // Closer than this to a patrol point counts as arrived.
 constexpr float kArrivalDistance = 1.0f;
+// A sight line may stop this short of a target standing at the mesh's edge and still count.
+constexpr float kSightSlack = 2.0f;
+// How far beyond the nearest distance it wants a backing-off enemy aims its retreat.
+constexpr float kBackOffMargin = 3.0f;
+
+glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
+
+// A normally distributed number of this spread (Box-Muller on two uniform draws).
+float normal(Pcg32& random, float spread) {
+    if (spread <= 0.0f) return 0.0f;
+    float u = std::max(random.next01(), 1e-7f), v = random.next01();
+    return spread * std::sqrt(-2.0f * std::log(u)) * std::cos(6.2831853f * v);
+}
+
+float yawOf(const glm::vec2& direction) { return glm::degrees(std::atan2(direction.x, direction.y)); }
+
+float wrapDegrees(float a) {
+    a = std::fmod(a + 180.0f, 360.0f);
+    return (a < 0.0f ? a + 360.0f : a) - 180.0f;
+}
 
 } // namespace
 
@@ -30,11 +55,27 @@ void EnemyNavScript::describe(FieldVisitor& f) {
     f.field("viewDistance", viewDistance);
     f.field("viewGap", viewGap);
     f.field("startPatrolIndex", startPatrolIndex);
+    f.field("aimedFire", aimedFire);
+    f.field("needsSight", needsSight);
+    f.field("engageRange", engageRange);
+    f.field("minRange", minRange);
+    f.field("turnSpeed", turnSpeed);
+    f.field("reactionSeconds", reactionSeconds);
+    f.field("aimErrorDegrees", aimErrorDegrees);
+    f.field("rangeErrorFraction", rangeErrorFraction);
+    f.field("leadFraction", leadFraction);
+    f.field("fireToleranceDegrees", fireToleranceDegrees);
+    f.field("searchSeconds", searchSeconds);
+    f.field("huntAfterSeconds", huntAfterSeconds);
 }
 
 void EnemyNavScript::awake() { m_Rigidbody = getComponent<Rigidbody>(); }
 
 void EnemyNavScript::onEnable() {
+    controlsOnAt = Time::time();
+    baseKnown = false;
+    hunting = false;
+    hunted = false;
     if (m_Rigidbody) m_Rigidbody->setKinematic(false);
     m_particleSystems.clear();
     for (ParticleSystem* particles : gameObject().getComponentsInChildren<ParticleSystem>()) {
@@ -61,6 +102,7 @@ void EnemyNavScript::start() {
     if (agent) agent->updateRotation = false;
     gun = getComponent<TankShooting>();
     index = startPatrolIndex;
+    random.reseed(Random::nextStreamSeed());
     // Flyers carry this component only so that the slot and auto-aim can read it.
     if (gameObject().compareTag("EnemyProperty")) return;
     if (agent) agent->setDestination(points.at(static_cast<size_t>(index))->transform().position());
@@ -76,6 +118,10 @@ void EnemyNavScript::checkRobotRoute() {
 
     if (now - lastViewTime >= viewGap) {
         lastViewTime = now;
+        if (targets && !targets->empty() && (*targets)[0] && !baseKnown) {
+            baseKnown = true;
+            base = (*targets)[0]->transform().position();
+        }
         if (targets) {
             // The first target in view wins; one out of view sends the enemy back to its patrol.
             for (const Ref<GameObject>& entry : *targets) {
@@ -88,6 +134,13 @@ void EnemyNavScript::checkRobotRoute() {
         }
     }
 
+    if (!patrol && aimedFire) {
+        hunting = false;
+        hunted = true; // met the player: no need to look for it at its base any more
+        fightStep(now);
+        return;
+    }
+    if (aimedFire && huntStep(now)) return;
     if (!patrol) {
         if (gun) gun->enemyCheckFire(glm::length(aim));
     } else if (agent && agent->remainingDistance() < kArrivalDistance && !agent->pathPending()) {
@@ -114,6 +167,38 @@ glm::vec3 EnemyNavScript::checkTarget(GameObject* player) {
     if (!player) return kWorldForward;
     glm::vec3 toTarget = player->transform().position() - transform().position();
     float distance = glm::length(toTarget);
+    if (aimedFire) {
+        float now = Time::time();
+        bool inView = player->activeInHierarchy() && canSee(*player);
+        if (inView) {
+            if (!targetInView || currentTarget.get() != player) seenSince = now;
+            targetInView = true;
+            currentTarget = player;
+            lastSeenTime = now;
+            lastSeenAt = player->transform().position();
+            patrol = false;
+            return toTarget;
+        }
+        targetInView = false;
+        // Out of sight: drive to where it was last seen for a while, then back to the patrol.
+        if (currentTarget.get() == player && now - lastSeenTime < searchSeconds) {
+            patrol = false;
+            if (agent) {
+                agent->setStopped(false);
+                agent->setDestination(lastSeenAt);
+            }
+            return toTarget;
+        }
+        if (currentTarget.get() == player || !currentTarget) {
+            currentTarget = nullptr;
+            if (agent) {
+                agent->setStopped(false);
+                agent->setDestination(hunting ? base : points.at(static_cast<size_t>(index))->transform().position());
+            }
+            patrol = true;
+        }
+        return toTarget;
+    }
     if (distance <= viewDistance) {
         currentTarget = player;
         patrol = false;
@@ -124,6 +209,117 @@ glm::vec3 EnemyNavScript::checkTarget(GameObject* player) {
         patrol = true;
     }
     return toTarget;
+}
+
+bool EnemyNavScript::canSee(const GameObject& target) const {
+    glm::vec3 from = transform().position(), to = target.transform().position();
+    if (glm::length(to - from) > viewDistance) return false;
+    if (!needsSight) return true;
+    NavigationSystem* nav = NavigationSystem::current();
+    const NavMesh* mesh = nav ? nav->mesh() : nullptr;
+    if (!mesh) return true;
+    NavRaycastHit hit = mesh->raycast(from, to);
+    return !hit.hit || glm::distance(flat(hit.point), flat(to)) < kSightSlack;
+}
+
+// One frame of a fight with the chased target: keep to the gun's band of distances, turn the hull to
+// where the shell must land, charge and let go. While searching, only drive to where it was seen.
+void EnemyNavScript::fightStep(float now) {
+    if (!currentTarget || !targetInView) {
+        turnHullTowards(agent ? agent->steeringTarget() : transform().position(), 360.0f);
+        return;
+    }
+    glm::vec3 here = transform().position();
+    glm::vec3 there = currentTarget->transform().position();
+    float distance = glm::length(flat(there - here));
+    if (agent) {
+        if (distance > engageRange) {
+            agent->setStopped(false);
+            agent->setDestination(there);
+        } else if (distance < minRange && distance > 1e-3f) {
+            glm::vec3 away = here - there;
+            away.y = 0.0f;
+            glm::vec3 wanted = here + glm::normalize(away) * (minRange - distance + kBackOffMargin);
+            NavigationSystem* nav = NavigationSystem::current();
+            const NavMesh* mesh = nav ? nav->mesh() : nullptr;
+            agent->setStopped(false);
+            agent->setDestination(mesh ? mesh->moveAlongSurface(here, wanted) : wanted);
+        } else {
+            agent->setStopped(true);
+        }
+    }
+    if (!gun || !gun->m_FireTransform) return;
+    if (!errorsDrawn) drawShotErrors();
+    float g = Ballistics::gravity();
+    glm::vec3 muzzle = gun->m_FireTransform->transform().position();
+    glm::vec3 direction = gun->m_FireTransform->transform().forward();
+    // The force the charge has reached stands for the flight time of the shot being prepared.
+    glm::vec3 aim = aimPoint(std::max(gun->currentLaunchForce(), gun->m_MinLaunchForce));
+    float frameTurn = turnSpeed > 0.0f ? turnSpeed * Time::deltaTime() : 360.0f;
+    turnHullTowards(aim, frameTurn);
+
+    glm::vec2 toAim = flat(aim - here);
+    glm::vec2 facing = flat(transform().forward());
+    if (glm::length(toAim) < 1e-3f || glm::length(facing) < 1e-3f) return;
+    float off = std::abs(wrapDegrees(yawOf(toAim) - yawOf(facing)));
+    float along = glm::dot(flat(aim - muzzle), glm::normalize(facing)) * (1.0f + shotRangeError);
+    std::optional<float> force = Ballistics::forceForDistance(muzzle, direction, std::max(along, 0.0f),
+                                                              gun->m_MinLaunchForce, gun->m_MaxLaunchForce, g);
+    bool ready = now - seenSince >= reactionSeconds && off <= fireToleranceDegrees;
+    if (!force) return;
+    if (gun->enemyChargeTo(*force, ready)) drawShotErrors();
+}
+
+// The one drive to the player's base; true while it runs (the patrol ring waits).
+bool EnemyNavScript::huntStep(float now) {
+    if (!hunting && !hunted && baseKnown && huntAfterSeconds > 0.0f && now - controlsOnAt >= huntAfterSeconds) {
+        hunting = hunted = true;
+        Log::info("enemy hunts at the player's base");
+        if (agent) agent->setDestination(base);
+    }
+    if (!hunting) return false;
+    if (agent && !agent->pathPending() && agent->remainingDistance() < kArrivalDistance) {
+        hunting = false;
+        agent->setDestination(points.at(static_cast<size_t>(index))->transform().position());
+    }
+    if (agent && !agent->isStopped()) turnHullTowards(agent->steeringTarget(), 360.0f);
+    return true;
+}
+
+void EnemyNavScript::turnHullTowards(const glm::vec3& at, float maxDegrees) {
+    glm::vec2 look = flat(at - transform().position());
+    if (glm::dot(look, look) <= 1e-12f) return;
+    glm::vec2 facing = flat(transform().forward());
+    float current = glm::length(facing) > 1e-6f ? yawOf(facing) : 0.0f;
+    float turn = std::clamp(wrapDegrees(yawOf(look) - current), -maxDegrees, maxDegrees);
+    float yaw = glm::radians(current + turn);
+    transform().setRotation(lookRotation(glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw)), kWorldUp));
+}
+
+// Where the shell should come down: the target moved on by its speed over the flight, led by
+// `leadFraction`, and turned by this shot's heading error around the enemy.
+glm::vec3 EnemyNavScript::aimPoint(float force) const {
+    glm::vec3 here = transform().position();
+    glm::vec3 there = currentTarget->transform().position();
+    glm::vec3 velocity{0.0f};
+    if (auto* body = currentTarget->getComponent<Rigidbody>()) velocity = body->velocity();
+    velocity.y = 0.0f;
+    float seconds = 0.0f;
+    if (gun && gun->m_FireTransform) {
+        const Transform& muzzle = gun->m_FireTransform->transform();
+        seconds = Ballistics::flightTime(muzzle.position(), muzzle.forward(), force, Ballistics::gravity());
+    }
+    glm::vec3 led = there + velocity * seconds * leadFraction;
+    glm::vec2 offset = flat(led - here);
+    float r = glm::radians(shotYawError), c = std::cos(r), s = std::sin(r);
+    glm::vec2 turned{offset.x * c + offset.y * s, -offset.x * s + offset.y * c};
+    return {here.x + turned.x, there.y, here.z + turned.y};
+}
+
+void EnemyNavScript::drawShotErrors() {
+    errorsDrawn = true;
+    shotYawError = normal(random, aimErrorDegrees);
+    shotRangeError = normal(random, rangeErrorFraction);
 }
 
 float EnemyNavScript::getRemainDistance() const {

@@ -2,11 +2,20 @@
 // Drives an enemy tank over the navigation mesh: patrols a ring of points, looks for its targets ten
 // times a second, chases and fires at a target within view, and returns to its patrol point when
 // the target is out of view. The hull is turned towards the next corner of the path.
+//
+// With `aimedFire` the enemy fights as a tank crew would: it sees a target only within view and in
+// the line of sight (`needsSight`), waits its reaction time, keeps to the band of distances its gun
+// can reach (closer than `minRange` its shells fly over the target, so it backs off; beyond
+// `engageRange` it closes in), turns the hull at `turnSpeed` towards where the target will be when
+// the shell lands, and charges the force that carries the shell there, off by a per-shot error.
+// A target that slips out of sight is looked for where it was last seen for `searchSeconds`. An enemy
+// that has not met the player `huntAfterSeconds` into the round drives to the player's base once.
 #include <vector>
 
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Random.h"
 
 namespace tb {
 
@@ -25,6 +34,22 @@ public:
     const std::vector<Ref<GameObject>>* targets = nullptr;
     int startPatrolIndex = 0; // first patrol point, set by the tank slot
 
+    // The crew's gunnery (all authored on the enemy templates; the defaults keep the plain chase).
+    bool aimedFire = false;            // aim by ballistics and lead instead of the charge-by-distance rule
+    bool needsSight = false;           // scenery between the enemy and the target hides it
+    float engageRange = 20.0f;         // aimed fire: farther targets are closed in on
+    float minRange = 9.0f;             // aimed fire: nearer targets are backed away from
+    float turnSpeed = 0.0f;            // degrees per second the hull turns while aiming; 0 turns at once
+    float reactionSeconds = 0.0f;      // from first seeing a target to the first shot at it
+    float aimErrorDegrees = 0.0f;      // spread (standard deviation) of each shot's heading
+    float rangeErrorFraction = 0.0f;   // spread of each shot's distance, as a fraction of it
+    float leadFraction = 1.0f;         // share of the target's motion during the flight that is led
+    float fireToleranceDegrees = 4.0f; // the hull must point this close to the aim to let go
+    float searchSeconds = 0.0f;        // how long a target that slipped out of sight is looked for
+    // Aimed fire: this long after its controls came on without a fight, the enemy leaves its patrol
+    // once for the place the player's tank started from (the player's base); 0 never.
+    float huntAfterSeconds = 0.0f;
+
     void describe(FieldVisitor& f) override;
 
     void awake() override;
@@ -41,10 +66,22 @@ public:
     float getRemainDistance() const;
 
     bool isPatrolling() const { return patrol; }
+    bool isHunting() const { return hunting; }
     int patrolIndex() const { return index; }
     GameObject* chasedTarget() const { return currentTarget.get(); }
+    // Aimed fire: whether the chased target was in view at the last check (false while searching).
+    bool seesTarget() const { return targetInView; }
+    // Whether `target` is in view of this enemy now: within the view distance and, with `needsSight`,
+    // not hidden by scenery.
+    bool canSee(const GameObject& target) const;
 
 private:
+    void fightStep(float now);
+    bool huntStep(float now);
+    void turnHullTowards(const glm::vec3& at, float maxDegrees);
+    glm::vec3 aimPoint(float force) const;
+    void drawShotErrors();
+
     std::vector<Ref<GameObject>> points;
     Ref<NavMeshAgent> agent;
     int index = 0;
@@ -54,6 +91,20 @@ private:
     std::vector<Ref<ParticleSystem>> m_particleSystems;
     Ref<GameObject> currentTarget;
     Ref<TankShooting> gun;
+    // Aimed fire.
+    bool targetInView = false;
+    float seenSince = 0.0f;
+    float lastSeenTime = -1e9f;
+    glm::vec3 lastSeenAt{0.0f};
+    float shotYawError = 0.0f;   // degrees, drawn afresh after every shot
+    float shotRangeError = 0.0f; // fraction
+    bool errorsDrawn = false;
+    float controlsOnAt = 0.0f;
+    bool baseKnown = false;
+    glm::vec3 base{0.0f};
+    bool hunting = false;
+    bool hunted = false;
+    Pcg32 random;
 };
 
 } // namespace tb

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/Ballistics.h"
 #include "battle/TankShooting.h"
 #include "enemy/EnemyNavScript.h"
 #include "platform/core/Log.h"
@@ -65,6 +66,32 @@ protected:
         nav->point = patrolParent;
         nav->startPatrolIndex = startIndex;
         nav->targets = &targets;
+    }
+
+    // A block of scenery: the mesh has a hole there, and sight lines across it are cut.
+    void makeWall(glm::vec3 centre, glm::vec3 size) {
+        auto* wall = runtime.createObject("Wall")->addComponent<NavMeshSource>();
+        wall->center = centre;
+        wall->size = size;
+    }
+
+    // The enemy fights as the shipped templates do: sight, reaction, the gun's band, a turning hull.
+    void makeCrew(glm::vec3 at, float speed) {
+        makeEnemy("Enemy", at, 0, speed);
+        nav->aimedFire = true;
+        nav->needsSight = true;
+        nav->reactionSeconds = 1.0f;
+        nav->turnSpeed = 90.0f;
+        nav->engageRange = 20.0f;
+        nav->minRange = 9.0f;
+        GameObject* muzzle = runtime.createObject("FireTransform", enemy);
+        muzzle->transform().setLocalPosition({0.0f, 1.4f, 2.7f});
+        muzzle->transform().setLocalRotation(glm::angleAxis(glm::radians(-4.0f), glm::vec3(1, 0, 0)));
+        enemy->getComponent<TankShooting>()->m_FireTransform = muzzle;
+    }
+    float firstShotForce() const {
+        const std::vector<std::string> shots = linesStartingWith("enemy fire");
+        return shots.empty() ? -1.0f : std::stof(shots[0].substr(std::string("enemy fire").size()));
     }
 
     GameObject* makeTarget(glm::vec3 at) {
@@ -232,6 +259,90 @@ TEST_F(EnemyNavScriptTest, AnEmptyTargetListChangesNothing) {
     run(1.0f);
     EXPECT_TRUE(nav->isPatrolling());
     EXPECT_EQ(nav->chasedTarget(), nullptr);
+}
+
+TEST_F(EnemyNavScriptTest, ACrewThatSeesThePlayerTurnsToItAndFiresAfterItsReaction) {
+    makePatrol({{-40, 0, -40}});
+    makeCrew({0, 0, 0}, 0.0f);
+    enemy->transform().setRotation(glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0))); // facing east
+    runtime.frame(kDt);
+    makeTarget(enemy->transform().position() + glm::vec3(0, 0, 15)); // idle, to the north
+    run(0.9f);
+    EXPECT_FALSE(nav->isPatrolling());
+    EXPECT_TRUE(nav->seesTarget());
+    EXPECT_TRUE(linesStartingWith("enemy fire").empty()) << "no shot before the reaction time";
+    run(1.5f);
+    glm::vec3 forward = enemy->transform().forward();
+    EXPECT_NEAR(forward.z, 1.0f, 0.01f) << "the hull turned to the target at its turning speed";
+    ASSERT_GE(linesStartingWith("enemy fire").size(), 1u);
+    // The shot carries the shell from the muzzle to the target, not over it.
+    const Transform& muzzle = enemy->getComponent<TankShooting>()->m_FireTransform->transform();
+    float along = 15.0f - muzzle.position().z + enemy->transform().position().z;
+    float lands = Ballistics::landingDistance(muzzle.position(), muzzle.forward(), firstShotForce(), 9.81f);
+    EXPECT_NEAR(lands, along, 0.6f);
+}
+
+TEST_F(EnemyNavScriptTest, ACrewDoesNotSeeOrFireThroughAWall) {
+    makePatrol({{-40, 0, -40}});
+    makeWall({0, 1, 8}, {12, 2, 2});
+    makeCrew({0, 0, 0}, 0.0f);
+    runtime.frame(kDt);
+    GameObject* player = makeTarget(enemy->transform().position() + glm::vec3(0, 0, 16));
+    run(4.0f);
+    EXPECT_TRUE(nav->isPatrolling()) << "a target behind scenery is not seen";
+    EXPECT_FALSE(nav->seesTarget());
+    EXPECT_TRUE(linesStartingWith("enemy fire").empty());
+    EXPECT_TRUE(linesStartingWith("enemy start aim!").empty());
+
+    // The player comes round the wall into the open: seen, and shot at after the reaction time.
+    player->transform().setPosition(enemy->transform().position() + glm::vec3(14, 0, 3));
+    run(3.0f);
+    EXPECT_FALSE(nav->isPatrolling());
+    EXPECT_GE(linesStartingWith("enemy fire").size(), 1u);
+}
+
+struct BandCase {
+    float distance; // from the enemy, to the north
+    float lo, hi;   // where the enemy ends up from the target
+};
+
+TEST_F(EnemyNavScriptTest, ACrewKeepsToTheDistancesItsGunReaches) {
+    // Too near, its shells fly over the target: it backs off; too far, it closes in; between, it holds.
+    const BandCase cases[] = {{4.0f, 9.0f, 14.0f}, {28.0f, 17.0f, 20.5f}, {15.0f, 14.5f, 15.5f}};
+    for (const BandCase& c : cases) {
+        SCOPED_TRACE(c.distance);
+        targets.clear();
+        makePatrol({{-45, 0, -45}});
+        makeCrew({0, 0, -10}, 6.0f);
+        runtime.frame(kDt);
+        GameObject* player = makeTarget(enemy->transform().position() + glm::vec3(0, 0, c.distance));
+        run(5.0f);
+        float d = flatDistance(enemy->transform().position(), player->transform().position());
+        EXPECT_GE(d, c.lo);
+        EXPECT_LE(d, c.hi);
+        EXPECT_FALSE(nav->isPatrolling());
+        runtime.destroy(enemy);
+        runtime.destroy(player);
+        runtime.frame(kDt);
+    }
+}
+
+TEST_F(EnemyNavScriptTest, ACrewThatNeverMetThePlayerLooksForItAtItsBaseOnce) {
+    makePatrol({{-40, 0, -40}, {-40, 0, -30}});
+    makeCrew({-40, 0, -35}, 8.0f);
+    nav->huntAfterSeconds = 3.0f;
+    GameObject* player = makeTarget({40, 0, 40}); // far out of view, idle at its base
+    run(2.5f);
+    EXPECT_FALSE(nav->isHunting());
+    run(1.0f);
+    EXPECT_TRUE(nav->isHunting());
+    EXPECT_TRUE(log.contains("enemy hunts at the player's base"));
+    EXPECT_LT(flatDistance(agent->destination(), player->transform().position()), 0.5f);
+    // Once near enough to see it, it fights.
+    run(14.0f);
+    EXPECT_FALSE(nav->isPatrolling());
+    EXPECT_TRUE(nav->seesTarget());
+    EXPECT_LE(flatDistance(enemy->transform().position(), player->transform().position()), 20.5f);
 }
 
 } // namespace

@@ -315,8 +315,8 @@ void GameManager::logMissionEnd(bool won) const {
             health = m_Tanks[0].m_Instance->activeInHierarchy() ? std::max(tank->currentHealth(), 0.0f) : 0.0f;
         }
     }
-    Log::info(fmt::format("mission end: {} after {:.2f} s, player health {:.0f} of {:.0f}", won ? "won" : "lost",
-                          Time::time() - roundStartAt, health, starting));
+    Log::info(fmt::format("mission end: {} after {:.2f} s, player health {:.0f} of {:.0f}, game clock {:.2f} s",
+                          won ? "won" : "lost", Time::time() - roundStartAt, health, starting, Time::time()));
 }
 
 bool GameManager::OneTankLeft() {

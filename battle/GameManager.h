@@ -82,7 +82,7 @@ public:
     bool OneTankLeft();
     std::string EndMessage();
     // One line for whoever measures the battle: "mission end: won|lost after S s, player health H of
-    // M"; the time counts from the round's start, as the time medal does.
+    // M, game clock T s"; S counts from the round's start, as the time medal does.
     void logMissionEnd(bool won) const;
 
     int roundNumber() const { return m_RoundNumber; }

@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
 
 namespace tb {
@@ -23,6 +26,7 @@ void Wreck::lateUpdate() {
             glm::vec3 at = t.position();
             at.y = 0.0f; // on the ground, whatever the tank's body height
             wrecks_.push_back({Runtime::current().instantiate(*wreckPrefab, at, t.rotation()), hit.tank, 0.0f});
+            Log::info(fmt::format("wreck of {} from game clock {:.2f} s", hit.tank->name(), Time::time()));
         }
     }
     const float dt = Time::deltaTime();

@@ -83,6 +83,30 @@ inline nlohmann::json shownProfile(const fs::path& saveFile) {
     return nlohmann::json::parse(shown.output, nullptr, false);
 }
 
+// The director's "mission end:" line of a run: the first one, as the balance bench reads it.
+struct MissionEnd {
+    bool found = false;
+    bool won = false;
+    float seconds = 0.0f;   // from the round's start
+    float health = -1.0f;   // the player's hit points left
+    float gameClock = 0.0f; // the run's game clock
+};
+
+inline MissionEnd missionEnd(const std::vector<std::string>& log) {
+    MissionEnd end;
+    for (const std::string& line : log) {
+        char result[8] = {};
+        float starting = 0.0f;
+        if (std::sscanf(line.c_str(), "mission end: %7s after %f s, player health %f of %f, game clock %f s", result,
+                        &end.seconds, &end.health, &starting, &end.gameClock) == 5) {
+            end.found = true;
+            end.won = std::string(result) == "won";
+            break;
+        }
+    }
+    return end;
+}
+
 // The dump's objects by path; for repeated paths (tanks of one template) the first one.
 struct Dump {
     nlohmann::json root;

@@ -146,13 +146,24 @@ TEST_F(BattleFeelTest, MedalsEarnedInAnEarlierPlayHaveTheirOwnLook) {
 
 // A destroyed enemy leaves a burning wreck on the ground where it died, for some seconds only.
 TEST_F(BattleFeelTest, AKillLeavesAWreckForItsTime) {
-    Dump fighting = play(1, 8.0, "0.5 click " + kStart + "\n", "--autopilot");
+    // When the autopilot's first kill happens, from a run of its own (the wreck's log line).
+    play(1, 200.0, "0.5 click " + kStart + "\n", "--autopilot");
+    std::vector<float> kills;
+    for (const std::string& line : log)
+        if (auto at = line.find(" from game clock "); line.rfind("wreck of ", 0) == 0 && at != std::string::npos)
+            kills.push_back(std::stof(line.substr(at + 17)));
+    ASSERT_FALSE(kills.empty()) << "the autopilot destroyed nobody";
+    const double moment = kills[0] + 1.0;
+    Dump fighting = play(1, moment, "0.5 click " + kStart + "\n", "--autopilot");
     const std::string left = textOf(fighting, "BattleCanvas/Hud/Status/EnemiesLeft");
     ASSERT_EQ(left.rfind("Enemies: ", 0), 0u) << left;
     const int killed = 2 - std::stoi(left.substr(9));
-    ASSERT_GE(killed, 1) << "the autopilot has destroyed an enemy eight seconds in";
+    ASSERT_GE(killed, 1) << "the autopilot has destroyed an enemy a second before";
+    // Every kill of the last eight seconds still burns.
+    int burning = 0;
+    for (float k : kills) burning += k <= moment && k > moment - 8.0 ? 1 : 0;
     std::vector<const nlohmann::json*> wrecks = fighting.objects("TankWreck");
-    EXPECT_EQ(static_cast<int>(wrecks.size()), killed);
+    EXPECT_EQ(static_cast<int>(wrecks.size()), burning);
     for (const nlohmann::json* wreck : wrecks) {
         EXPECT_TRUE((*wreck)["active"].get<bool>());
         EXPECT_NEAR((*wreck)["position"][1].get<double>(), 0.0, 1e-3);

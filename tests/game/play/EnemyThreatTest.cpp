@@ -1,7 +1,6 @@
 // The enemies as a player who does nothing meets them, in the real program: in every mission of the
 // catalog the enemies find an idle player's tank and destroy it within a minute of the start (unless
 // a truck or a flyer has already lost the mission), and the line the balance bench reads says so.
-#include <cstdio>
 #include <string>
 
 #include "tests/game/GameProgram.h"
@@ -11,28 +10,6 @@ namespace {
 
 // Game seconds from the start button within which an idle player is dead.
 constexpr float kIdleLifetime = 60.0f;
-
-struct MissionEnd {
-    bool found = false;
-    bool won = false;
-    float seconds = 0.0f;
-    float health = -1.0f;
-};
-
-MissionEnd missionEnd(const std::vector<std::string>& log) {
-    MissionEnd end;
-    for (const std::string& line : log) {
-        char result[8] = {};
-        float starting = 0.0f;
-        if (std::sscanf(line.c_str(), "mission end: %7s after %f s, player health %f of %f", result, &end.seconds,
-                        &end.health, &starting) == 4) {
-            end.found = true;
-            end.won = std::string(result) == "won";
-            return end;
-        }
-    }
-    return end;
-}
 
 using EnemyThreat = ProgramTest;
 

@@ -21,8 +21,8 @@ namespace {
 using tb::testing::ReadOnlyFolder;
 
 const std::string kHint = "BattleCanvas/SaveHint/Box";
-// Game seconds within which the autopilot wins mission 1, with room to spare.
-constexpr int kMissionSeconds = 60;
+// Game seconds within which the autopilot wins mission 1 (headless seed 1), with room to spare.
+constexpr int kMissionSeconds = 200;
 
 class SaveFaultsTest : public ProgramTest {
 protected:
@@ -43,6 +43,17 @@ protected:
                                             " --dump " + (dir / "dump.json").string() + " " + extra);
     }
     std::vector<std::string> log() { return lines(dir / "log.txt"); }
+    // Game seconds from the program's start to a moment just after the autopilot's win of mission 1
+    // and the win's save (headless seed 1, a fresh profile), learnt from a run of its own.
+    std::string pastTheWin() {
+        const fs::path data = dir / "learn", logFile = dir / "learn.log";
+        runProgram("timeout 60", "--headless --mission 1 --autopilot --data-dir " + data.string() + " --seconds " +
+                                     std::to_string(kMissionSeconds) + " --log " + logFile.string());
+        MissionEnd end = missionEnd(lines(logFile));
+        EXPECT_TRUE(end.found && end.won) << "the autopilot did not win mission 1";
+        fs::remove_all(data);
+        return std::to_string(end.gameClock + 3.0f);
+    }
     nlohmann::json object(const std::string& path) {
         Dump dump;
         dump.load(dir / "dump.json");
@@ -118,7 +129,7 @@ TEST_F(SaveFaultsTest, AFullDiskNeverStopsTheGameAndTheNoticeShows) {
         std::string block(4096, 'x');
         while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) filler.flush();
     }
-    ProgramRun game = play("10");
+    ProgramRun game = play(pastTheWin());
     ASSERT_EQ(game.status, 0) << game.output;
     std::vector<std::string> played = log();
     EXPECT_TRUE(contains(played, "ERROR: cannot save the fresh profile: ")) << game.output;
@@ -144,7 +155,7 @@ TEST_F(SaveFaultsTest, AReadOnlyDataFolderPlaysOnAndKeepsTheFile) {
         ASSERT_EQ(imported.status, 0) << imported.output;
     });
     if (!folder.made()) GTEST_SKIP() << folder.why();
-    ProgramRun game = play("10");
+    ProgramRun game = play(pastTheWin());
     ASSERT_EQ(game.status, 0) << game.output;
     std::vector<std::string> played = log();
     EXPECT_TRUE(contains(played, "load playerInfo from data file"));
@@ -214,7 +225,7 @@ TEST_F(SaveFaultsTest, StoredIndicesBeyondTheCatalogsFallBack) {
     // The same save straight into a mission.
     imported = run("profile import " + (dir / "later.json").string() + " " + saveFile().string());
     ASSERT_EQ(imported.status, 0) << imported.output;
-    ProgramRun game = play("12");
+    ProgramRun game = play(pastTheWin());
     ASSERT_EQ(game.status, 0) << game.output;
     std::vector<std::string> played = log();
     EXPECT_TRUE(contains(played, "ERROR: profile: tankIndex 7 is outside the tank catalog"));

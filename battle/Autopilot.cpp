@@ -48,6 +48,8 @@ constexpr float kDetourDegrees = 70.0f;
 constexpr float kTurnOnlyDeflection = 0.08f;
 // Released when the charge is within half a frame of the wanted force.
 constexpr float kHalfFrame = 0.5f;
+// How far ahead a falling-back tank looks for open ground.
+constexpr float kFallBackLook = 8.0f;
 // Longest wait for a released shot to leave the gun before the bot presses again.
 constexpr float kShotWait = 0.5f;
 
@@ -102,9 +104,11 @@ void Autopilot::describe(FieldVisitor& f) {
     f.field("reactionSeconds", reactionSeconds);
     f.field("rangeErrorFraction", rangeErrorFraction);
     f.field("minRange", minRange);
-    f.field("dodgeSeconds", dodgeSeconds);
+    f.field("strafeDeflection", strafeDeflection);
+    f.field("strafeSeconds", strafeSeconds);
     f.field("lowHealthFraction", lowHealthFraction);
-    f.field("lowHealthEngageRange", lowHealthEngageRange);
+    f.field("maxEnemiesInSight", maxEnemiesInSight);
+    f.field("fallBackSeconds", fallBackSeconds);
 }
 
 void Autopilot::onDisable() {
@@ -164,8 +168,12 @@ GameObject* Autopilot::nearestEnemy(GameManager& director, const glm::vec3& from
     if (GameObject* flyer = armedFlyer(director)) return flyer;
     GameObject* best = nullptr;
     float bestDistance = 0.0f;
+    // A truck on its way to the player's base loses the mission when it arrives: trucks come first.
+    bool truck = false;
+    for (const TankManager& slot : director.m_EnemyTanks)
+        truck = truck || (activeObject(slot.m_Instance) && slot.m_Instance->compareTag("EnemyCar"));
     for (const TankManager& slot : director.m_EnemyTanks) {
-        if (!activeObject(slot.m_Instance)) continue;
+        if (!activeObject(slot.m_Instance) || (truck && !slot.m_Instance->compareTag("EnemyCar"))) continue;
         float d = glm::distance(flat(from), flat(slot.m_Instance->transform().position()));
         if (!best || d < bestDistance) {
             best = slot.m_Instance.get();
@@ -241,15 +249,15 @@ void Autopilot::drive(GameManager& director) {
     float distance = glm::distance(flat(position), flat(targetPosition));
     bool sight = seenSince_.count(target) > 0;
     float now = Time::time();
-    const TankHealth* health = tank->getComponent<TankHealth>();
-    bool low = health && health->currentHealth() < lowHealthFraction * health->m_StartingHealth;
-    float keep = low ? std::max(engageRange, lowHealthEngageRange) : engageRange;
     glm::vec2 toTarget = flat(targetPosition - position);
     glm::vec2 toTargetUnit = glm::length(toTarget) > 1e-3f ? glm::normalize(toTarget) : glm::vec2(0.0f, 1.0f);
     bool tooClose = sight && distance < minRange && distance >= kPointBlankDistance;
+    glm::vec2 away{0.0f};
+    // Nothing makes it fall back from a flyer about to take off or a truck on its way to the base.
+    bool retreat = target->compareTag("Enemy") && fallBack(director, *tank, position, away);
 
-    if (distance > keep || !sight) {
-        glm::vec2 heading = flat(nextCorner(position, targetPosition) - position);
+    if (retreat || distance > engageRange || !sight) {
+        glm::vec2 heading = retreat ? away : flat(nextCorner(position, targetPosition) - position);
         if (glm::length(heading) < 1e-3f) heading = toTarget;
         heading = glm::normalize(heading);
         // No progress for a while: swing off to one side for a moment, alternating sides.
@@ -264,12 +272,21 @@ void Autopilot::drive(GameManager& director) {
         }
         if (now < detourUntil_) heading = rotate(heading, detourSign_ * kDetourDegrees);
         holdStick(director, heading);
-    } else if (tooClose || now < dodgeUntil_) {
-        // Too near for its shells, or sidestepping after a shot: away from the target, or across its line.
+    } else if (tooClose) {
+        // Too near for its shells: away from the target.
         progressMarkTime_ = now;
         progressMark_ = position;
-        glm::vec2 heading = tooClose ? -toTargetUnit : rotate(toTargetUnit, dodgeSign_ * 90.0f);
-        holdStick(director, heading);
+        holdStick(director, -toTargetUnit);
+    } else if (strafeDeflection > 0.0f && gun->m_AutoAim && gun->m_Tower) {
+        // In range: keep moving across the target's line, now one way, now the other, so that its
+        // shells aimed where the tank was fall behind it; the turret stays on the target.
+        if (now >= strafeUntil_) {
+            strafeSign_ = random_.next01() < 0.5f ? -1.0f : 1.0f;
+            strafeUntil_ = now + strafeSeconds * random_.range(0.5f, 1.5f);
+        }
+        progressMarkTime_ = now;
+        progressMark_ = position;
+        holdStick(director, rotate(toTargetUnit, strafeSign_ * 90.0f) * strafeDeflection);
     } else if (!gun->m_AutoAim || !gun->m_Tower) {
         // The turret follows the hull: turn the hull to the target with a light push.
         progressMarkTime_ = now;
@@ -281,6 +298,40 @@ void Autopilot::drive(GameManager& director) {
         releaseStick(director);
     }
     aimAndFire(director, *gun);
+}
+
+// Outnumbered (more enemy tanks in view than it takes on at once) or low on hit points with an
+// enemy in view: it falls back, away from the tanks it sees, and shoots at them as it goes.
+bool Autopilot::fallBack(GameManager& director, GameObject& tank, const glm::vec3& position, glm::vec2& away) {
+    glm::vec2 centre{0.0f};
+    int seen = 0;
+    for (const TankManager& slot : director.m_EnemyTanks) {
+        if (!activeObject(slot.m_Instance) || !slot.m_Instance->compareTag("Enemy")) continue;
+        if (!seenSince_.count(slot.m_Instance.get())) continue;
+        centre += flat(slot.m_Instance->transform().position());
+        ++seen;
+    }
+    const TankHealth* health = tank.getComponent<TankHealth>();
+    bool low = health && health->currentHealth() < lowHealthFraction * health->m_StartingHealth;
+    bool outnumbered = maxEnemiesInSight > 0 && seen > maxEnemiesInSight;
+    float now = Time::time();
+    if (seen > 0 && (low || outnumbered)) {
+        if (now >= fallBackUntil_) Log::info(low ? "autopilot: low, falls back" : "autopilot: outnumbered, falls back");
+        fallBackUntil_ = now + fallBackSeconds;
+        fallBackFrom_ = centre / static_cast<float>(seen);
+    }
+    // It keeps going for a moment after the last tank it fled from went out of view.
+    if (now >= fallBackUntil_) return false;
+    glm::vec2 from = flat(position) - fallBackFrom_;
+    away = glm::length(from) > 1e-3f ? glm::normalize(from) : glm::vec2(0.0f, -1.0f);
+    // Backing into a wall helps nobody: where the mesh lets it go, along the wall.
+    if (NavigationSystem* nav = NavigationSystem::current())
+        if (const NavMesh* mesh = nav->mesh()) {
+            glm::vec3 wanted = position + glm::vec3(away.x, 0.0f, away.y) * kFallBackLook;
+            glm::vec2 reach = flat(mesh->moveAlongSurface(position, wanted) - position);
+            if (glm::length(reach) > 1.0f) away = glm::normalize(reach);
+        }
+    return true;
 }
 
 void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
@@ -302,10 +353,8 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
         float need = (wanted ? *wanted : gun.m_MaxLaunchForce) - 0.5f * speed;
         float step = gun.chargeSpeed() * Time::deltaTime() * kHalfFrame;
         if ((gun.fired() && gun.lastShotTime() > firePressedAt_) || gun.currentLaunchForce() + step >= need) {
-            // Let go (or the gun fired on its own at full charge); then sidestep for a moment.
+            // Let go (or the gun fired on its own at full charge).
             releaseFire(director, gun);
-            dodgeUntil_ = Time::time() + dodgeSeconds;
-            dodgeSign_ = random_.next01() < 0.5f ? -1.0f : 1.0f;
         }
         return;
     }

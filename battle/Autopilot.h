@@ -3,14 +3,15 @@
 // briefing's start button, pushes the on-screen stick towards the nearest live enemy along the
 // navigation mesh, stops at a range its gun can reach, and holds the fire button long enough for
 // the shell to land on the target once the turret points at it. An air strike's flyer whose
-// countdown runs is its target before any tank, as the mission is lost once it takes off. After a
+// countdown runs is its target before any tank, as the mission is lost once it takes off, and so is
+// a truck on its way to the player's base. After a
 // lost mission it presses retry; after a win it leaves the debriefing alone.
 //
 // It stands in for a competent player, not a perfect one (every number below is authored on the
 // template Prefabs/Autopilot): it fires only at enemies it can see, a reaction time after first
 // seeing them; its charge is let go with a human error in the distance; it keeps out of the range
-// in which its own shells fly over the target, sidesteps after each shot, and when its hit points
-// run low it fights from the far end of its gun's reach.
+// in which its own shells fly over the target, keeps moving across the target's line, and falls back (shooting
+// as it goes) when more tanks see it than it takes on at once or when its hit points run low.
 #include <map>
 #include <optional>
 #include <vector>
@@ -40,15 +41,18 @@ public:
     float reactionSeconds = 0.0f;     // from first seeing an enemy to the first shot at it
     float rangeErrorFraction = 0.0f;  // spread (standard deviation) of each shot's distance
     float minRange = 0.0f;            // nearer enemies (outside point blank) are backed away from
-    float dodgeSeconds = 0.0f;        // sidestep this long after each shot
-    float lowHealthFraction = 0.0f;   // below this share of its hit points it fights from afar
-    float lowHealthEngageRange = 0.0f; // the distance it keeps then
+    float strafeDeflection = 0.0f;    // in range it drives across the target's line at this push; 0 stands
+    float strafeSeconds = 2.0f;       // about this long one way before it may turn the other
+    float lowHealthFraction = 0.0f;   // below this share of its hit points it falls back from what it sees
+    int maxEnemiesInSight = 0;        // more enemy tanks in view than this and it falls back; 0 never
+    float fallBackSeconds = 1.0f;     // it falls back until this long after the reason went out of view
 
     void describe(FieldVisitor& f) override;
     void update() override;
     void onDisable() override;
 
-    // What the bot drives at: an air strike flyer whose countdown runs, else the nearest live enemy.
+    // What the bot drives at: an air strike flyer whose countdown runs, else the nearest truck heading
+    // for the base, else the nearest live enemy.
     GameObject* nearestEnemy(GameManager& director, const glm::vec3& from) const;
 
 private:
@@ -59,6 +63,7 @@ private:
     bool inSight(const glm::vec3& from, const glm::vec3& to) const;
     // Seen now: within sight range and not behind scenery; notes the time it was first seen.
     bool sees(GameObject& enemy, const glm::vec3& from);
+    bool fallBack(GameManager& director, GameObject& tank, const glm::vec3& position, glm::vec2& away);
     // Seen for at least the reaction time.
     bool reacted(GameObject& enemy) const;
     void aimAndFire(GameManager& director, TankShooting& gun);
@@ -89,9 +94,11 @@ private:
     // The competent player's limits.
     std::map<const GameObject*, float> seenSince_; // enemies in view, and since when
     float shotRangeError_ = 0.0f;
-    float dodgeUntil_ = 0.0f;
-    float dodgeSign_ = 1.0f;
+    float strafeUntil_ = 0.0f;
+    float strafeSign_ = 1.0f;
     bool seeded_ = false;
+    float fallBackUntil_ = -1.0f;
+    glm::vec2 fallBackFrom_{0.0f}; // where the tanks it falls back from were, on the ground
     Pcg32 random_;
 };
 

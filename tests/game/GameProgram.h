@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -105,6 +107,29 @@ inline MissionEnd missionEnd(const std::vector<std::string>& log) {
         }
     }
     return end;
+}
+
+// A copy of the game's assets at `copy` made of links, but for the files named in `edits` (paths
+// below the asset folder, such as "Prefabs/EnemyTank.json"), which are written through their edit.
+// A copy that exists already is left as it is.
+using AssetEdits = std::map<std::string, std::function<std::string(std::string)>>;
+inline fs::path linkedAssetCopy(const fs::path& copy, const AssetEdits& edits, const fs::path& from = TB_SOURCE_ASSET_DIR,
+                                const std::string& below = "") {
+    if (below.empty() && fs::exists(copy)) return copy;
+    fs::create_directories(copy);
+    for (const auto& entry : fs::directory_iterator(from)) {
+        const std::string name = below + entry.path().filename().string();
+        bool edited = false, holdsEdits = false;
+        for (const auto& [path, edit] : edits) {
+            edited = edited || path == name;
+            holdsEdits = holdsEdits || path.rfind(name + "/", 0) == 0;
+        }
+        const fs::path to = copy / entry.path().filename();
+        if (edited) std::ofstream(to) << edits.at(name)(readText(entry.path()));
+        else if (holdsEdits) linkedAssetCopy(to, edits, entry.path(), name + "/");
+        else fs::create_symlink(entry.path(), to);
+    }
+    return copy;
 }
 
 // The dump's objects by path; for repeated paths (tanks of one template) the first one.

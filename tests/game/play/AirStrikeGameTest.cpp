@@ -53,27 +53,18 @@ protected:
     }
     nlohmann::json profile() { return shownProfile(saveFile()); }
 
-    // A copy of the assets (links, but for the enemy templates) whose tanks only patrol and never
-    // shoot, so that nothing but the flyer can end the mission of a player who does nothing.
+    // A copy of the assets whose enemy tanks only patrol and never shoot, so that nothing but the
+    // flyer can end the mission of a player who does nothing.
     fs::path assetsWithCalmEnemies() {
-        const fs::path source(TB_SOURCE_ASSET_DIR), copy = dir / "assets";
-        if (fs::exists(copy)) return copy;
-        fs::create_directories(copy / "Prefabs");
-        for (const auto& entry : fs::directory_iterator(source))
-            if (entry.path().filename() != "Prefabs") fs::create_directory_symlink(entry.path(), copy / entry.path().filename());
-        for (const auto& entry : fs::directory_iterator(source / "Prefabs")) {
-            const std::string name = entry.path().filename().string();
-            const fs::path to = copy / "Prefabs" / name;
-            if (name.rfind("EnemyTank", 0) != 0) {
-                fs::create_symlink(entry.path(), to);
-                continue;
-            }
-            std::string text = readText(entry.path());
-            for (size_t at; (at = text.find("\"chasePlayer\": true")) != std::string::npos;)
-                text.replace(at, 19, "\"chasePlayer\": false");
-            std::ofstream(to) << text;
-        }
-        return copy;
+        AssetEdits edits;
+        for (const auto& entry : fs::directory_iterator(fs::path(TB_SOURCE_ASSET_DIR) / "Prefabs"))
+            if (entry.path().filename().string().rfind("EnemyTank", 0) == 0)
+                edits["Prefabs/" + entry.path().filename().string()] = [](std::string text) {
+                    for (size_t at; (at = text.find("\"chasePlayer\": true")) != std::string::npos;)
+                        text.replace(at, 19, "\"chasePlayer\": false");
+                    return text;
+                };
+        return linkedAssetCopy(dir / "assets", edits);
     }
 };
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "airstrike/FlyerSupport.h"
 #include "airstrike/HelicopterFly.h"
 #include "airstrike/RocketFly.h"
 #include "battle/Ballistics.h"
@@ -108,6 +109,7 @@ void Autopilot::describe(FieldVisitor& f) {
     f.field("strafeSeconds", strafeSeconds);
     f.field("lowHealthFraction", lowHealthFraction);
     f.field("maxEnemiesInSight", maxEnemiesInSight);
+    f.field("flyerUrgencySeconds", flyerUrgencySeconds);
     f.field("fallBackSeconds", fallBackSeconds);
 }
 
@@ -151,21 +153,33 @@ void Autopilot::pressButtonsOfTheDialog(GameManager& director) {
     }
 }
 
-// An air strike flyer whose countdown runs: once it takes off the mission is lost, so it goes first.
-GameObject* Autopilot::armedFlyer(GameManager& director) const {
+// An air strike flyer whose countdown runs (once it takes off the mission is lost), with the seconds
+// its countdown has left.
+GameObject* Autopilot::armedFlyer(GameManager& director, float* secondsLeft) const {
     for (const TankManager& slot : director.m_EnemyTanks) {
         if (!activeObject(slot.m_Instance)) continue;
         const auto* helicopter = slot.m_Instance->getComponent<HelicopterFly>();
         const auto* rocket = slot.m_Instance->getComponent<RocketFly>();
-        if ((helicopter && helicopter->enabled() && !helicopter->isFlying()) ||
-            (rocket && rocket->enabled() && !rocket->isFlying()))
-            return slot.m_Instance.get();
+        float left = 0.0f;
+        if (helicopter && helicopter->enabled() && !helicopter->isFlying())
+            left = countDownRemain(helicopter->countDownStartTime(), helicopter->countDownSeconds);
+        else if (rocket && rocket->enabled() && !rocket->isFlying())
+            left = countDownRemain(rocket->countDownStartTime(), rocket->countDownSeconds);
+        else continue;
+        if (secondsLeft) *secondsLeft = left;
+        return slot.m_Instance.get();
     }
     return nullptr;
 }
 
 GameObject* Autopilot::nearestEnemy(GameManager& director, const glm::vec3& from) const {
-    if (GameObject* flyer = armedFlyer(director)) return flyer;
+    // The flyer goes first, unless its countdown leaves time to deal with the tanks in view first.
+    float secondsLeft = 0.0f;
+    if (GameObject* flyer = armedFlyer(director, &secondsLeft)) {
+        bool tankInView = false;
+        for (const auto& [enemy, since] : seenSince_) tankInView = tankInView || enemy->compareTag("Enemy");
+        if (!tankInView || secondsLeft <= flyerUrgencySeconds) return flyer;
+    }
     GameObject* best = nullptr;
     float bestDistance = 0.0f;
     // A truck on its way to the player's base loses the mission when it arrives: trucks come first.
@@ -174,6 +188,9 @@ GameObject* Autopilot::nearestEnemy(GameManager& director, const glm::vec3& from
         truck = truck || (activeObject(slot.m_Instance) && slot.m_Instance->compareTag("EnemyCar"));
     for (const TankManager& slot : director.m_EnemyTanks) {
         if (!activeObject(slot.m_Instance) || (truck && !slot.m_Instance->compareTag("EnemyCar"))) continue;
+        if (!truck && !slot.m_Instance->compareTag("Enemy") && !slot.m_Instance->compareTag("EnemyCar") &&
+            armedFlyer(director))
+            continue; // the flyer waits while the tanks in view are fought
         float d = glm::distance(flat(from), flat(slot.m_Instance->transform().position()));
         if (!best || d < bestDistance) {
             best = slot.m_Instance.get();

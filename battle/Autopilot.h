@@ -46,6 +46,9 @@ public:
     float lowHealthFraction = 0.0f;   // below this share of its hit points it falls back from what it sees
     int maxEnemiesInSight = 0;        // more enemy tanks in view than this and it falls back; 0 never
     float fallBackSeconds = 1.0f;     // it falls back until this long after the reason went out of view
+    // An armed flyer is its target before the tanks in view once its countdown has this little left
+    // (before any tank at all when no tank is in view).
+    float flyerUrgencySeconds = 1e9f;
 
     void describe(FieldVisitor& f) override;
     void update() override;
@@ -58,7 +61,7 @@ public:
 private:
     void pressButtonsOfTheDialog(GameManager& director);
     void drive(GameManager& director);
-    GameObject* armedFlyer(GameManager& director) const;
+    GameObject* armedFlyer(GameManager& director, float* secondsLeft = nullptr) const;
     glm::vec3 nextCorner(const glm::vec3& from, const glm::vec3& to);
     bool inSight(const glm::vec3& from, const glm::vec3& to) const;
     // Seen now: within sight range and not behind scenery; notes the time it was first seen.

@@ -399,10 +399,12 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
         bool pointBlank = d < kPointBlankDistance;
         if (!pointBlank && (angle > aimToleranceDegrees || !reacted(*slot.m_Instance))) continue;
         float along = glm::dot(flat(p - muzzle), aim);
-        bool withinShortestShot = pointBlank || Ballistics::landingDistance(muzzle, direction, gun.m_MinLaunchForce + 0.5f * speed,
-                                                                g) >= along - landingMargin;
-        if (!withinShortestShot && !Ballistics::forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f),
-                                                     gun.m_MinLaunchForce, gun.m_MaxLaunchForce + 0.5f * speed, g))
+        bool withinShortestShot =
+            pointBlank || Ballistics::landingDistance(muzzle, direction, gun.m_MinLaunchForce + 0.5f * speed, g) >=
+                              along - landingMargin;
+        if (!withinShortestShot &&
+            !Ballistics::forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f),
+                                          gun.m_MinLaunchForce, gun.m_MaxLaunchForce + 0.5f * speed, g))
             continue;
         Log::info(fmt::format("autopilot: fire at {} distance {:.1f}", slot.m_Instance->name(), d));
         fireTarget_ = slot.m_Instance;

@@ -37,15 +37,15 @@ public:
     float aimToleranceDegrees = 5.0f;
     float landingMargin = 0.6f; // aim this much short of the target's pivot: the shell hits its front
     bool retryOnLoss = true;
-    float sightRange = 28.0f;         // enemies farther away (or behind scenery) are not seen
-    float reactionSeconds = 0.0f;     // from first seeing an enemy to the first shot at it
-    float rangeErrorFraction = 0.0f;  // spread (standard deviation) of each shot's distance
-    float minRange = 0.0f;            // nearer enemies (outside point blank) are backed away from
-    float strafeDeflection = 0.0f;    // in range it drives across the target's line at this push; 0 stands
-    float strafeSeconds = 2.0f;       // about this long one way before it may turn the other
-    float lowHealthFraction = 0.0f;   // below this share of its hit points it falls back from what it sees
-    int maxEnemiesInSight = 0;        // more enemy tanks in view than this and it falls back; 0 never
-    float fallBackSeconds = 1.0f;     // it falls back until this long after the reason went out of view
+    float sightRange = 28.0f;        // enemies farther away (or behind scenery) are not seen
+    float reactionSeconds = 0.0f;    // from first seeing an enemy to the first shot at it
+    float rangeErrorFraction = 0.0f; // spread (standard deviation) of each shot's distance
+    float minRange = 0.0f;           // nearer enemies (outside point blank) are backed away from
+    float strafeDeflection = 0.0f;   // in range it drives across the target's line at this push; 0 stands
+    float strafeSeconds = 2.0f;      // about this long one way before it may turn the other
+    float lowHealthFraction = 0.0f;  // below this share of its hit points it falls back from what it sees
+    int maxEnemiesInSight = 0;       // more enemy tanks in view than this and it falls back; 0 never
+    float fallBackSeconds = 1.0f;    // it falls back until this long after the reason went out of view
     // An armed flyer is its target before the tanks in view once its countdown has this little left
     // (before any tank at all when no tank is in view).
     float flyerUrgencySeconds = 1e9f;

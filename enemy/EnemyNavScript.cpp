@@ -232,7 +232,10 @@ void EnemyNavScript::fightStep(float now) {
     glm::vec3 here = transform().position();
     glm::vec3 there = currentTarget->transform().position();
     float distance = glm::length(flat(there - here));
-    if (agent) {
+    // Where to drive is thought over at the pace of the target checks, not in every frame.
+    if (agent &&
+        (now - lastMoveTime >= viewGap || agent->isStopped() != (distance >= minRange && distance <= engageRange))) {
+        lastMoveTime = now;
         if (distance > engageRange) {
             agent->setStopped(false);
             agent->setDestination(there);

@@ -100,6 +100,7 @@ private:
     float shotRangeError = 0.0f; // fraction
     bool errorsDrawn = false;
     float controlsOnAt = 0.0f;
+    float lastMoveTime = -1e9f;
     bool baseKnown = false;
     glm::vec3 base{0.0f};
     bool hunting = false;

@@ -113,8 +113,8 @@ inline MissionEnd missionEnd(const std::vector<std::string>& log) {
 // below the asset folder, such as "Prefabs/EnemyTank.json"), which are written through their edit.
 // A copy that exists already is left as it is.
 using AssetEdits = std::map<std::string, std::function<std::string(std::string)>>;
-inline fs::path linkedAssetCopy(const fs::path& copy, const AssetEdits& edits, const fs::path& from = TB_SOURCE_ASSET_DIR,
-                                const std::string& below = "") {
+inline fs::path linkedAssetCopy(const fs::path& copy, const AssetEdits& edits,
+                                const fs::path& from = TB_SOURCE_ASSET_DIR, const std::string& below = "") {
     if (below.empty() && fs::exists(copy)) return copy;
     fs::create_directories(copy);
     for (const auto& entry : fs::directory_iterator(from)) {

@@ -20,11 +20,11 @@ protected:
     // The assets with the autopilot template's `field` set to `value`.
     std::string assetsWith(const std::string& field, const std::string& value) {
         fs::path copy = linkedAssetCopy(dir / ("assets-" + field), {{"Prefabs/Autopilot.json", [&](std::string text) {
-                                                                        nlohmann::json t = nlohmann::json::parse(text);
-                                                                        t["objects"][0]["components"][0][field] =
-                                                                            nlohmann::json::parse(value);
-                                                                        return t.dump();
-                                                                    }}});
+                                                                         nlohmann::json t = nlohmann::json::parse(text);
+                                                                         t["objects"][0]["components"][0][field] =
+                                                                             nlohmann::json::parse(value);
+                                                                         return t.dump();
+                                                                     }}});
         return "TANKBATTLE_ASSETS=" + copy.string();
     }
 };
@@ -46,7 +46,8 @@ TEST_F(AutopilotSkill, ItsReactionTimeComesFromItsTemplate) {
 }
 
 TEST_F(AutopilotSkill, WithoutItsTemplateTheBotIsNamedAndPlaysOn) {
-    fs::path copy = linkedAssetCopy(dir / "assets", {{"Prefabs/Autopilot.json", [](std::string) { return std::string("{"); }}});
+    fs::path copy =
+        linkedAssetCopy(dir / "assets", {{"Prefabs/Autopilot.json", [](std::string) { return std::string("{"); }}});
     GameRun r = mission1("", "TANKBATTLE_ASSETS=" + copy.string());
     EXPECT_TRUE(r.logged("ERROR: Prefabs/Autopilot"));
     EXPECT_TRUE(r.logged("autopilot: fire at"));

@@ -56,13 +56,6 @@ constexpr float kShotWait = 0.5f;
 
 glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
 
-// A normally distributed number of this spread (Box-Muller on two uniform draws).
-float normal(Pcg32& random, float spread) {
-    if (spread <= 0.0f) return 0.0f;
-    float u = std::max(random.next01(), 1e-7f), v = random.next01();
-    return spread * std::sqrt(-2.0f * std::log(u)) * std::cos(6.2831853f * v);
-}
-
 bool activeObject(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 
 // Whether a finger at this pixel (origin top left) lands on `target` or one of its children.
@@ -408,7 +401,7 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
             continue;
         Log::info(fmt::format("autopilot: fire at {} distance {:.1f}", slot.m_Instance->name(), d));
         fireTarget_ = slot.m_Instance;
-        shotRangeError_ = normal(random_, rangeErrorFraction);
+        shotRangeError_ = random_.gaussian(rangeErrorFraction);
         pressFire(director, gun);
         // A target within the shortest shot is tapped: press and release at once.
         if (withinShortestShot) releaseFire(director, gun);

@@ -32,13 +32,6 @@ constexpr float kBackOffMargin = 3.0f;
 
 glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
 
-// A normally distributed number of this spread (Box-Muller on two uniform draws).
-float normal(Pcg32& random, float spread) {
-    if (spread <= 0.0f) return 0.0f;
-    float u = std::max(random.next01(), 1e-7f), v = random.next01();
-    return spread * std::sqrt(-2.0f * std::log(u)) * std::cos(6.2831853f * v);
-}
-
 float yawOf(const glm::vec2& direction) { return glm::degrees(std::atan2(direction.x, direction.y)); }
 
 float wrapDegrees(float a) {
@@ -321,8 +314,8 @@ glm::vec3 EnemyNavScript::aimPoint(float force) const {
 
 void EnemyNavScript::drawShotErrors() {
     errorsDrawn = true;
-    shotYawError = normal(random, aimErrorDegrees);
-    shotRangeError = normal(random, rangeErrorFraction);
+    shotYawError = random.gaussian(aimErrorDegrees);
+    shotRangeError = random.gaussian(rangeErrorFraction);
 }
 
 float EnemyNavScript::getRemainDistance() const {

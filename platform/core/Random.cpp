@@ -30,6 +30,13 @@ glm::vec3 Pcg32::unitVector() {
     return {r * std::cos(phi), r * std::sin(phi), z};
 }
 
+float Pcg32::gaussian(float spread) {
+    if (spread <= 0.0f) return 0.0f;
+    // Box-Muller on two uniform draws.
+    float u = std::max(next01(), 1e-7f), v = next01();
+    return spread * std::sqrt(-2.0f * std::log(u)) * std::cos(6.28318530718f * v);
+}
+
 namespace Random {
 namespace {
 

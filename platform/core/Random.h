@@ -17,6 +17,8 @@ public:
     float next01(); // [0, 1)
     float range(float lo, float hi) { return lo + (hi - lo) * next01(); }
     glm::vec3 unitVector(); // uniform on the unit sphere
+    // Normally distributed around 0 with this standard deviation (0 or less: always 0, no draw).
+    float gaussian(float spread);
 
 private:
     std::uint64_t state_ = 0;

@@ -22,7 +22,7 @@ using tb::testing::ReadOnlyFolder;
 
 const std::string kHint = "BattleCanvas/SaveHint/Box";
 // Game seconds within which the autopilot wins mission 1 (headless seed 1), with room to spare.
-constexpr int kMissionSeconds = 200;
+constexpr int kMissionSeconds = 120;
 
 class SaveFaultsTest : public ProgramTest {
 protected:
@@ -43,17 +43,19 @@ protected:
                                             " --dump " + (dir / "dump.json").string() + " " + extra);
     }
     std::vector<std::string> log() { return lines(dir / "log.txt"); }
-    // Game seconds from the program's start to a moment just after the autopilot's win of mission 1
-    // and the win's save (headless seed 1, a fresh profile), learnt from a run of its own.
-    std::string pastTheWin() {
+    // The game clock of the autopilot's win of mission 1 (headless seed 1, a fresh profile), learnt
+    // from a run of its own; the win's save is made in that frame.
+    float winClock() {
         const fs::path data = dir / "learn", logFile = dir / "learn.log";
-        runProgram("timeout 60", "--headless --mission 1 --autopilot --data-dir " + data.string() + " --seconds " +
-                                     std::to_string(kMissionSeconds) + " --log " + logFile.string());
+        runProgram("timeout 300", "--headless --mission 1 --autopilot --data-dir " + data.string() + " --seconds " +
+                                      std::to_string(kMissionSeconds) + " --log " + logFile.string());
         MissionEnd end = missionEnd(lines(logFile));
         EXPECT_TRUE(end.found && end.won) << "the autopilot did not win mission 1";
         fs::remove_all(data);
-        return std::to_string(end.gameClock + 3.0f);
+        return end.gameClock;
     }
+    // Game seconds to a moment just after the win, its save and the debriefing's entrance.
+    std::string pastTheWin() { return std::to_string(winClock() + 3.0f); }
     nlohmann::json object(const std::string& path) {
         Dump dump;
         dump.load(dir / "dump.json");
@@ -98,7 +100,7 @@ TEST_F(SaveFaultsTest, StoppedAtAnyMomentAfterAWinTheSavedCoinsMatchTheSavedMeda
         return profile.contains("mapMedalCountMap") && profile["mapMedalCountMap"].contains("0");
     };
     // The first stop that finds the win saved, to a quarter second.
-    int before = 0, after = 4 * kMissionSeconds;
+    int before = 0, after = 4 * (static_cast<int>(winClock()) + 1);
     ASSERT_TRUE(won(stoppedAfter(after))) << "the autopilot did not win mission 1";
     while (after - before > 1) {
         const int middle = (before + after) / 2;

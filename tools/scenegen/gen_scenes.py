@@ -3,7 +3,7 @@
   DamageNumber, the air strike flyers, the mission scenes and the lobby:
   assets/Prefabs/BattleCanvas.json, HouseAd.json, TankWreck.json, MuzzleFlash.json, DamageNumber.json,
   Helicopter.json, Rocket.json, assets/Scenes/Mission1.json ... Mission8.json, assets/Scenes/Lobby.json.
-Run from anywhere: python3 tests/scenes/gen/gen_scenes.py. The scene files are the authored data; this
+Run from anywhere: python3 tools/scenegen/gen_scenes.py. The scene files are the authored data; this
 script only keeps their many boxes consistent (mesh, collider and navigation box of one size).
 
 Layouts (x right, z north; the player starts in the south, facing north):

@@ -2,7 +2,7 @@
 import json
 import os
 
-ASSETS = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "assets"))
+ASSETS = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "assets"))
 
 ENVIRONMENT = 10  # physics layer of static scenery
 TRIGGERS = 11

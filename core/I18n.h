@@ -80,6 +80,11 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"map_desc_8", false},
     {"map_objective_7", false},
     {"map_objective_8", false},
+    // Missions 9 and 10: the snow pass and the final fortress.
+    {"map_desc_9", false},
+    {"map_desc_10", false},
+    {"map_objective_9", false},
+    {"map_objective_10", false},
     // The notice that progress could not be saved (SaveFailedHint).
     {"save_failed", false},
     // The battle's result moment and status line: the banner, the reason of a loss, enemies left.

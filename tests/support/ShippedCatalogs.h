@@ -30,6 +30,22 @@ inline std::string missionScene(int mission) {
     return "Scenes/" + missions[static_cast<size_t>(mission - 1)].value("m_SceneName", std::string());
 }
 
+// The language keys the catalogs name: every mission's description and main objective and every
+// tank's description. Each language file must define them besides the interface keys (kI18nKeys).
+inline std::vector<std::string> catalogTextKeys() {
+    struct KeyFields {
+        const char* catalog;
+        std::vector<const char*> fields;
+    };
+    const KeyFields named[] = {{"MapList", {"m_Description", "m_PrimaryObjective"}}, {"TankList", {"m_Description"}}};
+    std::vector<std::string> keys;
+    for (const KeyFields& k : named)
+        for (const nlohmann::json& entry : catalogEntries(k.catalog))
+            for (const char* field : k.fields)
+                if (entry.contains(field) && entry[field].is_string()) keys.push_back(entry[field].get<std::string>());
+    return keys;
+}
+
 // The 1-based number of the first catalog mission whose scene file holds this text (a component type
 // such as "EnemyTargetReachedScript", or an object's "name"); 0 when none does.
 inline int firstMissionWhoseSceneHolds(const std::string& text) {

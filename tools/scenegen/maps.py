@@ -345,7 +345,7 @@ def snowy_fir(name, x, z, s=1.0):
 
 def snow_pass():
     size = (84, 84)
-    scenery = walled(size, "#E4EAEC", "#D3DBDF", "#7F8890")
+    scenery = walled(size, "#D5DEE3", "#C5D0D6", "#7F8890")
     # The ridges run in from both edges; the pass between them is some 15 units wide at its narrowest.
     west = [(-37, 0, (10, 6.0, 12), 10), (-29, 3, (9, 5.5, 11), -15), (-21, 1, (9, 5.0, 10), 20), (-13.5, 4, (7, 4.2, 8), -5)]
     east = [(37, 6, (10, 6.0, 12), -10), (29, 4, (9, 5.5, 11), 15), (21, 7, (9, 5.0, 10), -20), (13.5, 5, (7, 4.2, 8), 10)]

@@ -94,7 +94,7 @@ FOREST_CROWN = "#2F5E31"
 
 def forest_ambush():
     size = (84, 84)
-    scenery = walled(size, "#5F7D46", "#4F6A3B", "#6A6456")
+    scenery = walled(size, "#536F3E", "#465F36", "#6A6456")
     scenery.append(road("Track", [(0, -41.4), (0, -24), (-10, -10), (-8, 6), (6, 16), (4, 41.4)], 5, "#7A6446"))
     woods = [("WoodSW", -26, -26, 8), ("WoodSE", 22, -28, 7), ("WoodW", -32, -4, 7), ("WoodE", 28, -6, 8),
              ("WoodNW", -28, 24, 8), ("WoodNE", 26, 26, 7), ("WoodMid", 12, -2, 5), ("WoodN", -10, 30, 5),

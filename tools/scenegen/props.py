@@ -160,11 +160,12 @@ def log(name, x, z, length, yaw=0, color="#6B4A2F"):
 
 
 def hedgehog(name, x, z, yaw=0, color="#4A4A48"):
-    """A steel tank trap: three crossed beams."""
-    return obj(name, [mesh(BOX, color, (2.2, 0.3, 0.3)), *solid((1.6, 1.2, 1.6))], [
-        obj("BeamB", [mesh(BOX, color, (0.3, 0.3, 2.2))], position=(0, 0.05, 0), rotation=(0, 0, 40)),
-        obj("BeamC", [mesh(BOX, color, (0.3, 2.0, 0.3))], position=(0, 0.0, 0), rotation=(35, 0, 0)),
-    ], position=(x, 0.6, z), rotation=(0, yaw, 0), layer=ENVIRONMENT)
+    """A steel tank trap: three beams crossed at the middle, each leaning so its lower end rests on the ground."""
+    return obj(name, solid((1.6, 1.2, 1.6)), [
+        obj("BeamA", [mesh(BOX, color, (2.0, 0.28, 0.28))], rotation=(0, 0, 35)),
+        obj("BeamB", [mesh(BOX, color, (0.28, 0.28, 2.0))], rotation=(35, 0, 0)),
+        obj("BeamC", [mesh(BOX, color, (0.28, 1.8, 0.28))], rotation=(-20, 0, 20)),
+    ], position=(x, 0.55, z), rotation=(0, yaw, 0), layer=ENVIRONMENT)
 
 
 def crater(name, x, z, radius, color="#5E574A"):

@@ -12,6 +12,7 @@ def set_output_root(folder):
     global _output_root
     _output_root = os.path.abspath(folder)
 
+
 ENVIRONMENT = 10  # physics layer of static scenery
 TRIGGERS = 11
 

@@ -96,6 +96,7 @@ void Autopilot::describe(FieldVisitor& f) {
     f.field("retryOnLoss", retryOnLoss);
     f.field("sightRange", sightRange);
     f.field("reactionSeconds", reactionSeconds);
+    f.field("reaimSeconds", reaimSeconds);
     f.field("rangeErrorFraction", rangeErrorFraction);
     f.field("minRange", minRange);
     f.field("strafeDeflection", strafeDeflection);
@@ -368,7 +369,8 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
         }
         return;
     }
-    if (!gun.m_FireTransform || Time::time() - gun.lastShotTime() < gun.fireGap) return;
+    // A player watches a shot land before the next one: the gun's own gap, or longer.
+    if (!gun.m_FireTransform || Time::time() - gun.lastShotTime() < std::max(gun.fireGap, reaimSeconds)) return;
     // A released shot leaves the gun in the frames after the release; pressing again before that
     // would start a new charge instead.
     if (gun.lastShotTime() < firePressedAt_ && Time::time() - firePressedAt_ < kShotWait) return;

@@ -39,6 +39,7 @@ public:
     bool retryOnLoss = true;
     float sightRange = 28.0f;        // enemies farther away (or behind scenery) are not seen
     float reactionSeconds = 0.0f;    // from first seeing an enemy to the first shot at it
+    float reaimSeconds = 0.0f;       // from one shot to the next at the least (the gun's gap if longer)
     float rangeErrorFraction = 0.0f; // spread (standard deviation) of each shot's distance
     float minRange = 0.0f;           // nearer enemies (outside point blank) are backed away from
     float strafeDeflection = 0.0f;   // in range it drives across the target's line at this push; 0 stands

@@ -156,8 +156,6 @@ TEST_P(TankTemplateTest, CarriesWhatTheBattleLooksUp) {
     EXPECT_GT(health->m_StartingHealth, 0.0f);
     ASSERT_TRUE(health->m_Slider);
     ASSERT_TRUE(health->m_FillImage);
-    EXPECT_FLOAT_EQ(health->m_Slider->maxValue, health->m_StartingHealth);
-    EXPECT_FLOAT_EQ(health->m_Slider->minValue, 0.0f);
     ASSERT_TRUE(health->m_ExplosionPrefab);
     GameObject& explosion = health->m_ExplosionPrefab->root();
     EXPECT_TRUE(explosion.getComponent<ParticleSystem>());
@@ -175,6 +173,14 @@ TEST_P(TankTemplateTest, CarriesWhatTheBattleLooksUp) {
 
     // Something to see: several primitives.
     EXPECT_GE(root.getComponentsInChildren<MeshRenderer>(true).size(), 6u);
+
+    // A live tank's bar spans its hit points and starts full, whatever the template's slider says.
+    GameObject* live = runtime.instantiate(*tank, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    const Slider* bar = live->getComponent<TankHealth>()->m_Slider.get();
+    ASSERT_TRUE(bar);
+    EXPECT_FLOAT_EQ(bar->minValue, 0.0f);
+    EXPECT_FLOAT_EQ(bar->maxValue, health->m_StartingHealth);
+    EXPECT_FLOAT_EQ(bar->value(), health->m_StartingHealth);
 
     if (std::string(c.tag) == "Player") {
         auto* drive = root.getComponent<TankMovement>();
@@ -202,7 +208,8 @@ INSTANTIATE_TEST_SUITE_P(
     Tanks, TankTemplateTest,
     ::testing::Values(TankCase{"Prefabs/PlayerTank1", "Player"}, TankCase{"Prefabs/PlayerTank2", "Player"},
                       TankCase{"Prefabs/PlayerTank3", "Player"}, TankCase{"Prefabs/PlayerTank4", "Player"},
-                      TankCase{"Prefabs/EnemyTank", "Enemy"}, TankCase{"Prefabs/EnemyCar", "EnemyCar"}));
+                      TankCase{"Prefabs/EnemyTankLight", "Enemy"}, TankCase{"Prefabs/EnemyTank", "Enemy"},
+                      TankCase{"Prefabs/EnemyTankHeavy", "Enemy"}, TankCase{"Prefabs/EnemyCar", "EnemyCar"}));
 
 TEST_F(ContentTest, ShellsBlastTanksOnlyAndCarryTheirEffect) {
     for (const std::string& path : assetPaths("Prefabs")) {

@@ -1,8 +1,8 @@
 #include "platform/core/SceneFile.h"
 
 #include <limits>
-#include <unordered_set>
 #include <type_traits>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -114,8 +114,8 @@ struct SceneFileBuilder {
         return object;
     }
 
-    // A child that came with a template, named as an entry under a template instance's "children"
-    // names it: the entry edits that child instead of adding a new one.
+    // The child of a template's copy that a "children" entry names, if any: that entry edits the
+    // child instead of adding one.
     GameObject* templateChild(const GameObject& parent, const json& entry) {
         if (!copies.count(&parent) || !entry.is_object() || entry.contains("template")) return nullptr;
         auto n = entry.find("name");
@@ -147,8 +147,7 @@ struct SceneFileBuilder {
             for (auto& cj : *ch) {
                 if (GameObject* edited = templateChild(object, cj))
                     applyEntry(cj, *edited, where + "/" + edited->name_);
-                else
-                    buildObject(cj, &object, where);
+                else buildObject(cj, &object, where);
             }
         }
     }

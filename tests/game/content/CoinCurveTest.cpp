@@ -38,10 +38,10 @@ std::vector<Offer> offers(const TankList& tanks) {
 }
 
 struct CampaignStep {
-    int mission;       // 1-based
-    int unlockPaid;    // for this mission, before playing it
-    int medals;        // every reward it pays
-    int coinsAfter;    // after the tanks bought on this step
+    int mission;                  // 1-based
+    int unlockPaid;               // for this mission, before playing it
+    int medals;                   // every reward it pays
+    int coinsAfter;               // after the tanks bought on this step
     std::vector<int> tanksBought; // catalog indices
 };
 
@@ -115,7 +115,8 @@ TEST_F(CoinCurve, EachTankComesWithinReachAtItsPlaceInTheCampaign) {
     std::printf("mission  unlock  medals  coins  bought\n");
     for (const CampaignStep& s : curve.steps) {
         std::string bought;
-        for (int t : s.tanksBought) bought += " " + (*tanks)[t].name() + " (" + std::to_string((*tanks)[t].unlockCost()) + ")";
+        for (int t : s.tanksBought)
+            bought += " " + (*tanks)[t].name() + " (" + std::to_string((*tanks)[t].unlockCost()) + ")";
         std::printf("%7d  %6d  %6d  %5d %s\n", s.mission, s.unlockPaid, s.medals, s.coinsAfter, bought.c_str());
     }
     ASSERT_TRUE(curve.stall.empty()) << curve.stall;
@@ -126,7 +127,8 @@ TEST_F(CoinCurve, EachTankComesWithinReachAtItsPlaceInTheCampaign) {
     for (int t = 0; t < tanks->Count(); ++t)
         if ((*tanks)[t].isLocked()) locked.push_back(curve.boughtAfterMission[static_cast<size_t>(t)]);
     ASSERT_FALSE(locked.empty());
-    for (size_t i = 0; i < locked.size(); ++i) ASSERT_GT(locked[i], 0) << "locked tank " << i << " is never within reach";
+    for (size_t i = 0; i < locked.size(); ++i)
+        ASSERT_GT(locked[i], 0) << "locked tank " << i << " is never within reach";
     EXPECT_GE(locked.front(), 2);
     EXPECT_LE(locked.front(), 4);
     EXPECT_GE(locked.back(), missions - 2);

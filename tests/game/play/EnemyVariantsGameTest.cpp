@@ -50,7 +50,8 @@ TEST_F(EnemyVariantsGameTest, TheLightOneOutrunsTheHeavyOneWhichTakesMoreHits) {
     EXPECT_LT(field(light, "TankHealth", "m_StartingHealth"), field(heavy, "TankHealth", "m_StartingHealth"));
     for (const char* tank : {"EnemyTankLight", "EnemyTankHeavy"}) {
         const nlohmann::json* bar = start.object(std::string(tank) + "/Canvas/HealthSlider");
-        EXPECT_EQ(field(bar, "Slider", "maxValue"), field(start.object(tank), "TankHealth", "m_StartingHealth")) << tank;
+        EXPECT_EQ(field(bar, "Slider", "maxValue"), field(start.object(tank), "TankHealth", "m_StartingHealth"))
+            << tank;
     }
     // The heavy one fires the harder shell, the light one more often.
     EXPECT_LT(field(light, "TankShooting", "m_ShellDamage"), field(heavy, "TankShooting", "m_ShellDamage"));

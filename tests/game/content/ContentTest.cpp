@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "app/GameSetup.h"
 #include "battle/ShellExplosion.h"
 #include "battle/TankHealth.h"
@@ -22,6 +24,7 @@
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/Asset.h"
 #include "platform/core/AssetPaths.h"
+#include "platform/core/FieldJson.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneFile.h"
@@ -210,6 +213,31 @@ INSTANTIATE_TEST_SUITE_P(
                       TankCase{"Prefabs/PlayerTank3", "Player"}, TankCase{"Prefabs/PlayerTank4", "Player"},
                       TankCase{"Prefabs/EnemyTankLight", "Enemy"}, TankCase{"Prefabs/EnemyTank", "Enemy"},
                       TankCase{"Prefabs/EnemyTankHeavy", "Enemy"}, TankCase{"Prefabs/EnemyCar", "EnemyCar"}));
+
+// Every tank, the catalog's and the enemies', is a variant of the one base template: following each
+// file's "template" leads to Prefabs/TankBase.
+TEST_F(ContentTest, EveryTankIsAVariantOfTheTankBase) {
+    std::string error;
+    Asset<TankList> tanks = Asset<TankList>::load("Data/TankList", error);
+    ASSERT_TRUE(tanks) << error;
+    std::set<std::string> paths;
+    for (int i = 0; i < tanks->Count(); ++i) paths.insert((*tanks)[i].tankPrefab().path());
+    for (const std::string& path : assetPaths("Prefabs")) {
+        Asset<Prefab> p = prefab(path);
+        if (p && p->root().tag() == "Enemy" && p->root().getComponent<TankShooting>()) paths.insert(path);
+    }
+    EXPECT_GE(paths.size(), tanks->Count() + 3u) << "the three enemy tanks";
+    for (const std::string& path : paths) {
+        std::string at = path;
+        for (int depth = 0; depth < 4 && !at.empty() && at != "Prefabs/TankBase"; ++depth) {
+            nlohmann::json doc;
+            ASSERT_TRUE(readJsonFile(assetFile(at, ".json"), at, doc, error)) << error;
+            const nlohmann::json& root = doc["objects"][0];
+            at = root.is_object() && root.contains("template") ? root["template"].get<std::string>() : "";
+        }
+        EXPECT_EQ(at, "Prefabs/TankBase") << path;
+    }
+}
 
 TEST_F(ContentTest, ShellsBlastTanksOnlyAndCarryTheirEffect) {
     for (const std::string& path : assetPaths("Prefabs")) {

@@ -49,6 +49,8 @@ constexpr float kDetourDegrees = 70.0f;
 constexpr float kTurnOnlyDeflection = 0.08f;
 // Released when the charge is within half a frame of the wanted force.
 constexpr float kHalfFrame = 0.5f;
+// How far beyond its nearest range it closes in on a truck or a flyer.
+constexpr float kUrgentMargin = 2.0f;
 // How far ahead a falling-back tank looks for open ground.
 constexpr float kFallBackLook = 8.0f;
 // Longest wait for a released shot to leave the gun before the bot presses again.
@@ -267,7 +269,9 @@ void Autopilot::drive(GameManager& director) {
     // Nothing makes it fall back from a flyer about to take off or a truck on its way to the base.
     bool retreat = target->compareTag("Enemy") && fallBack(director, *tank, position, away);
 
-    if (retreat || distance > engageRange || !sight) {
+    // A truck or a flyer is closed in on until it is the nearest enemy, the one auto-aim turns to.
+    float keep = target->compareTag("Enemy") ? engageRange : std::max(minRange + kUrgentMargin, kPointBlankDistance);
+    if (retreat || distance > keep || !sight) {
         glm::vec2 heading = retreat ? away : flat(nextCorner(position, targetPosition) - position);
         if (glm::length(heading) < 1e-3f) heading = toTarget;
         heading = glm::normalize(heading);

@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "battle/Ballistics.h"
+#include "battle/GameManager.h"
 #include "battle/TankShooting.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameTime.h"
@@ -27,6 +28,13 @@ const glm::vec3 kWorldUp{0.0f, 1.0f, 0.0f};
 constexpr float kArrivalDistance = 1.0f;
 // A sight line may stop this short of a target standing at the mesh's edge and still count.
 constexpr float kSightSlack = 2.0f;
+// A vehicle of its own side this close to the line of fire blocks the shot.
+constexpr float kFriendClearance = 2.0f;
+// Seconds an enemy tries to back off from a target too near before it closes in instead.
+constexpr float kBackOffPatience = 3.0f;
+// A blocked crew steps this far aside, taking this long before it thinks again.
+constexpr float kSidestepDistance = 6.0f;
+constexpr float kSidestepSeconds = 1.5f;
 // How far beyond the nearest distance it wants a backing-off enemy aims its retreat.
 constexpr float kBackOffMargin = 3.0f;
 
@@ -65,10 +73,9 @@ void EnemyNavScript::describe(FieldVisitor& f) {
 void EnemyNavScript::awake() { m_Rigidbody = getComponent<Rigidbody>(); }
 
 void EnemyNavScript::onEnable() {
-    controlsOnAt = Time::time();
+    quietSince = Time::time();
     baseKnown = false;
     hunting = false;
-    hunted = false;
     if (m_Rigidbody) m_Rigidbody->setKinematic(false);
     m_particleSystems.clear();
     for (ParticleSystem* particles : gameObject().getComponentsInChildren<ParticleSystem>()) {
@@ -129,7 +136,7 @@ void EnemyNavScript::checkRobotRoute() {
 
     if (!patrol && aimedFire) {
         hunting = false;
-        hunted = true; // met the player: no need to look for it at its base any more
+        quietSince = now; // in contact: the next look at the base is counted from the last contact
         fightStep(now);
         return;
     }
@@ -225,11 +232,16 @@ void EnemyNavScript::fightStep(float now) {
     glm::vec3 here = transform().position();
     glm::vec3 there = currentTarget->transform().position();
     float distance = glm::length(flat(there - here));
+    if (distance >= minRange) tooCloseSince = now;
     // Where to drive is thought over at the pace of the target checks, not in every frame.
-    if (agent &&
+    if (agent && now >= sidestepUntil &&
         (now - lastMoveTime >= viewGap || agent->isStopped() != (distance >= minRange && distance <= engageRange))) {
         lastMoveTime = now;
         if (distance > engageRange) {
+            agent->setStopped(false);
+            agent->setDestination(there);
+        } else if (distance < minRange && distance > 1e-3f && now - tooCloseSince >= kBackOffPatience) {
+            // Boxed in too near to back off: drive right up, where a shot bursts on the target.
             agent->setStopped(false);
             agent->setDestination(there);
         } else if (distance < minRange && distance > 1e-3f) {
@@ -261,21 +273,54 @@ void EnemyNavScript::fightStep(float now) {
     float along = glm::dot(flat(aim - muzzle), glm::normalize(facing)) * (1.0f + shotRangeError);
     std::optional<float> force = Ballistics::forceForDistance(muzzle, direction, std::max(along, 0.0f),
                                                               gun->m_MinLaunchForce, gun->m_MaxLaunchForce, g);
-    bool ready = now - seenSince >= reactionSeconds && off <= fireToleranceDegrees;
+    bool blocked = friendInTheWay(aim);
+    if (blocked && agent && now >= sidestepUntil) {
+        // Step aside, across the line of fire, to get a clear shot.
+        sidestepUntil = now + kSidestepSeconds;
+        glm::vec2 across = glm::normalize(glm::vec2(-toAim.y, toAim.x)) * (random.next01() < 0.5f ? -1.0f : 1.0f);
+        glm::vec3 wanted = here + glm::vec3(across.x, 0.0f, across.y) * kSidestepDistance;
+        NavigationSystem* nav = NavigationSystem::current();
+        const NavMesh* mesh = nav ? nav->mesh() : nullptr;
+        agent->setStopped(false);
+        agent->setDestination(mesh ? mesh->moveAlongSurface(here, wanted) : wanted);
+    }
+    bool ready = now - seenSince >= reactionSeconds && off <= fireToleranceDegrees && !blocked;
     if (!force) return;
     if (gun->enemyChargeTo(*force, ready)) drawShotErrors();
 }
 
-// The one drive to the player's base; true while it runs (the patrol ring waits).
+// Whether another vehicle of its own side stands on the line of fire short of `aim`: its shell would
+// burst on it (shells spare their own side, so the shot is wasted).
+bool EnemyNavScript::friendInTheWay(const glm::vec3& aim) const {
+    GameManager* director = GameManager::instance.get();
+    if (!director) return false;
+    glm::vec2 from = flat(transform().position()), to = flat(aim);
+    glm::vec2 line = to - from;
+    float length = glm::length(line);
+    if (length < 1e-3f) return false;
+    glm::vec2 along = line / length;
+    for (const TankManager& slot : director->m_EnemyTanks) {
+        GameObject* other = slot.m_Instance.get();
+        if (!other || other == &gameObject() || !other->activeInHierarchy()) continue;
+        glm::vec2 offset = flat(other->transform().position()) - from;
+        float t = glm::dot(offset, along);
+        if (t > 0.0f && t < length - kFriendClearance && glm::length(offset - along * t) < kFriendClearance)
+            return true;
+    }
+    return false;
+}
+
+// A drive to the player's base after a quiet spell; true while it runs (the patrol ring waits).
 bool EnemyNavScript::huntStep(float now) {
-    if (!hunting && !hunted && baseKnown && huntAfterSeconds > 0.0f && now - controlsOnAt >= huntAfterSeconds) {
-        hunting = hunted = true;
+    if (!hunting && baseKnown && huntAfterSeconds > 0.0f && now - quietSince >= huntAfterSeconds) {
+        hunting = true;
         Log::info("enemy hunts at the player's base");
         if (agent) agent->setDestination(base);
     }
     if (!hunting) return false;
     if (agent && !agent->pathPending() && agent->remainingDistance() < kArrivalDistance) {
         hunting = false;
+        quietSince = now;
         agent->setDestination(points.at(static_cast<size_t>(index))->transform().position());
     }
     if (agent && !agent->isStopped()) turnHullTowards(agent->steeringTarget(), 360.0f);

@@ -9,7 +9,7 @@
 // `engageRange` it closes in), turns the hull at `turnSpeed` towards where the target will be when
 // the shell lands, and charges the force that carries the shell there, off by a per-shot error.
 // A target that slips out of sight is looked for where it was last seen for `searchSeconds`. An enemy
-// that has not met the player `huntAfterSeconds` into the round drives to the player's base once.
+// that has had no contact with the player for `huntAfterSeconds` drives to the player's base to look.
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -46,8 +46,9 @@ public:
     float leadFraction = 1.0f;         // share of the target's motion during the flight that is led
     float fireToleranceDegrees = 4.0f; // the hull must point this close to the aim to let go
     float searchSeconds = 0.0f;        // how long a target that slipped out of sight is looked for
-    // Aimed fire: this long after its controls came on without a fight, the enemy leaves its patrol
-    // once for the place the player's tank started from (the player's base); 0 never.
+    // Aimed fire: after this long without contact with the target (since its controls came on, the
+    // last fight or the last look), the enemy leaves its patrol for the place the player's tank
+    // started from (the player's base) and looks there; 0 never.
     float huntAfterSeconds = 0.0f;
 
     void describe(FieldVisitor& f) override;
@@ -78,6 +79,7 @@ public:
 private:
     void fightStep(float now);
     bool huntStep(float now);
+    bool friendInTheWay(const glm::vec3& aim) const;
     void turnHullTowards(const glm::vec3& at, float maxDegrees);
     glm::vec3 aimPoint(float force) const;
     void drawShotErrors();
@@ -99,12 +101,13 @@ private:
     float shotYawError = 0.0f;   // degrees, drawn afresh after every shot
     float shotRangeError = 0.0f; // fraction
     bool errorsDrawn = false;
-    float controlsOnAt = 0.0f;
+    float quietSince = 0.0f; // controls on, last contact with the target, or last look at its base
     float lastMoveTime = -1e9f;
+    float sidestepUntil = -1e9f;
+    float tooCloseSince = 0.0f; // the last time the target was at least minRange away
     bool baseKnown = false;
     glm::vec3 base{0.0f};
     bool hunting = false;
-    bool hunted = false;
     Pcg32 random;
 };
 

@@ -7,7 +7,12 @@
 // button, as the time medal counts), the median damage taken in a win, and when an idle player dies.
 // Only each run's first mission end counts (the autopilot would retry after a loss).
 //
-//   build/bench/balance/balance_bench [--runs 20] [--jobs 8] [--missions 1,3] [--program PATH]
+// Each mission is played in the tank a player has by then: the coin curve of a player who wins every
+// medal, from the catalogs (each locked mission bought before it is played; after each win the next
+// locked tank bought as soon as the coins left still pay for the next mission), and the newest tank
+// bought is the one driven. `--tank N` plays every mission in tank N (1-based) instead.
+//
+//   build/bench/balance/balance_bench [--runs 20] [--jobs 8] [--missions 1,3] [--tank N] [--program PATH]
 #include <unistd.h>
 
 #include <algorithm>
@@ -25,6 +30,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/CampaignTanks.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -33,6 +40,11 @@ struct Mission {
     int number = 0;
     std::string name;
     int limitSeconds = 0;
+    int tank = 0; // catalog index of the tank it is played in
+};
+
+struct Tank {
+    std::string name;
 };
 
 // The first "mission end:" line of one run.
@@ -55,6 +67,7 @@ struct Options {
     int runs = 20;
     int jobs = 8;
     std::vector<int> missions; // empty: every mission of the catalog
+    int tank = 0;              // 1-based; 0: the tank of the coin curve
     std::string program = std::string(TB_BINARY_DIR) + "/tankbattle";
 };
 
@@ -63,13 +76,27 @@ fs::path assetRoot() {
     return TB_SOURCE_ASSET_DIR;
 }
 
-std::vector<Mission> catalog() {
-    std::ifstream in(assetRoot() / "Data" / "MapList.json");
+nlohmann::json readCatalog(const std::string& name) {
+    std::ifstream in(assetRoot() / "Data" / name);
     nlohmann::json list = nlohmann::json::parse(in, nullptr, false);
+    return list.is_object() && list.contains("m_Details") ? list["m_Details"] : nlohmann::json::array();
+}
+
+std::vector<Tank> tankCatalog() {
+    std::vector<Tank> out;
+    for (const nlohmann::json& entry : readCatalog("TankList.json")) out.push_back({entry.value("m_Name", "")});
+    return out;
+}
+
+// The missions, each with the tank the coin curve has bought by the time it is played.
+std::vector<Mission> catalog() {
+    const nlohmann::json entries = readCatalog("MapList.json");
+    const std::vector<int> tanks = tb::campaign::tanksDriven(entries, readCatalog("TankList.json"));
     std::vector<Mission> out;
-    if (!list.is_object() || !list.contains("m_Details")) return out;
-    for (const nlohmann::json& entry : list["m_Details"])
-        out.push_back({static_cast<int>(out.size()) + 1, entry.value("m_Name", ""), entry.value("m_LimitSeconds", 0)});
+    for (const nlohmann::json& entry : entries) {
+        const size_t k = out.size();
+        out.push_back({static_cast<int>(k) + 1, entry.value("m_Name", ""), entry.value("m_LimitSeconds", 0), tanks[k]});
+    }
     return out;
 }
 
@@ -94,8 +121,14 @@ int playSeconds(const Mission& m, bool idle) { return idle ? 120 : std::max(m.li
 void runPlay(Play& play, const Mission& mission, const Options& options, const fs::path& scratch) {
     fs::path dir = scratch / ("m" + std::to_string(play.mission) + (play.idle ? "i" : "a") + std::to_string(play.seed));
     fs::create_directories(dir);
-    fs::path log = dir / "log.txt", input = dir / "input.txt";
+    fs::path log = dir / "log.txt", input = dir / "input.txt", profile = dir / "profile.json";
     std::ofstream(input) << "0.5 click BattleCanvas/Dialog/Card/StartGroup/StartBtn\n";
+    // A profile that owns and drives the mission's tank.
+    std::ofstream(profile) << tb::campaign::profileDriving(mission.tank);
+    fs::create_directories(dir / "data" / "Data");
+    std::string import = options.program + " profile import " + profile.string() + " " +
+                         (dir / "data" / "Data" / "data.bin").string() + " > /dev/null 2>&1";
+    if (std::system(import.c_str()) != 0) std::cerr << "cannot write the profile: " << import << "\n";
     std::string command = "SDL_AUDIODRIVER=dummy " + options.program + " --headless --mission " +
                           std::to_string(play.mission) + " --seed " + std::to_string(play.seed) + " --seconds " +
                           std::to_string(playSeconds(mission, play.idle)) + " --data-dir " + (dir / "data").string() +
@@ -157,11 +190,12 @@ bool parseArguments(int argc, char** argv, Options& options) {
         if (a == "--runs") options.runs = std::atoi(value().c_str());
         else if (a == "--jobs") options.jobs = std::atoi(value().c_str());
         else if (a == "--program") options.program = value();
+        else if (a == "--tank") options.tank = std::atoi(value().c_str());
         else if (a == "--missions") {
             std::stringstream list(value());
             for (std::string item; std::getline(list, item, ',');) options.missions.push_back(std::atoi(item.c_str()));
         } else {
-            std::cerr << "usage: balance_bench [--runs N] [--jobs J] [--missions 1,2] [--program PATH]\n";
+            std::cerr << "usage: balance_bench [--runs N] [--jobs J] [--missions 1,2] [--tank N] [--program PATH]\n";
             return false;
         }
     }
@@ -174,11 +208,18 @@ bool parseArguments(int argc, char** argv, Options& options) {
 int main(int argc, char** argv) {
     Options options;
     if (!parseArguments(argc, argv, options)) return 2;
+    const std::vector<Tank> tanks = tankCatalog();
     std::vector<Mission> missions = catalog();
-    if (missions.empty()) {
-        std::cerr << "no missions in " << (assetRoot() / "Data" / "MapList.json") << "\n";
+    if (missions.empty() || tanks.empty()) {
+        std::cerr << "no missions or tanks in " << (assetRoot() / "Data") << "\n";
         return 1;
     }
+    if (options.tank < 0 || options.tank > static_cast<int>(tanks.size())) {
+        std::cerr << "there is no tank " << options.tank << "\n";
+        return 2;
+    }
+    if (options.tank > 0)
+        for (Mission& m : missions) m.tank = options.tank - 1;
     if (options.missions.empty())
         for (const Mission& m : missions) options.missions.push_back(m.number);
 
@@ -204,8 +245,8 @@ int main(int argc, char** argv) {
     for (std::thread& w : workers) w.join();
     fs::remove_all(scratch);
 
-    std::cout << "| mission | wins | median win (s) | median damage taken in a win | idle player |\n"
-              << "|---|---|---|---|---|\n";
+    std::cout << "| mission | tank | wins | median win (s) | median damage taken in a win | idle player |\n"
+              << "|---|---|---|---|---|---|\n";
     for (int m : options.missions) {
         const Mission& mission = missions[static_cast<size_t>(m - 1)];
         std::vector<float> winSeconds, damage;
@@ -222,7 +263,8 @@ int main(int argc, char** argv) {
             winSeconds.push_back(p.outcome.seconds);
             damage.push_back(p.outcome.startingHealth - p.outcome.health);
         }
-        std::cout << "| " << m << " " << mission.name << " | " << winSeconds.size() << "/" << attempts << " | "
+        std::cout << "| " << m << " " << mission.name << " | " << tanks[static_cast<size_t>(mission.tank)].name << " | "
+                  << winSeconds.size() << "/" << attempts << " | "
                   << (winSeconds.empty() ? "-" : fixed(median(winSeconds))) << " | "
                   << (damage.empty() ? "-" : fixed(median(damage), 0)) << " | " << idleColumn(idle) << " |\n";
     }

@@ -327,7 +327,7 @@ TEST_F(EnemyNavScriptTest, ACrewKeepsToTheDistancesItsGunReaches) {
     }
 }
 
-TEST_F(EnemyNavScriptTest, ACrewThatNeverMetThePlayerLooksForItAtItsBaseOnce) {
+TEST_F(EnemyNavScriptTest, ACrewWithoutContactLooksForThePlayerAtItsBase) {
     makePatrol({{-40, 0, -40}, {-40, 0, -30}});
     makeCrew({-40, 0, -35}, 8.0f);
     nav->huntAfterSeconds = 3.0f;

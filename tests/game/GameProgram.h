@@ -19,6 +19,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/support/CampaignTanks.h"
+
 namespace tb::gametest {
 
 namespace fs = std::filesystem;
@@ -218,6 +220,20 @@ protected:
     // What the program printed during the run of that name.
     std::string output(const std::string& name = "run") const { return readText(dir / (name + ".out")); }
     fs::path saveFile() const { return dir / "data" / "Data" / "data.bin"; }
+    // A fresh data directory whose profile owns and drives the tank a player of the campaign has by
+    // mission `mission` (1-based); play it with Data::kept.
+    void driveTheCampaignTank(int mission) {
+        fs::remove_all(dir / "data");
+        fs::create_directories(saveFile().parent_path());
+        const std::vector<int> tanks =
+            campaign::tanksDriven(missionCatalog()["m_Details"],
+                                  readJson(fs::path(TB_SOURCE_ASSET_DIR) / "Data" / "TankList.json")["m_Details"]);
+        ASSERT_LE(static_cast<size_t>(mission), tanks.size());
+        std::ofstream(dir / "campaign.json") << campaign::profileDriving(tanks[static_cast<size_t>(mission - 1)]);
+        ProgramRun imported =
+            runProgram("", "profile import " + (dir / "campaign.json").string() + " " + saveFile().string());
+        ASSERT_EQ(imported.status, 0) << imported.output;
+    }
 
     fs::path dir;
 };

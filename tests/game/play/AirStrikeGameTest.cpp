@@ -80,7 +80,12 @@ TEST_F(AirStrikeGame, TheAutopilotDestroysTheFlyerBeforeItsCountdownEndsAndWins)
         SCOPED_TRACE("mission " + std::to_string(m.number));
         GameRun r;
         for (int seed = 1; seed <= kSeeds; ++seed) {
-            r = playMission(m, "--autopilot --seed " + std::to_string(seed), static_cast<float>(kMissionSeconds), "");
+            // In the tank the campaign's coin curve has bought by then, as a player meets the mission.
+            driveTheCampaignTank(m.number);
+            r = play("--mission " + std::to_string(m.number) + " --autopilot --seed " + std::to_string(seed) +
+                         " --seconds " + std::to_string(kMissionSeconds),
+                     "", "run", Data::kept);
+            EXPECT_EQ(r.status, 0) << output();
             if (missionEnd(r.log).won) break;
         }
         const std::vector<std::string>& log = r.log;

@@ -125,8 +125,12 @@ TEST_F(BattleFeelTest, TheAutoAimMarkerIsUnderTheEnemyTheNextShotGoesTo) {
     ASSERT_NE(marker, nullptr);
     ASSERT_TRUE((*marker)["active"].get<bool>());
     EXPECT_EQ((*Dump::component(*dump.object("Targeting"), "AutoAimMarker"))["targetIndex"], picked);
-    // Enemy tanks are created in slot order, so the n-th "EnemyTank" is slot n.
-    std::vector<const nlohmann::json*> tanks = dump.objects("EnemyTank");
+    // Enemy tanks are created in slot order, so the n-th enemy tank (of any template) is slot n.
+    std::vector<const nlohmann::json*> tanks;
+    for (const nlohmann::json& o : dump.root["objects"])
+        if (const std::string path = o.value("path", "");
+            path.rfind("EnemyTank", 0) == 0 && path.find('/') == std::string::npos)
+            tanks.push_back(&o);
     ASSERT_LT(static_cast<size_t>(picked), tanks.size());
     const nlohmann::json& at = (*tanks[static_cast<size_t>(picked)])["position"];
     EXPECT_NEAR((*marker)["position"][0].get<double>(), at[0].get<double>(), 0.01);
@@ -188,7 +192,8 @@ TEST_F(BattleFeelTest, AKillLeavesAWreckForItsTime) {
 // fades while the tank stands there.
 TEST_F(BattleFeelTest, AHouseBetweenTheCameraAndThePlayerFadesOut) {
     ASSERT_GT(townMission(), 0);
-    Dump dump = play(townMission(), 8.0, "0.5 click " + kStart + "\n4.0 down 0 200 520\n4.02 drag 0 200 430\n5.6 drag 0 110 520\n");
+    Dump dump = play(townMission(), 8.0,
+                     "0.5 click " + kStart + "\n4.0 down 0 200 520\n4.02 drag 0 200 430\n5.6 drag 0 110 520\n");
     const nlohmann::json& tank = (*dump.object("PlayerTank1"))["position"];
     ASSERT_LT(tank[0].get<double>(), -8.0) << "the tank stands behind the house (north of it)";
     ASSERT_GT(tank[0].get<double>(), -17.0);

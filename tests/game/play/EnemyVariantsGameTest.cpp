@@ -16,11 +16,15 @@ protected:
         fs::copy(TB_SOURCE_ASSET_DIR, assets, fs::copy_options::recursive);
         const fs::path scene = assets / "Scenes" / "Mission1.json";
         std::string text = readText(scene);
+        // The first two enemy tank slots, whichever enemy tank they name.
+        size_t from = 0;
         for (const char* variant : {"Prefabs/EnemyTankLight", "Prefabs/EnemyTankHeavy"}) {
-            const std::string slot = "\"m_TankPrefab\": \"Prefabs/EnemyTank\",";
-            const size_t at = text.find(slot);
+            const std::string slot = "\"m_TankPrefab\": \"Prefabs/EnemyTank";
+            const size_t at = text.find(slot, from);
             ASSERT_NE(at, std::string::npos) << "mission 1 has fewer than two enemy slots";
-            text.replace(at, slot.size(), std::string("\"m_TankPrefab\": \"") + variant + "\",");
+            const size_t end = text.find('"', at + slot.size());
+            text.replace(at, end + 1 - at, std::string("\"m_TankPrefab\": \"") + variant + "\"");
+            from = at + 1;
         }
         std::ofstream(scene) << text;
     }

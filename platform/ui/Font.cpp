@@ -11,14 +11,40 @@ namespace tb {
 Font::Font() : info_(std::make_unique<stbtt_fontinfo>()) {}
 Font::~Font() = default;
 
-bool Font::load(const std::string& path) {
+bool Font::load(const std::string& path, int faceIndex) {
+    std::string error;
+    return load(path, faceIndex, error);
+}
+
+bool Font::load(const std::string& path, int faceIndex, std::string& error) {
     path_ = path;
     loaded_ = false;
-    std::string bytes, error;
-    if (!readRegularFile(path, bytes, error) || bytes.empty()) return false;
-    data_.assign(bytes.begin(), bytes.end());
-    int offset = stbtt_GetFontOffsetForIndex(data_.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(info_.get(), data_.data(), offset)) return false;
+    data_.clear();
+    if (!readRegularFile(path, data_, error)) return false;
+    // stb_truetype trusts the tables' offsets, so a file too short for the header is refused here.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(data_.data());
+    if (data_.size() < 12) {
+        error = "is not a font file (" + std::to_string(data_.size()) + " bytes)";
+        return false;
+    }
+    int faces = stbtt_GetNumberOfFonts(bytes);
+    if (faces <= 0) {
+        error = "is not a TrueType or OpenType font";
+        return false;
+    }
+    if (faces > 1 && data_.size() < 12 + 4 * static_cast<size_t>(faces)) {
+        error = "is a font collection cut short (" + std::to_string(data_.size()) + " bytes)";
+        return false;
+    }
+    int offset = faceIndex >= 0 && faceIndex < faces ? stbtt_GetFontOffsetForIndex(bytes, faceIndex) : -1;
+    if (offset < 0 || static_cast<size_t>(offset) + 12 > data_.size()) {
+        error = "has no face " + std::to_string(faceIndex) + " (it holds " + std::to_string(faces) + ")";
+        return false;
+    }
+    if (!stbtt_InitFont(info_.get(), bytes, offset)) {
+        error = "face " + std::to_string(faceIndex) + " lacks the tables of a font";
+        return false;
+    }
     stbtt_GetFontVMetrics(info_.get(), &ascent_, &descent_, &lineGap_);
     loaded_ = true;
     return true;

@@ -1,8 +1,8 @@
 #pragma once
-// One TrueType face read with stb_truetype: glyph lookup and metrics in font units.
+// One TrueType or OpenType face read with stb_truetype: glyph lookup and metrics in font units. A
+// collection file (.ttc) holds several faces; `faceIndex` picks one.
 #include <memory>
 #include <string>
-#include <vector>
 
 struct stbtt_fontinfo;
 
@@ -15,7 +15,10 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    bool load(const std::string& path);
+    // False (with the reason in `error`) when the file cannot be read, is not a font, or has no face
+    // `faceIndex`.
+    bool load(const std::string& path, int faceIndex = 0);
+    bool load(const std::string& path, int faceIndex, std::string& error);
     bool loaded() const { return loaded_; }
     const std::string& path() const { return path_; }
 
@@ -33,7 +36,7 @@ public:
 
 private:
     std::unique_ptr<stbtt_fontinfo> info_;
-    std::vector<unsigned char> data_;
+    std::string data_; // the whole file: stb_truetype reads glyphs straight from it
     std::string path_;
     bool loaded_ = false;
     int ascent_ = 0, descent_ = 0, lineGap_ = 0;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 #include <stb/stb_truetype.h>
 
@@ -11,32 +12,81 @@
 namespace tb {
 namespace {
 
-const char* const kFacePaths[] = {
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-    "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf",
-    // For scripts DejaVu lacks (Chinese), when installed.
-    "/usr/share/fonts/truetype/wqy/wqy-microhei.ttc",
-    "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf",
-};
 constexpr int kPadding = 1;
+constexpr size_t kMaxMissingReports = 8; // distinct characters logged as missing, then silence
+
+std::string codepointName(char32_t c) {
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
+    return buf;
+}
 
 } // namespace
 
 FontLibrary& FontLibrary::instance() {
-    static FontLibrary library;
+    static FontLibrary library(defaultFaces());
     return library;
 }
 
-FontLibrary::FontLibrary() {
-    for (const char* path : kFacePaths) {
+FontFaces FontLibrary::defaultFaces() {
+    FontFaces faces;
+    faces.regular = {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", 0};
+    faces.bold = {"/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", 0};
+    faces.fallbacks = {
+        // Chinese (Simplified): face 0 of the collection is WenQuanYi Micro Hei (1 is its monospaced twin).
+        {"/usr/share/fonts/truetype/wqy/wqy-microhei.ttc", 0},
+        {"/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf", 0},
+    };
+    faces.fallbackPackage = "fonts-wqy-microhei";
+    return faces;
+}
+
+FontLibrary::FontLibrary(FontFaces faces) : faces_(std::move(faces)) {
+    for (const FontFace* face : {&faces_.regular, &faces_.bold}) {
         auto font = std::make_unique<Font>();
-        if (!font->load(path) && fonts_.size() < 2) Log::error(std::string("cannot read font ") + path);
+        std::string error;
+        if (!font->load(face->path, face->faceIndex, error)) Log::error("cannot read font " + face->path + ": " + error);
         fonts_.push_back(std::move(font));
     }
     resetAtlas(1024);
 }
 
 bool FontLibrary::ok() const { return fonts_[0]->loaded(); }
+
+int FontLibrary::fallbacksLoaded() const {
+    int n = 0;
+    for (size_t id = 2; id < fonts_.size(); ++id) n += fonts_[id]->loaded();
+    return n;
+}
+
+void FontLibrary::loadFallbacks(char32_t firstMissing) const {
+    fallbacksTried_ = true;
+    std::string failures;
+    for (const FontFace& face : faces_.fallbacks) {
+        auto font = std::make_unique<Font>();
+        std::string error;
+        if (!font->load(face.path, face.faceIndex, error)) failures += "; " + face.path + ": " + error;
+        fonts_.push_back(std::move(font));
+    }
+    if (fallbacksLoaded() > 0) {
+        Log::info("fonts: fallback faces read for " + codepointName(firstMissing) + " and other characters " +
+                  fonts_[0]->path() + " lacks");
+        return;
+    }
+    Log::error("fonts: no fallback font could be read for " + codepointName(firstMissing) +
+               " and other characters the text font lacks" + failures + "; install the package " +
+               faces_.fallbackPackage + ". Such characters show as boxes.");
+}
+
+void FontLibrary::reportMissing(char32_t codepoint) const {
+    if (reportedMissing_.size() >= kMaxMissingReports ||
+        std::find(reportedMissing_.begin(), reportedMissing_.end(), codepoint) != reportedMissing_.end())
+        return;
+    reportedMissing_.push_back(codepoint);
+    bool last = reportedMissing_.size() == kMaxMissingReports;
+    Log::error("fonts: no font has " + codepointName(codepoint) + "; it shows as a box" +
+               (last ? " (further missing characters are not logged)" : ""));
+}
 
 const Font& FontLibrary::primary(bool bold) const { return (bold && fonts_[1]->loaded()) ? *fonts_[1] : *fonts_[0]; }
 
@@ -49,10 +99,13 @@ GlyphRef FontLibrary::find(char32_t codepoint, bool bold) const {
         return index ? GlyphRef{&f, index, id} : GlyphRef{};
     };
     if (GlyphRef g = tryFace(first); g.font) return g;
-    for (int id = 0; id < static_cast<int>(fonts_.size()); ++id) {
-        if (id == first || (id == 1 && first == 0)) continue; // regular text does not borrow bold glyphs
+    if (first == 1)
+        if (GlyphRef g = tryFace(0); g.font) return g; // regular text does not borrow bold glyphs
+    if (!fallbacksTried_ && ok()) loadFallbacks(codepoint);
+    for (int id = 2; id < static_cast<int>(fonts_.size()); ++id)
         if (GlyphRef g = tryFace(id); g.font) return g;
-    }
+    // Without any fallback the one line of loadFallbacks already said so.
+    if (ok() && (fallbacksLoaded() > 0 || faces_.fallbacks.empty())) reportMissing(codepoint);
     return GlyphRef{&primary(bold), 0, first};
 }
 

@@ -152,7 +152,12 @@ const BakedGlyph* FontLibrary::bake(const GlyphRef& glyph, int pixelSize) {
         if (!allocate(w, h, ax, ay)) {
             // Grow first; at the largest size start over (earlier quads of this frame go stale, which
             // the generation tells the caller).
-            resetAtlas(std::min(atlas_.width * 2, kMaxAtlasSize));
+            const size_t held = baked_.size();
+            const int side = std::min(atlas_.width * 2, kMaxAtlasSize);
+            Log::info("fonts: the glyph atlas is full with " + std::to_string(held) + " glyphs; " +
+                      (side > atlas_.width ? "grown to " : "emptied at ") + std::to_string(side) + "x" +
+                      std::to_string(side));
+            resetAtlas(side);
             if (!allocate(w, h, ax, ay)) return nullptr;
         }
         std::vector<unsigned char> coverage(static_cast<size_t>(w) * static_cast<size_t>(h));

@@ -45,7 +45,8 @@ FontLibrary::FontLibrary(FontFaces faces) : faces_(std::move(faces)) {
     for (const FontFace* face : {&faces_.regular, &faces_.bold}) {
         auto font = std::make_unique<Font>();
         std::string error;
-        if (!font->load(face->path, face->faceIndex, error)) Log::error("cannot read font " + face->path + ": " + error);
+        if (!font->load(face->path, face->faceIndex, error))
+            Log::error("cannot read font " + face->path + ": " + error);
         fonts_.push_back(std::move(font));
     }
     resetAtlas(1024);

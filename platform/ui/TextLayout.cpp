@@ -98,9 +98,11 @@ TextLayoutResult layoutText(const std::vector<RichChar>& chars, const TextLayout
             size_t tokenEnd = k;
             bool spaces = isSpace(chars[k].codepoint);
             float tokenWidth = 0.0f;
-            while (tokenEnd < end && isSpace(chars[tokenEnd].codepoint) == spaces && chars[tokenEnd].codepoint != U'\r') {
+            while (tokenEnd < end && isSpace(chars[tokenEnd].codepoint) == spaces &&
+                   chars[tokenEnd].codepoint != U'\r') {
                 tokenWidth += m[tokenEnd++].advance;
-                if (!spaces && tokenEnd < end && mayBreakBetween(chars[tokenEnd - 1].codepoint, chars[tokenEnd].codepoint))
+                if (!spaces && tokenEnd < end &&
+                    mayBreakBetween(chars[tokenEnd - 1].codepoint, chars[tokenEnd].codepoint))
                     break;
             }
             if (spaces) {

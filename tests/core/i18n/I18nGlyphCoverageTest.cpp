@@ -45,9 +45,9 @@ TEST(I18nGlyphCoverage, EveryCharacterOfEveryLanguageFileHasAGlyph) {
                 ++checked;
                 for (bool bold : {false, true}) {
                     GlyphRef g = fonts.find(c.codepoint, bold);
-                    EXPECT_NE(g.index, 0) << file.filename().string() << ": key \"" << key << "\": "
-                                          << codepointName(c.codepoint) << (bold ? " (bold)" : "")
-                                          << " is in no font the game loads";
+                    EXPECT_NE(g.index, 0)
+                        << file.filename().string() << ": key \"" << key << "\": " << codepointName(c.codepoint)
+                        << (bold ? " (bold)" : "") << " is in no font the game loads";
                 }
             }
         }

@@ -47,11 +47,11 @@ const nlohmann::json* componentOf(const nlohmann::json& object, const std::strin
 }
 
 struct Label {
-    const char* file;   // under the asset root
-    const char* path;   // the label's object
-    const char* keys;   // keys separated by spaces; one ending in "_" stands for every key that starts with it
-    int maxLines;       // 0: as many as the box holds
-    int sample = 999;   // the number a placeholder shows, at its widest
+    const char* file; // under the asset root
+    const char* path; // the label's object
+    const char* keys; // keys separated by spaces; one ending in "_" stands for every key that starts with it
+    int maxLines;     // 0: as many as the box holds
+    int sample = 999; // the number a placeholder shows, at its widest
 };
 
 const Label kLabels[] = {

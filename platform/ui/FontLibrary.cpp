@@ -104,7 +104,10 @@ GlyphRef FontLibrary::find(char32_t codepoint, bool bold) const {
         if (GlyphRef g = tryFace(0); g.font) return g; // regular text does not borrow bold glyphs
     if (!fallbacksTried_ && ok()) loadFallbacks(codepoint);
     for (int id = 2; id < static_cast<int>(fonts_.size()); ++id)
-        if (GlyphRef g = tryFace(id); g.font) return g;
+        if (GlyphRef g = tryFace(id); g.font) {
+            g.embolden = bold;
+            return g;
+        }
     // Without any fallback the one line of loadFallbacks already said so.
     if (ok() && (fallbacksLoaded() > 0 || faces_.fallbacks.empty())) reportMissing(codepoint);
     return GlyphRef{&primary(bold), 0, first};
@@ -139,6 +142,7 @@ bool FontLibrary::allocate(int w, int h, int& x, int& y) {
 const BakedGlyph* FontLibrary::bake(const GlyphRef& glyph, int pixelSize) {
     if (!glyph.font || pixelSize <= 0) return nullptr;
     std::uint64_t key = (static_cast<std::uint64_t>(glyph.fontId) << 56) |
+                        (static_cast<std::uint64_t>(glyph.embolden) << 55) |
                         (static_cast<std::uint64_t>(pixelSize) << 32) | static_cast<std::uint32_t>(glyph.index);
     if (auto it = baked_.find(key); it != baked_.end()) return &it->second;
 
@@ -147,7 +151,10 @@ const BakedGlyph* FontLibrary::bake(const GlyphRef& glyph, int pixelSize) {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     stbtt_GetGlyphBitmapBox(&info, glyph.index, scale, scale, &x0, &y0, &x1, &y1);
     BakedGlyph baked;
-    int w = x1 - x0, h = y1 - y0;
+    // Emboldening smears the coverage rightwards by about 1/16 em, widening the bitmap as much.
+    const int smear = glyph.embolden ? std::max(1, pixelSize / 16) : 0;
+    int outlineWidth = x1 - x0;
+    int w = outlineWidth > 0 ? outlineWidth + smear : 0, h = y1 - y0;
     if (w > 0 && h > 0) {
         int ax = 0, ay = 0;
         if (!allocate(w, h, ax, ay)) {
@@ -162,11 +169,15 @@ const BakedGlyph* FontLibrary::bake(const GlyphRef& glyph, int pixelSize) {
             if (!allocate(w, h, ax, ay)) return nullptr;
         }
         std::vector<unsigned char> coverage(static_cast<size_t>(w) * static_cast<size_t>(h));
-        stbtt_MakeGlyphBitmap(&info, coverage.data(), w, h, w, scale, scale, glyph.index);
+        stbtt_MakeGlyphBitmap(&info, coverage.data(), outlineWidth, h, w, scale, scale, glyph.index);
         for (int row = 0; row < h; ++row)
-            for (int col = 0; col < w; ++col)
-                atlas_.rgba[(static_cast<size_t>(ay + row) * atlas_.width + (ax + col)) * 4 + 3] =
-                    coverage[static_cast<size_t>(row) * w + col];
+            for (int col = 0; col < w; ++col) {
+                unsigned char alpha = 0;
+                for (int k = 0; k <= smear && k <= col; ++k)
+                    if (col - k < outlineWidth)
+                        alpha = std::max(alpha, coverage[static_cast<size_t>(row) * w + (col - k)]);
+                atlas_.rgba[(static_cast<size_t>(ay + row) * atlas_.width + (ax + col)) * 4 + 3] = alpha;
+            }
         atlas_.version = nextUiTextureVersion();
         baked.offset = glm::vec2(static_cast<float>(x0), static_cast<float>(y0));
         baked.size = glm::vec2(static_cast<float>(w), static_cast<float>(h));

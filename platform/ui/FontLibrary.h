@@ -25,6 +25,7 @@ struct GlyphRef {
     const Font* font = nullptr;
     int index = 0;
     int fontId = 0;
+    bool embolden = false; // bold asked of a face without a bold cut (the fallbacks): thickened when baked
 };
 
 struct BakedGlyph {
@@ -59,7 +60,8 @@ public:
     bool ok() const;
     const Font& primary(bool bold) const;
     // The first face (bold first when asked, then regular, then the fallbacks) that has the character;
-    // else the primary's missing glyph (index 0). Reads the fallbacks at the first miss.
+    // else the primary's missing glyph (index 0). Reads the fallbacks at the first miss. Bold
+    // characters from a fallback are marked to be emboldened.
     GlyphRef find(char32_t codepoint, bool bold) const;
     // How many fallback faces are loaded (0 until a character needed them).
     int fallbacksLoaded() const;

@@ -97,6 +97,32 @@ TEST(FontFallback, ChineseComesFromTheCollectionReadAtTheFirstMiss) {
     EXPECT_EQ(log.count("ERROR"), 0);
 }
 
+// The collection has no bold cut: bold Chinese (button captions, titles) is thickened when baked, a
+// glyph of its own beside the regular one.
+TEST(FontFallback, BoldChineseIsThickenedAndBakedApart) {
+    FontLibrary fonts(facesWithFallback(kCollection));
+    GlyphRef regular = fonts.find(U'继', false), bold = fonts.find(U'继', true);
+    EXPECT_FALSE(regular.embolden);
+    EXPECT_TRUE(bold.embolden);
+    EXPECT_FALSE(fonts.find(U'A', true).embolden); // DejaVu has its own bold
+    auto inkOf = [&](const BakedGlyph& g) {
+        const UiTexture& atlas = fonts.atlas();
+        int x0 = static_cast<int>(g.uvMin.x * atlas.width + 0.5f),
+            y0 = static_cast<int>(g.uvMin.y * atlas.height + 0.5f);
+        long ink = 0;
+        for (int y = 0; y < static_cast<int>(g.size.y); ++y)
+            for (int x = 0; x < static_cast<int>(g.size.x); ++x)
+                ink += atlas.rgba[(static_cast<size_t>(y0 + y) * atlas.width + (x0 + x)) * 4 + 3];
+        return ink;
+    };
+    const BakedGlyph thin = *fonts.bake(regular, 32);
+    const BakedGlyph thick = *fonts.bake(bold, 32);
+    EXPECT_EQ(thick.size.x, thin.size.x + 2); // 1/16 em at 32 px
+    EXPECT_EQ(thick.size.y, thin.size.y);
+    EXPECT_NE(thick.uvMin, thin.uvMin);
+    EXPECT_GT(inkOf(thick), inkOf(thin) * 5 / 4);
+}
+
 TEST(FontFallback, AnUnreadableFallbackLogsOnceAndShowsBoxes) {
     const std::string missing = ::testing::TempDir() + "/tb_no_cjk_font_" + std::to_string(::getpid()) + ".ttc";
     LogCapture log;

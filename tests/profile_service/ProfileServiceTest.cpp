@@ -16,6 +16,7 @@
 #include "profile/PlayeDataManager.h"
 #include "profile/ProfileModule.h"
 #include "profile/ProfileSaveFile.h"
+#include "tests/support/SavedFiles.h"
 #include "profile/StoredIndexCheck.h"
 #include "platform/core/Asset.h"
 #include "platform/storage/AtomicFile.h"
@@ -40,6 +41,7 @@ protected:
         QualitySettings::set(5);
     }
     void TearDown() override {
+        finishSaves();
         DataDirectory::reset();
         fs::remove_all(dir_);
     }
@@ -81,7 +83,7 @@ TEST_F(ProfileServiceTest, FirstRunCreatesTheFileAndSecondRunRestoresEveryMember
         PlayerInfo fresh;
         fresh.init();
         EXPECT_EQ(*info, fresh);
-        EXPECT_EQ(ProfileSaveFile::loadFile(fs::path(folder) / "data.bin"), fresh);
+        EXPECT_EQ(savedProfile(fs::path(folder) / "data.bin"), fresh);
 
         info->coin = 1234;
         info->tankIndex = 2;
@@ -112,7 +114,7 @@ TEST_F(ProfileServiceTest, AnUnreadableSaveFileIsSetAsideForAFreshProfile) {
     fresh.init();
     EXPECT_EQ(*service->getPlayerInfo(), fresh);
     EXPECT_TRUE(fs::exists(dir_ / "Data" / "data.bin.bad.1"));
-    EXPECT_EQ(ProfileSaveFile::loadFile(dir_ / "Data" / "data.bin"), fresh);
+    EXPECT_EQ(savedProfile(dir_ / "Data" / "data.bin"), fresh);
 }
 
 TEST_F(ProfileServiceTest, FreshInstallReadsDefaultsAndSetsTheMixerBeforeTheFirstFrame) {
@@ -152,12 +154,12 @@ TEST_F(ProfileServiceTest, EffectAndMusicLevelsBecomeMixerDecibels) {
         EXPECT_NEAR(mixer("DrivingVolume"), c.driving, 0.01f) << c.level;
         EXPECT_FLOAT_EQ(service->getEffectValue(), c.level);
         // Flushed at once: a store read from the file sees it.
-        EXPECT_FLOAT_EQ(PreferenceStore().getFloat("SFXVolume", -1.0f), c.level);
+        EXPECT_FLOAT_EQ(storedPreferences().getFloat("SFXVolume", -1.0f), c.level);
 
         service->setMusicVolume(c.level);
         if (std::isinf(c.sfx)) EXPECT_EQ(mixer("MusicVolume"), c.sfx) << c.level;
         else EXPECT_NEAR(mixer("MusicVolume"), c.sfx, 0.01f) << c.level;
-        EXPECT_FLOAT_EQ(PreferenceStore().getFloat("MusicVolume", -1.0f), c.level);
+        EXPECT_FLOAT_EQ(storedPreferences().getFloat("MusicVolume", -1.0f), c.level);
     }
 }
 
@@ -165,11 +167,11 @@ TEST_F(ProfileServiceTest, QualityLevelOutsideOneToFiveDoesNothing) {
     PlayeDataManager* service = createService();
     for (int bad : {0, 6, -1}) {
         service->setQualityLevel(bad);
-        EXPECT_FALSE(PreferenceStore().hasKey("QualityLevel")) << bad;
+        EXPECT_FALSE(storedPreferences().hasKey("QualityLevel")) << bad;
         EXPECT_EQ(QualitySettings::level(), 5) << bad;
     }
     service->setQualityLevel(2);
-    EXPECT_EQ(PreferenceStore().getInt("QualityLevel", 0), 2);
+    EXPECT_EQ(storedPreferences().getInt("QualityLevel", 0), 2);
     EXPECT_EQ(QualitySettings::level(), 2);
     EXPECT_FLOAT_EQ(service->getQualityLevel(), 2.0f);
 }
@@ -189,7 +191,7 @@ TEST_F(ProfileServiceTest, AutoAimSwitchStoresAndTellsTheSubscriberOnce) {
     std::vector<bool> calls;
     service->setBreakShowChangedCb([&](bool show) { calls.push_back(show); });
     service->setAutoAim(false);
-    EXPECT_EQ(PreferenceStore().getInt("AutoAim", -1), 0);
+    EXPECT_EQ(storedPreferences().getInt("AutoAim", -1), 0);
     EXPECT_FALSE(service->isAutoAim());
     EXPECT_EQ(calls, std::vector<bool>{false});
 
@@ -221,16 +223,19 @@ TEST_F(ProfileServiceTest, AFailedSaveNeverAbortsAndTheNextGoodSaveWritesTheProf
         EXPECT_NE(log.lines().back().find("No space left on device"), std::string::npos) << log.lines().back();
 
         service->getPlayerInfo()->coin = 300;
-        EXPECT_FALSE(service->SavePlayerInfo());
+        EXPECT_TRUE(service->SavePlayerInfo()); // handed to the writer thread, which fails
+        EXPECT_FALSE(service->finishSaves());
         EXPECT_EQ(service->saveFailureCount(), 2);
         EXPECT_NO_THROW(service->setAutoAim(false)); // the preferences too
+        EXPECT_FALSE(service->finishSaves());
         EXPECT_EQ(service->saveFailureCount(), 3);
         EXPECT_FALSE(service->isAutoAim()); // the setting holds for this run
     }
     service->getPlayerInfo()->currentMissionIndex = 1;
     EXPECT_TRUE(service->SavePlayerInfo());
+    EXPECT_TRUE(service->finishSaves());
     EXPECT_FALSE(service->lastSaveFailed());
-    PlayerInfo saved = ProfileSaveFile::loadFile(service->saveFilePath());
+    PlayerInfo saved = savedProfile(service->saveFilePath());
     EXPECT_EQ(saved.coin, 300);
     EXPECT_EQ(saved.currentMissionIndex, 1);
 }
@@ -248,7 +253,8 @@ TEST_F(ProfileServiceTest, AReadOnlyDataFolderLoadsThenFailsEachSaveWithoutAbort
     EXPECT_EQ(service->saveFailureCount(), 0);
     service->getPlayerInfo()->coin += 100;
     LogCapture log;
-    EXPECT_FALSE(service->SavePlayerInfo());
+    EXPECT_TRUE(service->SavePlayerInfo());
+    EXPECT_FALSE(service->finishSaves());
     EXPECT_EQ(service->saveFailureCount(), 1);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].rfind("ERROR: cannot save the profile: ", 0), 0u) << log.lines()[0];
@@ -256,7 +262,7 @@ TEST_F(ProfileServiceTest, AReadOnlyDataFolderLoadsThenFailsEachSaveWithoutAbort
                 log.lines()[0].find("Permission denied") != std::string::npos)
         << log.lines()[0];
     EXPECT_EQ(service->getPlayerInfo()->coin, 1720);
-    EXPECT_EQ(ProfileSaveFile::loadFile(dir_ / "Data" / "data.bin").coin, 1620);
+    EXPECT_EQ(savedProfile(dir_ / "Data" / "data.bin").coin, 1620);
 }
 
 // Stored indices from a build with more content fall back with one error line each; unknown unlock

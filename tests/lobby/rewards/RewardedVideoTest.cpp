@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/EventTrigger.h"
 #include "profile/ProfileSaveFile.h"
+#include "tests/support/SavedFiles.h"
 #include "tests/ads/FakeAdServices.h"
 #include "tests/lobby/ServicesFixture.h"
 
@@ -48,7 +49,7 @@ protected:
         ServicesFixture::TearDown();
     }
     int coins() const { return profile->getPlayerInfo()->coin; }
-    int coinsOnDisk() const { return ProfileSaveFile::loadFile(profile->saveFilePath()).coin; }
+    int coinsOnDisk() const { return savedProfile(profile->saveFilePath()).coin; }
 
     FakeAdService ads;
     FakeAdNetwork network;
@@ -195,6 +196,7 @@ TEST_F(RewardedVideoTest, ARewardThatCannotBeSavedStaysCreditedAndIsLogged) {
     video->ShowRewardedAd();
     LogCapture log;
     EXPECT_NO_THROW(ads.finish(ShowResult::Finished));
+    finishSaves();
     bool logged = false;
     for (const std::string& line : log.lines()) logged |= line.find("cannot save the profile") != std::string::npos;
     EXPECT_TRUE(logged);

@@ -182,6 +182,7 @@ TEST_F(SettingManagerTest, APreferenceThatCannotBeSavedIsLoggedAndStillApplied) 
     std::filesystem::create_directories(PreferenceStore::defaultFile() / "occupied");
     LogCapture log;
     EXPECT_NO_THROW(effect->setValue(0.5f));
+    finishSaves();
     bool logged = false;
     for (const std::string& line : log.lines()) logged |= line.find("cannot save the preferences") != std::string::npos;
     EXPECT_TRUE(logged);

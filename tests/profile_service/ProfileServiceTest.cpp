@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -238,6 +241,84 @@ TEST_F(ProfileServiceTest, AFailedSaveNeverAbortsAndTheNextGoodSaveWritesTheProf
     PlayerInfo saved = savedProfile(service->saveFilePath());
     EXPECT_EQ(saved.coin, 300);
     EXPECT_EQ(saved.currentMissionIndex, 1);
+}
+
+// Saves made while the flash is still flushing an earlier one (the garage saves on every display):
+// the frames go on, and the newest profile is what reaches the disk, in fewer writes than saves.
+TEST_F(ProfileServiceTest, SavesDuringASlowFlushNeverHoldTheFrameAndTheNewestProfileIsWritten) {
+    PlayeDataManager* service = createService(); // its first save, on a free disk
+    testing::HeldFsync slowFlash;
+    constexpr int kSaves = 30;
+    for (int i = 1; i <= kSaves; ++i) {
+        service->getPlayerInfo()->coin = i;
+        EXPECT_TRUE(service->SavePlayerInfo());
+        runtime.frame(1.0f / 60); // no frame waits on the flush held below
+        if (i == 1) slowFlash.waitUntilEntered(1);
+    }
+    EXPECT_EQ(ProfileSaveFile::loadFile(service->saveFilePath()).coin, 0) << "nothing is written while the flush is held";
+    slowFlash.open();
+    EXPECT_TRUE(service->finishSaves());
+    EXPECT_EQ(savedProfile(service->saveFilePath()).coin, kSaves);
+    // Each write flushes its file and its folder.
+    EXPECT_LE(slowFlash.entered(), 2 * 2) << "the first save, then the newest of those that waited";
+    EXPECT_EQ(service->saveFailureCount(), 0);
+}
+
+// A save that fails on the writer thread reaches the game on the frame's thread: the error line and
+// the count for the notice come from a frame, never from the writer.
+TEST_F(ProfileServiceTest, AFailedBackgroundSaveIsReportedOnTheFrameThread) {
+    PlayeDataManager* service = createService();
+    std::mutex mutex;
+    std::vector<std::thread::id> loggedFrom;
+    const int sink = Log::addSink([&](LogLevel, std::string_view line) {
+        if (line.find("cannot save the profile") == std::string_view::npos) return;
+        std::lock_guard lock(mutex);
+        loggedFrom.push_back(std::this_thread::get_id());
+    });
+    {
+        auto full = testing::FailingIo::fullDisk();
+        service->getPlayerInfo()->coin = 77;
+        EXPECT_TRUE(service->SavePlayerInfo());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the writer has failed by now, or soon
+        EXPECT_EQ(service->saveFailureCount(), 0) << "only a frame takes the result in";
+        for (int i = 0; i < 500 && service->saveFailureCount() == 0; ++i) {
+            runtime.frame(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(service->saveFailureCount(), 1);
+        EXPECT_TRUE(service->lastSaveFailed());
+        EXPECT_TRUE(service->finishSaves()) << "nothing else was pending";
+    }
+    Log::removeSink(sink);
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(loggedFrom.size(), 1u);
+        EXPECT_EQ(loggedFrom[0], std::this_thread::get_id());
+    }
+    // The next good save writes the profile, and the notice's state clears on its frame.
+    EXPECT_TRUE(service->SavePlayerInfo());
+    EXPECT_TRUE(service->finishSaves());
+    EXPECT_FALSE(service->lastSaveFailed());
+    EXPECT_EQ(savedProfile(service->saveFilePath()).coin, 77);
+}
+
+// The service ending (a quit) while the flash still flushes: it waits for the last save.
+TEST_F(ProfileServiceTest, AnEndingServiceWaitsForItsLastSave) {
+    PlayeDataManager* service = createService();
+    const std::string file = service->saveFilePath();
+    testing::HeldFsync slowFlash;
+    service->getPlayerInfo()->coin = 1;
+    service->SavePlayerInfo();
+    slowFlash.waitUntilEntered(1);
+    service->getPlayerInfo()->coin = 2;
+    service->SavePlayerInfo();
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        slowFlash.open();
+    });
+    endService(service);
+    releaser.join();
+    EXPECT_EQ(ProfileSaveFile::loadFile(file).coin, 2);
 }
 
 TEST_F(ProfileServiceTest, AReadOnlyDataFolderLoadsThenFailsEachSaveWithoutAborting) {

@@ -64,10 +64,9 @@ void PlayeDataManager::start() {
 bool PlayeDataManager::SavePlayerInfo() {
     if (!playerInfo) return false;
     try {
-        std::vector<uint8_t> snapshot =
-            saveFile_.value && saveFile_.value->dataPath().string() == dataPath
-                ? saveFile_.value->nextSnapshot(*playerInfo)
-                : ProfileSaveFile::encodeForFile(dataPath, *playerInfo);
+        std::vector<uint8_t> snapshot = saveFile_.value && saveFile_.value->dataPath().string() == dataPath
+                                            ? saveFile_.value->nextSnapshot(*playerInfo)
+                                            : ProfileSaveFile::encodeForFile(dataPath, *playerInfo);
         writer().submit(dataPath, std::move(snapshot));
         return true;
     } catch (const std::exception& e) {

@@ -31,7 +31,7 @@ void ProfileSaveFile::checkLoadable(std::span<const uint8_t> bytes) {
 }
 
 std::vector<uint8_t> ProfileSaveFile::encodeForFile(const std::filesystem::path& file, const PlayerInfo& info,
-                                                   const PlayerInfoLayout* layout) {
+                                                    const PlayerInfoLayout* layout) {
     PlayerInfoLayout fresh;
     if (!layout || layout->libraryName.empty()) {
         fresh = layout ? *layout : PlayerInfoCodec::canonicalLayout(info);

@@ -78,10 +78,12 @@ private:
     };
 
     void run();
-    void writeQueue(std::unique_lock<std::mutex>& lock); // writes until the queue is empty
-    void startThread(); // caller holds mutex_
+    // Writes until the queue is empty; the lock is let go during each write.
+    void writeQueue(std::unique_lock<std::mutex>& lock);
+    // The callers of these two hold mutex_.
+    void startThread();
+    void record(Outcome outcome);
     Outcome write(const Pending& job);
-    void record(Outcome outcome); // caller holds mutex_
 
     Threading threading_;
     mutable std::mutex mutex_;

@@ -255,7 +255,8 @@ TEST_F(ProfileServiceTest, SavesDuringASlowFlushNeverHoldTheFrameAndTheNewestPro
         runtime.frame(1.0f / 60); // no frame waits on the flush held below
         if (i == 1) slowFlash.waitUntilEntered(1);
     }
-    EXPECT_EQ(ProfileSaveFile::loadFile(service->saveFilePath()).coin, 0) << "nothing is written while the flush is held";
+    EXPECT_EQ(ProfileSaveFile::loadFile(service->saveFilePath()).coin, 0)
+        << "nothing is written while the flush is held";
     slowFlash.open();
     EXPECT_TRUE(service->finishSaves());
     EXPECT_EQ(savedProfile(service->saveFilePath()).coin, kSaves);

@@ -131,8 +131,7 @@ TEST_F(DialogTest, RewardsSaturateAtTheLargestBalance) {
     winAfter(1.0f);
     wait(3.0f);
     EXPECT_EQ(profile().coin, std::numeric_limits<int32_t>::max());
-    EXPECT_EQ(savedProfile(PlayeDataManager::s_Instance()->saveFilePath()).coin,
-              std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(savedProfile(PlayeDataManager::s_Instance()->saveFilePath()).coin, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(PlayerInfo::addCoins(std::numeric_limits<int32_t>::min() + 5, -10), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(PlayerInfo::addCoins(40, -10), 30);
 }

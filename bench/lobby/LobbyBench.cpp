@@ -138,10 +138,12 @@ void BM_GarageReplacedModelDestruction(benchmark::State& state) {
     }
 }
 
-// The save each display of an unlocked tank or mission makes.
+// The save each display of an unlocked tank or mission makes, as the frame pays it: the snapshot
+// (the encoded profile) handed to the writer thread, which writes the newest one in the background.
 void BM_ProfileSaveOnDisplay(benchmark::State& state) {
     HeadlessLobby lobby;
     for (auto _ : state) tb::PlayeDataManager::s_Instance()->SavePlayerInfo();
+    tb::PlayeDataManager::s_Instance()->finishSaves();
 }
 
 // Slow flash for the storage layer: each flush of a file (not of its folder) takes that long more,

@@ -190,6 +190,7 @@ TEST_F(RewardedVideoTest, TheIdsComeFromTheSettingsFileAndAppPauseReachesTheNetw
 
 TEST_F(RewardedVideoTest, ARewardThatCannotBeSavedStaysCreditedAndIsLogged) {
     // A folder in the save file's place: the new copy cannot be renamed over it, even by root.
+    finishSaves(); // the set-up's save is in place before the file is replaced
     std::filesystem::remove(profile->saveFilePath());
     std::filesystem::create_directories(profile->saveFilePath() + "/occupied");
     ads.ready = true;

@@ -179,6 +179,7 @@ TEST_F(SettingManagerTest, APreferenceThatCannotBeSavedIsLoggedAndStillApplied) 
     createSettings();
     // The preference file cannot be replaced (a folder stands in its place, which even root cannot
     // rename a file over).
+    finishSaves();
     std::filesystem::create_directories(PreferenceStore::defaultFile() / "occupied");
     LogCapture log;
     EXPECT_NO_THROW(effect->setValue(0.5f));

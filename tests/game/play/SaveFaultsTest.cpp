@@ -135,9 +135,11 @@ TEST_F(SaveFaultsTest, KilledAtAnyMomentTheSaveFileIsOneWholeProfile) {
 // A windowed game ended by the system (SIGTERM, as a logout sends it) quits as through its close
 // button: status 0, and the garage's save of its first display is on disk.
 TEST_F(SaveFaultsTest, ATerminatedWindowedGameQuitsNormallyWithItsSave) {
-    std::ofstream(dir / "later.json")
-        << R"({"coin": 0, "medal": 0, "tankIndex": 7, "currentMissionIndex": 9, "unlockedTankList": [],)"
-        << R"( "unlockedMapList": [2], "mapMedalCountMap": {}})";
+    // Indices past the catalogs: the first display of the garage stores their fallbacks.
+    std::ofstream(dir / "later.json") << R"({"coin": 0, "medal": 0, "tankIndex": )"
+                                      << shipped::catalogEntries("TankList").size() << R"(, "currentMissionIndex": )"
+                                      << shipped::missionCount() << R"(, "unlockedTankList": [],)"
+                                      << R"( "unlockedMapList": [2], "mapMedalCountMap": {}})";
     ProgramRun imported = run("profile import " + (dir / "later.json").string() + " " + saveFile().string());
     ASSERT_EQ(imported.status, 0) << imported.output;
     const fs::path logFile = dir / "log.txt";
@@ -268,7 +270,8 @@ TEST_F(SaveFaultsTest, StoredIndicesBeyondTheCatalogsFallBack) {
     ProgramRun lobby = run("--headless --scene Scenes/Lobby --frames 30 --data-dir " + (dir / "data").string() +
                            " --log " + (dir / "log.txt").string());
     ASSERT_EQ(lobby.status, 0) << lobby.output;
-    EXPECT_TRUE(contains(log(), "ERROR: profile: currentMissionIndex " + pastTheMissions + " is outside the mission catalog"));
+    EXPECT_TRUE(
+        contains(log(), "ERROR: profile: currentMissionIndex " + pastTheMissions + " is outside the mission catalog"));
     // The garage's display of the fallback tank stored it, with the fallback mission.
     EXPECT_EQ(shownProfile(saveFile())["tankIndex"], 0);
     EXPECT_EQ(shownProfile(saveFile())["currentMissionIndex"], 2);

@@ -270,8 +270,7 @@ TEST_F(SaveFaultsTest, StoredIndicesBeyondTheCatalogsFallBack) {
     ProgramRun lobby = run("--headless --scene Scenes/Lobby --frames 30 --data-dir " + (dir / "data").string() +
                            " --log " + (dir / "log.txt").string());
     ASSERT_EQ(lobby.status, 0) << lobby.output;
-    EXPECT_TRUE(
-        contains(log(), "ERROR: profile: currentMissionIndex " + pastTheMissions + " is outside the mission catalog"));
+    EXPECT_TRUE(contains(log(), "ERROR: profile: currentMissionIndex " + pastTheMissions + " is outside the mission catalog"));
     // The garage's display of the fallback tank stored it, with the fallback mission.
     EXPECT_EQ(shownProfile(saveFile())["tankIndex"], 0);
     EXPECT_EQ(shownProfile(saveFile())["currentMissionIndex"], 2);

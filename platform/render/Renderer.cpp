@@ -120,7 +120,10 @@ struct ScenePlan {
 struct Renderer::Impl {
     bool gles = false;
     RendererOptions options;
-    gl::Program sceneVariants[2][4]; // by shading (full, simple), then shadow filter: 0, 1, 4, 9 taps
+    // By shading (full, simple), then shadow filter: 0, 1, 4, 9 taps. Each is built when a level
+    // first needs it: building all eight took longer than the rest of the renderer's start.
+    gl::Program sceneVariants[2][4];
+    bool sceneVariantFailed[2][4] = {};
     gl::Program shadow, planarShadow, particle;
     gl::Program ui[shaders::kUiKindCount];
 
@@ -183,6 +186,22 @@ struct Renderer::Impl {
         glDeleteSamplers(2, samplers);
         for (auto& [ptr, e] : uiTextures) glDeleteTextures(1, &e.texture);
         for (auto& [key, e] : uiSprites) glDeleteTextures(1, &e.texture);
+    }
+
+    // The scene program for a level; id 0 when it does not build (logged once).
+    gl::Program& sceneProgram(const QualityLevel& q, int taps) {
+        const int simple = q.simpleShading ? 1 : 0;
+        const int variant = taps >= 9 ? 3 : taps >= 4 ? 2 : taps >= 1 ? 1 : 0;
+        gl::Program& p = sceneVariants[simple][variant];
+        if (p.id || sceneVariantFailed[simple][variant]) return p;
+        std::string err;
+        const std::string defines = "#define SHADOW_TAPS " + std::to_string(shaders::kShadowTapVariants[variant]) +
+                                    "\n#define SIMPLE_SHADING " + std::to_string(simple) + "\n";
+        if (!p.build(gles, shaders::kSceneVertex, shaders::kSceneFragment, err, defines)) {
+            sceneVariantFailed[simple][variant] = true;
+            Log::error("Renderer: the scene shader for quality level " + std::to_string(q.level) + ": " + err);
+        }
+        return p;
     }
 
     void destroyShadow() {
@@ -628,7 +647,8 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
 
     const bool shadows = plan.shadowMap;
     const int taps = shadows ? q.pcfTaps : 0;
-    gl::Program& p = sceneVariants[q.simpleShading ? 1 : 0][taps >= 9 ? 3 : taps >= 4 ? 2 : taps >= 1 ? 1 : 0];
+    gl::Program& p = sceneProgram(q, taps);
+    if (!p.id) return;
     glUseProgram(p.id);
     p.set("uViewProj", view.viewProj);
     const glm::mat4 bias =
@@ -810,15 +830,10 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
     r.gles = gles_;
 
     std::string err;
-    ok_ = true;
-    for (int simple = 0; simple < 2 && ok_; ++simple) {
-        for (int i = 0; i < 4 && ok_; ++i) {
-            ok_ = r.sceneVariants[simple][i].build(gles_, shaders::kSceneVertex, shaders::kSceneFragment, err,
-                                                   "#define SHADOW_TAPS " +
-                                                       std::to_string(shaders::kShadowTapVariants[i]) +
-                                                       "\n#define SIMPLE_SHADING " + std::to_string(simple) + "\n");
-        }
-    }
+    // The current level's scene program now (a broken shader shows here), the others when needed.
+    const QualityLevel& q = QualitySettings::current();
+    ok_ = r.sceneProgram(q, q.shadowMapSize > 0 ? q.pcfTaps : 0).id != 0;
+    if (!ok_) err = "the scene shader does not build (see the log)";
     ok_ = ok_ && r.shadow.build(gles_, shaders::kShadowVertex, shaders::kShadowFragment, err) &&
           r.planarShadow.build(gles_, shaders::kShadowVertex, shaders::kPlanarShadowFragment, err) &&
           r.particle.build(gles_, shaders::kParticleVertex, shaders::kParticleFragment, err);

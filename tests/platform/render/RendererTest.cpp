@@ -519,14 +519,14 @@ TEST(RendererGles, SameSceneOnAnEs3Context) {
     EXPECT_TRUE(renderer.usesGles());
     DemoScene scene;
     buildTestScene(renderer.meshes(), scene);
-    renderer.render(scene.frame, {320, 240});
-    Picture pic = grab(renderer);
     glm::vec2 at = glm::vec2(CameraMath::worldToScreen(scene.frame.camera, {320, 240}, {0, 1, 0}));
-    EXPECT_TRUE(isRed(pic.at(at)));
-    QualitySettings::set(5);
-    renderer.render(scene.frame, {320, 240});
-    pic = grab(renderer);
-    EXPECT_TRUE(isRed(pic.at(at)));
+    // Every level's scene program is built on first use, in this dialect too.
+    for (int level : {3, 1, 2, 4, 5}) {
+        QualitySettings::set(level);
+        renderer.render(scene.frame, {320, 240});
+        Picture pic = grab(renderer);
+        EXPECT_TRUE(isRed(pic.at(at))) << "level " << level;
+    }
     renderer.saveScreenshot(outPath("render_gles.png"));
     QualitySettings::set(QualitySettings::kDefaultLevel);
 }

@@ -238,10 +238,12 @@ uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform float uOrtho;
 uniform vec3 uFogParams;
+// Only the corner varies across a particle: the rest is flat (a software rasteriser interpolates
+// every other varying per pixel), the fog taken at the disc's centre.
 out vec2 vCorner;
-out vec4 vColor;
-out vec2 vParams;
-out float vFog;
+flat out vec4 vColor;
+flat out vec2 vParams;
+flat out float vFog;
 void main() {
     // The disc stands in for a ball: pulled towards the eye by its radius, it sinks into the
     // ground less (same place on screen for orthographic cameras).
@@ -251,7 +253,8 @@ void main() {
     vCorner = aCorner;
     vColor = iColor;
     vParams = iParams;
-    float dist = uOrtho > 0.5 ? dot(p - uCameraPos, uCameraForward) : length(p - uCameraPos);
+    vec3 c = iPositionSize.xyz + toEye * radius;
+    float dist = uOrtho > 0.5 ? dot(c - uCameraPos, uCameraForward) : length(c - uCameraPos);
     float fog = clamp((dist - uFogParams.x) * uFogParams.y, 0.0, 1.0);
     vFog = fog * fog * (3.0 - 2.0 * fog) * uFogParams.z;
     gl_Position = uViewProj * vec4(p, 1.0);
@@ -260,9 +263,9 @@ void main() {
 
 const char* const kParticleFragment = R"(
 in vec2 vCorner;
-in vec4 vColor;
-in vec2 vParams;
-in float vFog;
+flat in vec4 vColor;
+flat in vec2 vParams;
+flat in float vFog;
 uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
@@ -286,11 +289,12 @@ layout(location = 3) in vec2 aLocal; // position relative to the quad's centre
 layout(location = 4) in vec4 aRect;  // half width, half height, corner radius, fill amount
 layout(location = 5) in float aMode; // 0 none, 1 horizontal fill, 2 radial fill
 uniform mat4 uTransform;
+// A quad's colour, rectangle and mode are the same at its corners: flat, not interpolated.
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;
 out vec2 vLocal;
-out vec4 vRect;
-out float vMode;
+flat out vec4 vRect;
+flat out float vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -303,10 +307,10 @@ void main() {
 
 const char* const kUiFragment = R"(
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec2 vLocal;
-in vec4 vRect;
-in float vMode;
+flat in vec4 vRect;
+flat in float vMode;
 uniform sampler2D uTexture;
 uniform float uUseTexture;
 layout(location = 0) out vec4 fragColor;

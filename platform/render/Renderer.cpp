@@ -323,10 +323,14 @@ struct Renderer::Impl {
         return e.texture;
     }
 
-    // The sprite scaled to `size`, made again when the texture changes.
+    // The sprite scaled to `size`, made again when the texture changes; 0 (draw the original,
+    // filtered) while the size is new: a sprite that grows or shrinks from frame to frame (a pop-in
+    // animation) would otherwise be scaled and uploaded again every frame.
     GLuint uiSprite(const UiTexture* tex, glm::ivec2 size) {
         UiTextureEntry& e = uiSprites[UiSpriteKey{tex, size}];
+        const bool steady = e.texture || (e.lastUsed != 0 && e.lastUsed + 1 >= frameNumber);
         e.lastUsed = frameNumber;
+        if (!steady) return 0;
         if (current(e, *tex)) return e.texture;
         std::vector<std::uint8_t> scaled;
         if (holdsPixels(*tex)) scaled = resampleSprite(tex->rgba, tex->width, tex->height, size.x, size.y);
@@ -808,13 +812,16 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
         p.set("uTexture", 0);
         p.set("uTransform", world ? viewProj * s.model : screenProj);
         p.set("uUseTexture", s.texture ? 1.0f : 0.0f);
-        glBindTexture(GL_TEXTURE_2D, s.sprite.x > 0 ? uiSprite(s.texture, s.sprite) : uiTexture(s.texture));
-        glBindSampler(0, s.nearest ? nearestSampler : linearSampler);
+        const GLuint sprite = s.sprite.x > 0 ? uiSprite(s.texture, s.sprite) : 0;
+        glBindTexture(GL_TEXTURE_2D, sprite ? sprite : uiTexture(s.texture));
+        glBindSampler(0, s.nearest && (sprite || s.sprite.x == 0) ? nearestSampler : linearSampler);
         glDrawArrays(GL_TRIANGLES, s.first, s.count);
         stats.drawCalls++;
         stats.uiDrawCalls++;
     }
     glBindSampler(0, 0);
+    stats.uiSpriteCopies = 0;
+    for (const auto& [key, e] : uiSprites) stats.uiSpriteCopies += e.texture ? 1 : 0;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }

@@ -1,8 +1,11 @@
 #pragma once
 // One TrueType or OpenType face read with stb_truetype: glyph lookup and metrics in font units. A
-// collection file (.ttc) holds several faces; `faceIndex` picks one.
+// collection file (.ttc) holds several faces; `faceIndex` picks one. The file is mapped, not read:
+// only the tables and glyphs in use take memory (a CJK fallback face is 5 MB, of which a screen of
+// Chinese touches a fraction).
 #include <memory>
 #include <string>
+#include <vector>
 
 struct stbtt_fontinfo;
 
@@ -35,8 +38,13 @@ public:
     const stbtt_fontinfo& info() const { return *info_; }
 
 private:
+    void release();
+
     std::unique_ptr<stbtt_fontinfo> info_;
-    std::string data_; // the whole file: stb_truetype reads glyphs straight from it
+    const unsigned char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;             // bytes_ is a mapping of the file, else it points into copy_
+    std::vector<unsigned char> copy_; // the file read whole, where it cannot be mapped
     std::string path_;
     bool loaded_ = false;
     int ascent_ = 0, descent_ = 0, lineGap_ = 0;

@@ -31,17 +31,49 @@ int OccluderFade::fadedCount() const {
     return static_cast<int>(std::count_if(faded_.begin(), faded_.end(), [](const Faded& f) { return f.inTheWay; }));
 }
 
+namespace {
+
+glm::mat4 boxModel(const MeshRenderer& renderer) {
+    return glm::scale(glm::translate(renderer.transform().localToWorldMatrix(), renderer.offset), renderer.size);
+}
+
+float boxHalf(const MeshRenderer& renderer, int axis) {
+    return renderer.mesh == static_cast<int>(PrimitiveMesh::Cylinder) && axis == 1 ? 1.0f : 0.5f;
+}
+
+// False only when no segment from one of `origins` along `direction` (unit) for `length` can come
+// near the box: the distance to its bounding sphere, with room to spare for rounding.
+bool mayHitBox(const MeshRenderer& renderer, const glm::mat4& model, const glm::vec3* origins, int count,
+               glm::vec3 direction, float length) {
+    const glm::vec3 centre(model[3]);
+    float radius = 0.0f;
+    for (int axis = 0; axis < 3; ++axis) radius += glm::length(glm::vec3(model[axis])) * boxHalf(renderer, axis);
+    const float reach = radius * 1.001f + 0.01f;
+    for (int i = 0; i < count; ++i) {
+        const glm::vec3 toCentre = centre - origins[i];
+        const float along = std::clamp(glm::dot(toCentre, direction), 0.0f, length);
+        const glm::vec3 nearest = origins[i] + direction * along;
+        if (glm::dot(centre - nearest, centre - nearest) <= reach * reach) return true;
+    }
+    return false;
+}
+
+} // namespace
+
 bool OccluderFade::rayHitsBox(const MeshRenderer& renderer, glm::vec3 origin, glm::vec3 direction, float length) {
+    return rayHitsBox(renderer, boxModel(renderer), origin, direction, length);
+}
+
+bool OccluderFade::rayHitsBox(const MeshRenderer& renderer, const glm::mat4& model, glm::vec3 origin,
+                              glm::vec3 direction, float length) {
     // In the box's own space the box is the unit cube around its centre (spheres and cones by theirs).
-    const glm::mat4 model =
-        glm::scale(glm::translate(renderer.transform().localToWorldMatrix(), renderer.offset), renderer.size);
     const glm::mat4 toBox = glm::inverse(model);
     const glm::vec3 o(toBox * glm::vec4(origin, 1.0f));
     const glm::vec3 e(toBox * glm::vec4(origin + direction * length, 1.0f));
     const glm::vec3 d = e - o; // the whole segment is t in 0..1
     float enter = 0.0f, leave = 1.0f;
     for (int axis = 0; axis < 3; ++axis) {
-        const float half = renderer.mesh == static_cast<int>(PrimitiveMesh::Cylinder) && axis == 1 ? 1.0f : 0.5f;
+        const float half = boxHalf(renderer, axis);
         if (std::abs(d[axis]) < 1e-9f) {
             if (std::abs(o[axis]) > half) return false;
             continue;
@@ -74,8 +106,10 @@ void OccluderFade::lateUpdate() {
         const glm::vec3 centre = tank->transform().position() + glm::vec3(0.0f, sightHeight, 0.0f);
         const glm::vec3 points[3] = {centre, centre - side, centre + side};
         for (MeshRenderer* r : scenery->getComponentsInChildren<MeshRenderer>()) {
+            const glm::mat4 model = boxModel(*r);
+            if (!mayHitBox(*r, model, points, 3, back, kSightLength)) continue;
             for (const glm::vec3& p : points) {
-                if (!rayHitsBox(*r, p, back, kSightLength)) continue;
+                if (!rayHitsBox(*r, model, p, back, kSightLength)) continue;
                 markInTheWay(r->gameObject());
                 break;
             }

@@ -30,6 +30,9 @@ public:
     static bool rayHitsBox(const MeshRenderer& renderer, glm::vec3 origin, glm::vec3 direction, float length);
 
 private:
+    static bool rayHitsBox(const MeshRenderer& renderer, const glm::mat4& model, glm::vec3 origin,
+                           glm::vec3 direction, float length);
+
     struct Faded {
         Ref<MeshRenderer> renderer;
         float ownAlpha;

@@ -23,8 +23,27 @@ struct ComponentType {
     template <class T>
     static ComponentType& of();
 
+    // Whether `c` (a component of this type) is a T, as dynamic_cast<T*> would say. The answer
+    // depends only on the class, so it is worked out once per class and asked type, then remembered:
+    // looking components up by type is the commonest query of a frame.
+    template <class T>
+    bool isA(Component* c) const;
+
     // The class name without namespaces, from the compiler's type information.
     static std::string nameOf(const std::type_info& info);
+
+private:
+    struct CastAnswer {
+        const void* asked; // one tag per asked type
+        const std::type_info* actual;
+        bool is;
+    };
+    template <class T>
+    static const void* tagOf() {
+        static const char tag = 0;
+        return &tag;
+    }
+    mutable std::vector<CastAnswer> castAnswers_;
 };
 
 // Every component class that scene and template files may name.
@@ -60,6 +79,17 @@ ComponentType& ComponentType::of() {
         return t;
     }();
     return type;
+}
+
+template <class T>
+bool ComponentType::isA(Component* c) const {
+    const void* asked = tagOf<T>();
+    const std::type_info* actual = &typeid(*c);
+    for (const CastAnswer& a : castAnswers_)
+        if (a.asked == asked && a.actual == actual) return a.is;
+    bool is = dynamic_cast<T*>(c) != nullptr;
+    castAnswers_.push_back({asked, actual, is});
+    return is;
 }
 
 } // namespace tb

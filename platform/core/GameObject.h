@@ -2,6 +2,7 @@
 // A scene object: name, tag, layer, its own active flag, a transform and components.
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -47,16 +48,19 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = as<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = as<T>(c.get())) out.push_back(t);
         return out;
     }
+    // `c` as a T, or none: dynamic_cast<T*>(c), asked of the component's type once per class.
+    template <class T>
+    static T* as(Component* c);
     // Depth first, this object first. Inactive objects are skipped unless asked for.
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const;
@@ -102,6 +106,20 @@ private:
 
 // The object at a path of names whose first name is one of `roots` ("Canvas/Dialog/StartBtn").
 GameObject* findByPath(const std::vector<GameObject*>& roots, const std::string& path);
+
+template <class T>
+T* GameObject::as(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        const ComponentType* type = c->type_;
+        if (type && !type->isA<T>(c)) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T> && std::is_convertible_v<T*, Component*>) {
+            if (type) return static_cast<T*>(c);
+        }
+        return dynamic_cast<T*>(c);
+    }
+}
 
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {

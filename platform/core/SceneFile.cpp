@@ -113,6 +113,7 @@ struct SceneFileBuilder {
         if (parent) {
             t.parent_ = &parent->transform_;
             parent->transform_.children_.push_back(&t);
+            t.changed();
         } else {
             out.roots.push_back(object);
         }

@@ -105,7 +105,13 @@ void OccluderFade::lateUpdate() {
         const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), back)) * sightSpread;
         const glm::vec3 centre = tank->transform().position() + glm::vec3(0.0f, sightHeight, 0.0f);
         const glm::vec3 points[3] = {centre, centre - side, centre + side};
-        for (MeshRenderer* r : scenery->getComponentsInChildren<MeshRenderer>()) {
+        if (sceneryParts_->stamp != GameObject::structureStamp() || sceneryParts_->root != scenery.get()) {
+            sceneryParts_->renderers.clear();
+            scenery->collectComponentsInChildren(sceneryParts_->renderers);
+            sceneryParts_->stamp = GameObject::structureStamp();
+            sceneryParts_->root = scenery.get();
+        }
+        for (MeshRenderer* r : sceneryParts_->renderers) {
             const glm::mat4 model = boxModel(*r);
             if (!mayHitBox(*r, model, points, 3, back, kSightLength)) continue;
             for (const glm::vec3& p : points) {

@@ -3,6 +3,7 @@
 // fades out while it is in the way and back in once it is not. The sight lines run from a few
 // points of the tank back along the camera's view; each drawn part of the scenery that one of them
 // passes through is faded together with the parts under it (a house's roof, door and windows).
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Component.h"
@@ -41,6 +42,13 @@ private:
     void markInTheWay(GameObject& part);
 
     std::vector<Faded> faded_;
+    // The scenery's drawn parts, gathered again whenever objects come, go or change activation.
+    struct SceneryParts {
+        std::uint64_t stamp = 0;
+        const GameObject* root = nullptr;
+        std::vector<MeshRenderer*> renderers;
+    };
+    NotCopied<SceneryParts> sceneryParts_;
 };
 
 } // namespace tb

@@ -100,11 +100,11 @@ void UiSystem::buildCanvas(Canvas& canvas, bool draw) {
     }
     walkCanvas(canvas, [&](GameObject& object, const LayoutRect& rect) {
         for (auto& c : object.components()) {
-            auto* selectable = dynamic_cast<Selectable*>(c.get());
+            auto* selectable = GameObject::as<Selectable>(c.get());
             if (!selectable) continue;
             selectable->applyTint();
-            if (auto* toggle = dynamic_cast<Toggle*>(selectable)) toggle->updateGraphic();
-            if (auto* slider = dynamic_cast<Slider*>(selectable)) slider->updateVisuals();
+            if (auto* toggle = GameObject::as<Toggle>(selectable)) toggle->updateGraphic();
+            if (auto* slider = GameObject::as<Slider>(selectable)) slider->updateVisuals();
         }
         auto* rt = object.getComponent<RectTransform>();
         if (!out.world && rt) {
@@ -118,13 +118,13 @@ void UiSystem::buildCanvas(Canvas& canvas, bool draw) {
         glm::vec2 topLeft = out.map(glm::vec2(rect.min.x, rect.max.y));
         glm::vec2 bottomRight = out.map(glm::vec2(rect.max.x, rect.min.y));
         for (auto& c : object.components()) {
-            auto* graphic = dynamic_cast<Graphic*>(c.get());
+            auto* graphic = GameObject::as<Graphic>(c.get());
             if (!graphic || !graphic->visible()) continue;
-            if (auto* image = dynamic_cast<Image*>(graphic)) {
+            if (auto* image = GameObject::as<Image>(graphic)) {
                 emitImage(*image, topLeft, bottomRight, out.scale, *batch);
                 if (!out.world && isModalBackdrop(*image, batch->quads.back(), Canvas::screenSize()))
                     drawList_.sceneBehindBackdrop = true;
-            } else if (dynamic_cast<Text*>(graphic)) emitText(object, rect, *batch, out.world, out.scale);
+            } else if (GameObject::as<Text>(graphic)) emitText(object, rect, *batch, out.world, out.scale);
         }
     });
 }

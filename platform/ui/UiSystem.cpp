@@ -69,6 +69,29 @@ void emitImage(const Image& image, glm::vec2 topLeft, glm::vec2 bottomRight, flo
 
 } // namespace
 
+namespace {
+UiSystem* g_current = nullptr;
+} // namespace
+
+UiSystem::UiSystem() : previous_(g_current) { g_current = this; }
+
+UiSystem::~UiSystem() {
+    if (g_current == this) g_current = previous_;
+}
+
+UiSystem* UiSystem::current() { return g_current; }
+
+void UiSystem::afterLateUpdate(float) {
+    if (drawing_) update(true);
+    else stale_ = true;
+}
+
+void UiSystem::refresh() {
+    if (!stale_) return;
+    stale_ = false; // first: the pass itself reads rectangles
+    update(false);
+}
+
 void UiSystem::setViewCamera(const glm::vec3& position, const glm::quat& rotation) {
     Canvas::setViewCamera(position, rotation);
 }

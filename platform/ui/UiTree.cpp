@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tb {
 namespace {
@@ -37,6 +38,7 @@ void walk(GameObject& object, const LayoutRect& rect,
 } // namespace
 
 void walkCanvas(Canvas& canvas, const std::function<void(GameObject&, const LayoutRect&)>& visit) {
+    if (UiSystem* ui = UiSystem::current()) ui->refresh();
     if (!canvas.gameObject().activeInHierarchy()) return;
     walk(canvas.gameObject(), canvas.rootRect(), visit);
 }

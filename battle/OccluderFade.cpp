@@ -41,21 +41,24 @@ float boxHalf(const MeshRenderer& renderer, int axis) {
     return renderer.mesh == static_cast<int>(PrimitiveMesh::Cylinder) && axis == 1 ? 1.0f : 0.5f;
 }
 
-// False only when no segment from one of `origins` along `direction` (unit) for `length` can come
-// near the box: the distance to its bounding sphere, with room to spare for rounding.
-bool mayHitBox(const MeshRenderer& renderer, const glm::mat4& model, const glm::vec3* origins, int count,
-               glm::vec3 direction, float length) {
-    const glm::vec3 centre(model[3]);
+// The bounding sphere of a part's box in the world: its centre and a radius with room to spare for
+// rounding, so that a segment farther away than that certainly misses the box.
+void boundPart(OccluderFade::Part& part) {
+    const MeshRenderer& r = *part.renderer;
+    const glm::mat4 model = boxModel(r);
+    part.centre = glm::vec3(model[3]);
     float radius = 0.0f;
-    for (int axis = 0; axis < 3; ++axis) radius += glm::length(glm::vec3(model[axis])) * boxHalf(renderer, axis);
-    const float reach = radius * 1.001f + 0.01f;
-    for (int i = 0; i < count; ++i) {
-        const glm::vec3 toCentre = centre - origins[i];
-        const float along = std::clamp(glm::dot(toCentre, direction), 0.0f, length);
-        const glm::vec3 nearest = origins[i] + direction * along;
-        if (glm::dot(centre - nearest, centre - nearest) <= reach * reach) return true;
-    }
-    return false;
+    for (int axis = 0; axis < 3; ++axis) radius += glm::length(glm::vec3(model[axis])) * boxHalf(r, axis);
+    part.reach = radius * 1.001f + 0.01f;
+    part.offset = r.offset;
+    part.size = r.size;
+    part.mesh = r.mesh;
+    part.boundAt = std::max<std::uint64_t>(Transform::currentStamp(), 1);
+}
+
+float distanceToSegment(glm::vec3 point, glm::vec3 origin, glm::vec3 direction, float length) {
+    const float along = std::clamp(glm::dot(point - origin, direction), 0.0f, length);
+    return glm::length(point - (origin + direction * along));
 }
 
 } // namespace
@@ -105,15 +108,27 @@ void OccluderFade::lateUpdate() {
         const glm::vec3 side = glm::normalize(glm::cross(glm::vec3(0.0f, 1.0f, 0.0f), back)) * sightSpread;
         const glm::vec3 centre = tank->transform().position() + glm::vec3(0.0f, sightHeight, 0.0f);
         const glm::vec3 points[3] = {centre, centre - side, centre + side};
-        if (sceneryParts_->stamp != GameObject::structureStamp() || sceneryParts_->root != scenery.get()) {
-            sceneryParts_->renderers.clear();
-            scenery->collectComponentsInChildren(sceneryParts_->renderers);
-            sceneryParts_->stamp = GameObject::structureStamp();
-            sceneryParts_->root = scenery.get();
+        SceneryParts& parts = sceneryParts_.value;
+        if (parts.stamp != GameObject::structureStamp() || parts.root != scenery.get()) {
+            std::vector<MeshRenderer*> renderers;
+            scenery->collectComponentsInChildren(renderers);
+            parts.parts.clear();
+            for (MeshRenderer* r : renderers) parts.parts.push_back(Part{r});
+            parts.stamp = GameObject::structureStamp();
+            parts.root = scenery.get();
         }
-        for (MeshRenderer* r : sceneryParts_->renderers) {
+        for (Part& part : parts.parts) {
+            MeshRenderer* r = part.renderer;
+            if (part.boundAt == 0 || r->transform().worldStamp() > part.boundAt || r->offset != part.offset ||
+                r->size != part.size || r->mesh != part.mesh)
+                boundPart(part);
+            // Every sight line runs within sightSpread of the middle one.
+            if (distanceToSegment(part.centre, centre, back, kSightLength) > part.reach + sightSpread * 1.001f)
+                continue;
+            bool near = false;
+            for (const glm::vec3& p : points) near = near || distanceToSegment(part.centre, p, back, kSightLength) <= part.reach;
+            if (!near) continue;
             const glm::mat4 model = boxModel(*r);
-            if (!mayHitBox(*r, model, points, 3, back, kSightLength)) continue;
             for (const glm::vec3& p : points) {
                 if (!rayHitsBox(*r, model, p, back, kSightLength)) continue;
                 markInTheWay(r->gameObject());

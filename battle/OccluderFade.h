@@ -30,6 +30,15 @@ public:
     // within `length`.
     static bool rayHitsBox(const MeshRenderer& renderer, glm::vec3 origin, glm::vec3 direction, float length);
 
+    struct Part {
+        MeshRenderer* renderer = nullptr;
+        std::uint64_t boundAt = 0; // transform stamp the bounds were taken at; 0: not yet
+        glm::vec3 centre{0.0f};
+        float reach = 0.0f;
+        glm::vec3 offset{0.0f}, size{0.0f};
+        int mesh = 0;
+    };
+
 private:
     static bool rayHitsBox(const MeshRenderer& renderer, const glm::mat4& model, glm::vec3 origin,
                            glm::vec3 direction, float length);
@@ -42,11 +51,12 @@ private:
     void markInTheWay(GameObject& part);
 
     std::vector<Faded> faded_;
-    // The scenery's drawn parts, gathered again whenever objects come, go or change activation.
+    // The scenery's drawn parts, gathered again whenever objects come, go or change activation,
+    // each with its bounds, worked out again when its pose, offset, size or shape changes.
     struct SceneryParts {
         std::uint64_t stamp = 0;
         const GameObject* root = nullptr;
-        std::vector<MeshRenderer*> renderers;
+        std::vector<Part> parts;
     };
     NotCopied<SceneryParts> sceneryParts_;
 };

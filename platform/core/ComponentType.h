@@ -33,17 +33,16 @@ struct ComponentType {
     static std::string nameOf(const std::type_info& info);
 
 private:
-    struct CastAnswer {
-        const void* asked; // one tag per asked type
-        const std::type_info* actual;
-        bool is;
-    };
+    // Answers by asked type (a small number given to each type the first time it is asked), for
+    // components of one class: the first class seen with this type, which is the type's own.
+    static int askedIndex();
     template <class T>
-    static const void* tagOf() {
-        static const char tag = 0;
-        return &tag;
+    static int askedIndexOf() {
+        static const int index = askedIndex();
+        return index;
     }
-    mutable std::vector<CastAnswer> castAnswers_;
+    mutable const std::type_info* answeredFor_ = nullptr;
+    mutable std::vector<signed char> answers_; // by asked index: -1 not yet asked, 0 no, 1 yes
 };
 
 // Every component class that scene and template files may name.
@@ -83,13 +82,13 @@ ComponentType& ComponentType::of() {
 
 template <class T>
 bool ComponentType::isA(Component* c) const {
-    const void* asked = tagOf<T>();
     const std::type_info* actual = &typeid(*c);
-    for (const CastAnswer& a : castAnswers_)
-        if (a.asked == asked && a.actual == actual) return a.is;
-    bool is = dynamic_cast<T*>(c) != nullptr;
-    castAnswers_.push_back({asked, actual, is});
-    return is;
+    if (!answeredFor_) answeredFor_ = actual;
+    if (answeredFor_ != actual) return dynamic_cast<T*>(c) != nullptr; // a stranger to this type
+    const size_t asked = static_cast<size_t>(askedIndexOf<T>());
+    if (asked >= answers_.size()) answers_.resize(asked + 1, -1);
+    if (answers_[asked] < 0) answers_[asked] = dynamic_cast<T*>(c) != nullptr ? 1 : 0;
+    return answers_[asked] > 0;
 }
 
 } // namespace tb

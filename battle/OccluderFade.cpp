@@ -53,6 +53,7 @@ void boundPart(OccluderFade::Part& part) {
     part.offset = r.offset;
     part.size = r.size;
     part.mesh = r.mesh;
+    part.toBox = glm::inverse(model);
     part.boundAt = std::max<std::uint64_t>(Transform::currentStamp(), 1);
 }
 
@@ -64,13 +65,12 @@ float distanceToSegment(glm::vec3 point, glm::vec3 origin, glm::vec3 direction, 
 } // namespace
 
 bool OccluderFade::rayHitsBox(const MeshRenderer& renderer, glm::vec3 origin, glm::vec3 direction, float length) {
-    return rayHitsBox(renderer, boxModel(renderer), origin, direction, length);
+    return rayHitsBox(renderer, glm::inverse(boxModel(renderer)), origin, direction, length);
 }
 
-bool OccluderFade::rayHitsBox(const MeshRenderer& renderer, const glm::mat4& model, glm::vec3 origin,
+bool OccluderFade::rayHitsBox(const MeshRenderer& renderer, const glm::mat4& toBox, glm::vec3 origin,
                               glm::vec3 direction, float length) {
     // In the box's own space the box is the unit cube around its centre (spheres and cones by theirs).
-    const glm::mat4 toBox = glm::inverse(model);
     const glm::vec3 o(toBox * glm::vec4(origin, 1.0f));
     const glm::vec3 e(toBox * glm::vec4(origin + direction * length, 1.0f));
     const glm::vec3 d = e - o; // the whole segment is t in 0..1
@@ -128,9 +128,8 @@ void OccluderFade::lateUpdate() {
             bool near = false;
             for (const glm::vec3& p : points) near = near || distanceToSegment(part.centre, p, back, kSightLength) <= part.reach;
             if (!near) continue;
-            const glm::mat4 model = boxModel(*r);
             for (const glm::vec3& p : points) {
-                if (!rayHitsBox(*r, model, p, back, kSightLength)) continue;
+                if (!rayHitsBox(*r, part.toBox, p, back, kSightLength)) continue;
                 markInTheWay(r->gameObject());
                 break;
             }

@@ -35,12 +35,13 @@ public:
         std::uint64_t boundAt = 0; // transform stamp the bounds were taken at; 0: not yet
         glm::vec3 centre{0.0f};
         float reach = 0.0f;
+        glm::mat4 toBox{1.0f}; // world to the box's own space
         glm::vec3 offset{0.0f}, size{0.0f};
         int mesh = 0;
     };
 
 private:
-    static bool rayHitsBox(const MeshRenderer& renderer, const glm::mat4& model, glm::vec3 origin,
+    static bool rayHitsBox(const MeshRenderer& renderer, const glm::mat4& toBox, glm::vec3 origin,
                            glm::vec3 direction, float length);
 
     struct Faded {

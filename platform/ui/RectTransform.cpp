@@ -45,7 +45,7 @@ LayoutRect RectTransform::layoutRectOf(const GameObject& object) {
 }
 
 LayoutRect RectTransform::layoutRect() const {
-    if (UiSystem* ui = UiSystem::current()) ui->refresh(); // sliders place their fill and handle there
+    if (UiSystem* ui = UiSystem::current()) ui->refreshWidgets(); // sliders place their fill and handle there
     return layoutRectOf(gameObject());
 }
 

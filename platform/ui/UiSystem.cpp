@@ -83,13 +83,24 @@ UiSystem* UiSystem::current() { return g_current; }
 
 void UiSystem::afterLateUpdate(float) {
     if (drawing_) update(true);
-    else stale_ = true;
+    else stale_ = widgetsStale_ = true;
 }
 
 void UiSystem::refresh() {
     if (!stale_) return;
-    stale_ = false; // first: the pass itself reads rectangles
+    stale_ = widgetsStale_ = false; // first: the pass itself reads rectangles
     update(false);
+}
+
+void UiSystem::refreshWidgets() {
+    if (!widgetsStale_) return;
+    widgetsStale_ = false;
+    // Copied: a widget's update may enable or disable others.
+    std::vector<Selectable*> widgets = Selectable::live();
+    for (Selectable* s : widgets) {
+        if (auto* toggle = GameObject::as<Toggle>(s)) toggle->updateGraphic();
+        if (auto* slider = GameObject::as<Slider>(s)) slider->updateVisuals();
+    }
 }
 
 void UiSystem::setViewCamera(const glm::vec3& position, const glm::quat& rotation) {

@@ -46,6 +46,10 @@ public:
     void update(bool buildDrawList);
     // Lays out (without drawing) if nothing has since the last frame ended.
     void refresh();
+    // Hands toggles and sliders their state if that has not happened since the last frame ended:
+    // what element rectangles and hit tests depend on (the rest of a layout pass only places the
+    // elements' transforms, which the scene dump shows).
+    void refreshWidgets();
     // The UI system of this run, if any: readers of layout ask it to refresh first.
     static UiSystem* current();
 
@@ -59,7 +63,8 @@ private:
     EventSystem events_;
     UiDrawList drawList_;
     bool drawing_ = false;
-    bool stale_ = false; // a frame has ended since the last layout
+    bool stale_ = false;        // a frame has ended since the last layout
+    bool widgetsStale_ = false; // ... since toggles and sliders were last brought up to date
     UiSystem* previous_ = nullptr;
 };
 

@@ -38,7 +38,7 @@ void walk(GameObject& object, const LayoutRect& rect,
 } // namespace
 
 void walkCanvas(Canvas& canvas, const std::function<void(GameObject&, const LayoutRect&)>& visit) {
-    if (UiSystem* ui = UiSystem::current()) ui->refresh();
+    if (UiSystem* ui = UiSystem::current()) ui->refreshWidgets();
     if (!canvas.gameObject().activeInHierarchy()) return;
     walk(canvas.gameObject(), canvas.rootRect(), visit);
 }

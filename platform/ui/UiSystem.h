@@ -5,7 +5,8 @@
 // batches in pixels (origin top left), world batches in canvas units placed by a model matrix.
 // Headless runs leave drawing off: then nothing is laid out at the end of a frame, only when
 // something reads the UI (a hit test, an element's rectangle, the scene dump), and at most once
-// between two frames; what a reader gets is what a pass at the end of the frame would have left.
+// between two frames; what a reader gets is what a pass at the end of the frame would have left
+// (an inactive element keeps the place it was last given while active, as ever).
 //
 // The program: runtime.addSystem(&ui); each frame Screen::setSize(window size),
 // ui.setViewCamera(camera pose) for world canvases, and after runtime.frame() hands drawList() to
@@ -25,6 +26,8 @@ class GameObject;
 
 class UiSystem : public RuntimeSystem {
 public:
+    UiSystem();
+    ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
@@ -38,9 +41,6 @@ public:
     void setViewCamera(const glm::vec3& position, const glm::quat& rotation);
     // Optional: the camera's view-projection, so world-canvas elements report screen rectangles.
     void setViewProjection(const glm::mat4& viewProjection);
-
-    UiSystem();
-    ~UiSystem() override;
 
     // Lays out every canvas and applies widget state; builds the draw list when drawing (or `force`).
     void update(bool buildDrawList);

@@ -20,8 +20,10 @@
 
 namespace tb {
 
-// Every key that a language file must define: the keys the code looks up and
-// the keys that the shipped mission catalog, tank catalog and helicopter strike settings name.
+// The interface keys that a language file must define: the keys the code looks up and the fixed
+// captions and strike settings of scenes and templates name. The catalogs' texts (a mission's
+// description and objective, a tank's description) are keys named by the catalog entries themselves;
+// the content test reads them from the catalogs, so a new mission or tank adds no key here.
 struct I18nKey {
     std::string_view key;
     bool format; // true: the text holds the placeholder {0}; false: it must not
@@ -54,32 +56,8 @@ inline constexpr I18nKey kI18nKeys[] = {
     {"buy_gold_coin", false},
     {"video_not_ready", false},
     {"missile_count_down", false},
-    // Data-driven keys: MapDetails.description of missions 1..6.
-    {"map_desc_1", false},
-    {"map_desc_2", false},
-    {"map_desc_3", false},
-    {"map_desc_4", false},
-    {"map_desc_5", false},
-    {"map_desc_6", false},
-    // MapDetails.primaryObjective of missions 1..6.
-    {"map_objective_1", false},
-    {"map_objective_2", false},
-    {"map_objective_3", false},
-    {"map_objective_4", false},
-    {"map_objective_5", false},
-    {"map_objective_6", false},
-    // TankDetails.description of tanks 1..4.
-    {"tank_desc_1", false},
-    {"tank_desc_2", false},
-    {"tank_desc_3", false},
-    {"tank_desc_4", false},
     // The helicopter strike controller's textField.
     {"helicopter_count_down", false},
-    // Air strike missions 7 and 8: their descriptions and main objectives.
-    {"map_desc_7", false},
-    {"map_desc_8", false},
-    {"map_objective_7", false},
-    {"map_objective_8", false},
     // The notice that progress could not be saved (SaveFailedHint).
     {"save_failed", false},
     // The battle's result moment and status line: the banner, the reason of a loss, enemies left.

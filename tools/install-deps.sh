@@ -8,7 +8,7 @@ packages=(cmake g++ pkg-config libsdl2-dev libbullet-dev librecast-dev libglm-de
           libstb-dev libepoxy-dev libfmt-dev fonts-dejavu-core libgl1-mesa-dri)
 package_tools=(dpkg-dev file) # cpack -G DEB: dpkg-shlibdeps, and file to find the programs
 if [[ "${1:-}" == "--test" ]]; then
-  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev mono-mcs mono-runtime
+  packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev mono-mcs mono-runtime python3
              clang libclang-rt-14-dev
              "${package_tools[@]}" desktop-file-utils appstream)
 elif [[ "${1:-}" == "--package" ]]; then

@@ -18,6 +18,7 @@
 #include "platform/nav/NavigationSystem.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
+#include "tests/support/ShippedCatalogs.h"
 
 namespace tb {
 namespace {
@@ -105,7 +106,7 @@ TEST_P(CoplanarSurfaces, NoTwoVisibleSurfacesShareAPlaneWhereTheyOverlap) {
     const fs::path cache = fs::temp_directory_path() / ("tb_coplanar_nav_" + std::to_string(::getpid()));
     nav.setCacheFolder(cache);
     runtime.addSystem(&nav);
-    ASSERT_TRUE(runtime.loadSceneNow("Scenes/Mission" + std::to_string(GetParam())));
+    ASSERT_TRUE(runtime.loadSceneNow(shipped::missionScene(GetParam())));
     Camera* camera = Camera::main();
     ASSERT_NE(camera, nullptr);
     const glm::vec3 view = camera->transform().forward();
@@ -144,7 +145,7 @@ TEST_P(CoplanarSurfaces, NoTwoVisibleSurfacesShareAPlaneWhereTheyOverlap) {
     fs::remove_all(cache);
 }
 
-INSTANTIATE_TEST_SUITE_P(Missions, CoplanarSurfaces, ::testing::Range(1, 7));
+INSTANTIATE_TEST_SUITE_P(Missions, CoplanarSurfaces, ::testing::Range(1, shipped::missionCount() + 1));
 
 } // namespace
 } // namespace tb

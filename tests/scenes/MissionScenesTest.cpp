@@ -50,20 +50,16 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/UiSystem.h"
 #include "profile/ProfileModule.h"
+#include "tests/support/ShippedCatalogs.h"
 
 namespace tb {
 namespace {
 
 namespace fs = std::filesystem;
-// The shipped mission catalog's length, read from its file (test suites are made before any asset loads).
-int catalogMissionCount() {
-    std::ifstream in(std::string(TB_SOURCE_ASSET_DIR) + "/Data/MapList.json");
-    nlohmann::json catalog = nlohmann::json::parse(in, nullptr, false);
-    return catalog.is_object() ? static_cast<int>(catalog.value("m_Details", nlohmann::json::array()).size()) : 0;
-}
-const int kMissionCount = catalogMissionCount();
+const int kMissionCount = shipped::missionCount();
 
-std::string sceneOf(int mission) { return "Scenes/Mission" + std::to_string(mission); }
+// The scene the catalog names for this 1-based mission.
+std::string sceneOf(int mission) { return shipped::missionScene(mission); }
 
 glm::vec3 at(const Ref<GameObject>& o) { return o->transform().position(); }
 
@@ -287,6 +283,8 @@ TEST_P(MissionScene, AirStrikeFlightPassesThroughItsTargetVolume) {
 
 INSTANTIATE_TEST_SUITE_P(AllMissions, MissionScene, ::testing::Range(1, kMissionCount + 1),
                          [](const auto& info) { return "Mission" + std::to_string(info.param); });
+
+TEST(MissionCatalog, HoldsMissions) { EXPECT_GT(kMissionCount, 0) << "no mission scene was checked"; }
 
 // ---------------------------------------------------------------------------------------------
 // The real program, headless

@@ -1,5 +1,5 @@
-// The shipped language files (assets/Resources/I18n/*.txt): every key of kI18nKeys, each once, with
-// the {0} placeholder exactly where the key list asks for it.
+// The shipped language files (assets/Resources/I18n/*.txt): every interface key of kI18nKeys and every
+// key the catalogs name, each once, with the {0} placeholder exactly where the key list asks for it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "core/I18n.h"
 #include "platform/core/AssetPaths.h"
 #include "platform/core/TextResources.h"
+#include "tests/support/ShippedCatalogs.h"
 
 namespace tb {
 namespace {
@@ -49,9 +50,28 @@ int countOf(const std::string& text, std::string_view part) {
     return n;
 }
 
+// Every key a language file must define: the interface keys, then the catalogs' (plain texts).
+std::vector<I18nKey> requiredKeys(const std::vector<std::string>& catalogKeys) {
+    std::vector<I18nKey> keys(std::begin(kI18nKeys), std::end(kI18nKeys));
+    for (const std::string& key : catalogKeys) keys.push_back({key, false});
+    return keys;
+}
+
 TEST(I18nContent, KeyListHasNoRepeats) {
     std::set<std::string_view> keys;
     for (const auto& k : kI18nKeys) EXPECT_TRUE(keys.insert(k.key).second) << k.key;
+}
+
+// The catalogs name their own text keys, one per entry and field, and kI18nKeys lists none of them.
+TEST(I18nContent, CatalogKeysComeFromTheCatalogsOnly) {
+    const std::vector<std::string> catalogKeys = shipped::catalogTextKeys();
+    const size_t expected = 2 * shipped::catalogEntries("MapList").size() + shipped::catalogEntries("TankList").size();
+    EXPECT_EQ(catalogKeys.size(), expected) << "a catalog entry without its text key";
+    ASSERT_GT(catalogKeys.size(), 0u);
+    std::set<std::string> distinct(catalogKeys.begin(), catalogKeys.end());
+    EXPECT_EQ(distinct.size(), catalogKeys.size()) << "two catalog entries share a text key";
+    for (const auto& k : kI18nKeys)
+        EXPECT_EQ(distinct.count(std::string(k.key)), 0u) << "\"" << k.key << "\" is a catalog key: the catalog names it";
 }
 
 TEST(I18nContent, EnglishAndTheOtherLanguagesShip) {
@@ -63,6 +83,8 @@ TEST(I18nContent, EnglishAndTheOtherLanguagesShip) {
 TEST(I18nContent, EveryFileDefinesEveryKeyOnceWithTheRightPlaceholder) {
     auto codes = shippedLanguageCodes();
     ASSERT_FALSE(codes.empty()) << "no language files under " << (assetRoot() / "Resources" / "I18n");
+    const std::vector<std::string> catalogKeys = shipped::catalogTextKeys();
+    const std::vector<I18nKey> required = requiredKeys(catalogKeys);
     for (const auto& code : codes) {
         SCOPED_TRACE(code + ".txt");
         auto raw = loadTextResource("I18n/" + code);
@@ -79,7 +101,7 @@ TEST(I18nContent, EveryFileDefinesEveryKeyOnceWithTheRightPlaceholder) {
             ADD_FAILURE() << "line " << dup.line << " defines \"" << dup.key << "\" again";
 
         std::map<std::string, std::string> texts(parsed.entries.begin(), parsed.entries.end());
-        for (const auto& k : kI18nKeys) {
+        for (const auto& k : required) {
             auto it = texts.find(std::string(k.key));
             if (it == texts.end()) {
                 ADD_FAILURE() << "missing key \"" << k.key << "\"";
@@ -100,9 +122,9 @@ TEST(I18nContent, EveryFileDefinesEveryKeyOnceWithTheRightPlaceholder) {
             EXPECT_NE(text.back(), ' ') << "trailing space in \"" << k.key << "\"";
         }
         for (const auto& [key, text] : texts) {
-            bool known =
-                std::any_of(std::begin(kI18nKeys), std::end(kI18nKeys), [&](const I18nKey& k) { return k.key == key; });
-            EXPECT_TRUE(known) << "key \"" << key << "\" is not in kI18nKeys (typo, or add it there)";
+            bool known = std::any_of(required.begin(), required.end(), [&](const I18nKey& k) { return k.key == key; });
+            EXPECT_TRUE(known) << "key \"" << key
+                               << "\" is neither in kI18nKeys nor named by a catalog (typo, or add it there)";
         }
     }
 }
@@ -114,6 +136,7 @@ TEST(I18nContent, TheGameLoadsEveryShippedLanguage) {
     I18n::setSystemLanguageForTests(SystemLanguage::English);
     const I18n::Table english = I18n::Fields();
     ASSERT_FALSE(english.empty());
+    const std::vector<std::string> catalogKeys = shipped::catalogTextKeys();
     for (int i = 0; i <= static_cast<int>(SystemLanguage::Unknown); ++i) {
         auto language = static_cast<SystemLanguage>(i);
         std::string code(I18n::codeOf(language));
@@ -122,7 +145,7 @@ TEST(I18nContent, TheGameLoadsEveryShippedLanguage) {
         SCOPED_TRACE(std::string(systemLanguageName(language)) + (shipped ? " (own file)" : " (English)"));
         I18n::resetForTests();
         I18n::setSystemLanguageForTests(language);
-        for (const auto& k : kI18nKeys) EXPECT_NO_THROW(I18n::text(std::string(k.key))) << k.key;
+        for (const auto& k : requiredKeys(catalogKeys)) EXPECT_NO_THROW(I18n::text(std::string(k.key))) << k.key;
         if (!shipped) {
             EXPECT_TRUE(I18n::Fields() == english) << "not the English table";
         }

@@ -297,23 +297,32 @@ TEST_F(ContentTest, EveryMissionHasItsPreviewPicture) {
     }
 }
 
-// The defend mission: an enemy vehicle tagged "EnemyCar" must not reach a defended volume in
-// mission 3's scene, and the volume names its own mission.
-TEST_F(ContentTest, DefendMissionHoldsADefendedVolumeAndATruck) {
-    SceneFile::Loaded loaded;
+// The defend missions: an enemy vehicle tagged "EnemyCar" must not reach a defended volume; every
+// catalog mission whose scene holds one names its own mission, and the catalog holds at least one.
+TEST_F(ContentTest, DefendMissionsHoldADefendedVolumeOfTheirOwn) {
     std::string error;
-    ASSERT_TRUE(SceneFile::load("Scenes/Mission3", loaded, error)) << error;
-    int volumes = 0;
-    for (const auto& object : loaded.objects) {
-        if (auto* volume = object->getComponent<EnemyTargetReachedScript>()) {
-            ++volumes;
-            EXPECT_EQ(volume->mapId, 3);
-            auto* trigger = object->getComponent<Collider>();
-            ASSERT_TRUE(trigger);
-            EXPECT_TRUE(trigger->isTrigger);
+    Asset<MapList> maps = Asset<MapList>::load("Data/MapList", error);
+    ASSERT_TRUE(maps) << error;
+    int defended = 0;
+    for (int i = 0; i < maps->Count(); ++i) {
+        const MapDetails& m = (*maps)[i];
+        SCOPED_TRACE(m.sceneName());
+        SceneFile::Loaded loaded;
+        ASSERT_TRUE(SceneFile::load("Scenes/" + m.sceneName(), loaded, error)) << error;
+        int volumes = 0;
+        for (const auto& object : loaded.objects) {
+            if (auto* volume = object->getComponent<EnemyTargetReachedScript>()) {
+                ++volumes;
+                EXPECT_EQ(volume->mapId, m.missionId());
+                auto* trigger = object->getComponent<Collider>();
+                ASSERT_TRUE(trigger);
+                EXPECT_TRUE(trigger->isTrigger);
+            }
         }
+        EXPECT_LE(volumes, 1);
+        defended += volumes;
     }
-    EXPECT_GE(volumes, 1);
+    EXPECT_GE(defended, 1) << "no defence mission in the catalog";
 }
 
 } // namespace

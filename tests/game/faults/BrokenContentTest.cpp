@@ -12,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/game/GameProgram.h"
+#include "tests/support/ShippedCatalogs.h"
 
 namespace tb::gametest {
 namespace {
@@ -109,6 +110,8 @@ TEST_F(BrokenContentTest, EveryFaultEndsTheRunCleanlyWithALineNamingFileAndField
     const std::string lobby = "--scene Scenes/Lobby --frames 30";
     const std::string mission = "--mission 1 --frames 30";
     const auto languageFile = [](const Workspace& w) { return w.assets / "Resources" / "I18n" / "en.txt"; };
+    const int pastTheMissions = shipped::missionCount(); // the first index outside the catalog
+    const std::string pastTheMissionsText = std::to_string(pastTheMissions);
     const std::vector<BrokenCase> cases = {
         // Stored indices from a build with more content: the run goes on without the failing component.
         {"a save whose tank is outside the catalog",
@@ -116,9 +119,9 @@ TEST_F(BrokenContentTest, EveryFaultEndsTheRunCleanlyWithALineNamingFileAndField
          mission,
          {{"tankIndex", "7"}, {"tank catalog index 7"}}},
         {"a save whose mission is outside the catalog",
-         [&](const Workspace& w) { importProfile(w, 0, 9); },
+         [&](const Workspace& w) { importProfile(w, 0, pastTheMissions); },
          lobby,
-         {{"currentMissionIndex", "9"}, {"mission catalog index 9"}}},
+         {{"currentMissionIndex", pastTheMissionsText}, {"mission catalog index " + pastTheMissionsText}}},
         {"a copied mission scene with mapId 99",
          [](const Workspace& w) {
              fs::copy(w.assets / "Scenes" / "Mission1.json", w.assets / "Scenes" / "MissionCopy.json");

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "tests/game/GameProgram.h"
+#include "tests/support/ShippedCatalogs.h"
 
 namespace tb::gametest {
 namespace {
@@ -35,8 +36,13 @@ protected:
     std::vector<std::string> log;
 };
 
+// The first defence mission (an enemy truck drives at our base) and the first town map of the catalog.
+int defenceMission() { return shipped::firstMissionWhoseSceneHolds("\"EnemyTargetReachedScript\""); }
+int townMission() { return shipped::firstMissionWhoseSceneHolds("{\"name\": \"House0\""); }
+
 // Each way a mission ends: the banner's word and the line on the card that says why.
 TEST_F(BattleFeelTest, TheResultBannerAndTheReasonOfEachEnding) {
+    ASSERT_GT(defenceMission(), 0);
     struct Case {
         const char* name;
         int mission;
@@ -49,7 +55,7 @@ TEST_F(BattleFeelTest, TheResultBannerAndTheReasonOfEachEnding) {
         {"won by the autopilot", 1, 200, "0.5 click " + kStart + "\n", "--autopilot", "VICTORY", "<hidden>"},
         {"the player's tank destroyed", 1, 90, "0.5 click " + kStart + "\n" + kDriveNorth, "", "DEFEAT",
          "Your tank was destroyed"},
-        {"the truck reached the base", 3, 150, "0.5 click " + kStart + "\n", "", "DEFEAT",
+        {"the truck reached the base", defenceMission(), 150, "0.5 click " + kStart + "\n", "", "DEFEAT",
          "The truck reached your base"},
     };
     for (const Case& c : cases) {
@@ -68,11 +74,12 @@ TEST_F(BattleFeelTest, TheResultBannerAndTheReasonOfEachEnding) {
 // The dialog opens its debriefing at once (as the director hands over), but its card waits below
 // the screen while the banner has the screen.
 TEST_F(BattleFeelTest, TheCardWaitsForTheBanner) {
-    // The truck of mission 3 reaches the base some 33 s in; the run ends a moment after.
-    Dump late = play(3, 150, "0.5 click " + kStart + "\n");
+    // The truck of the defence mission reaches the base some 33 s in; the run ends a moment after.
+    ASSERT_GT(defenceMission(), 0);
+    Dump late = play(defenceMission(), 150, "0.5 click " + kStart + "\n");
     ASSERT_TRUE(contains(log, "level dailog manager awake!"));
     const double endedAt = late.root["time"].get<double>(); // game time froze at the arrival
-    Dump during = play(3, endedAt + 0.5, "0.5 click " + kStart + "\n");
+    Dump during = play(defenceMission(), endedAt + 0.5, "0.5 click " + kStart + "\n");
     EXPECT_EQ(textOf(during, kBanner), "DEFEAT");
     EXPECT_TRUE((*during.object("BattleCanvas/Dialog"))["active"].get<bool>());
     EXPECT_TRUE((*during.object("BattleCanvas/Dialog/Card/FinishGroup"))["active"].get<bool>());
@@ -165,11 +172,12 @@ TEST_F(BattleFeelTest, AKillLeavesAWreckForItsTime) {
     EXPECT_TRUE(after.objects("TankWreck").empty());
 }
 
-// Driven up the main street of mission 2 and then west along the back of the first house until a
+// Driven up the main street of the town and then west along the back of the first house until a
 // garden wall stops it, the player's tank is partly hidden by the house's roof and wall: the house
 // fades while the tank stands there.
 TEST_F(BattleFeelTest, AHouseBetweenTheCameraAndThePlayerFadesOut) {
-    Dump dump = play(2, 8.0, "0.5 click " + kStart + "\n4.0 down 0 200 520\n4.02 drag 0 200 430\n5.6 drag 0 110 520\n");
+    ASSERT_GT(townMission(), 0);
+    Dump dump = play(townMission(), 8.0, "0.5 click " + kStart + "\n4.0 down 0 200 520\n4.02 drag 0 200 430\n5.6 drag 0 110 520\n");
     const nlohmann::json& tank = (*dump.object("PlayerTank1"))["position"];
     ASSERT_LT(tank[0].get<double>(), -8.0) << "the tank stands behind the house (north of it)";
     ASSERT_GT(tank[0].get<double>(), -17.0);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/game/GameProgram.h"
+#include "tests/support/ShippedCatalogs.h"
 
 namespace tb::gametest {
 namespace {
@@ -286,13 +287,14 @@ TEST_F(LobbyGameTest, TheAutopilotPlaysTheCampaignFromTheLobby) {
 // outside the catalogs. The profile falls back on load (the first tank, the last unlocked mission)
 // with an error line, and the lobby plays on from there.
 TEST_F(LobbyGameTest, StoredIndicesOutsideTheCatalogsFallBack) {
-    importProfile(R"({"coin": 0, "medal": 0, "tankIndex": 7, "currentMissionIndex": 9, "unlockedTankList": [9],
-                      "unlockedMapList": [1, 2, 40], "mapMedalCountMap": {}})");
+    const std::string pastTheMissions = std::to_string(shipped::missionCount());
+    importProfile(R"({"coin": 0, "medal": 0, "tankIndex": 7, "currentMissionIndex": )" + pastTheMissions +
+                  R"(, "unlockedTankList": [9], "unlockedMapList": [1, 2, 40], "mapMedalCountMap": {}})");
     GameRun dump = lobby("0.5 click LobbyCanvas/ContinueBtn\n"
                          "1.0 click LobbyCanvas/ContinueBtn\n",
                          "--seconds 2");
     ASSERT_TRUE(dump.dump.loaded());
-    EXPECT_EQ(scene(dump), "Scenes/Mission3");
+    EXPECT_EQ(scene(dump), shipped::missionScene(3)) << "the last unlocked mission, index 2";
     EXPECT_EQ(rootsStartingWith(dump, "PlayerTank1"), 1);
     EXPECT_GE(count(dump.log, "ERROR: "), 1);
     nlohmann::json info = profile();

@@ -1,23 +1,17 @@
 // A headless run repeats exactly: the same seed (fixed by default) gives byte-identical dumps and
 // logs, and the seed reaches the game's random choices.
 #include "tests/game/GameProgram.h"
+#include "tests/support/ShippedCatalogs.h"
 
 namespace tb::gametest {
 namespace {
 
-class RepeatableRun : public ProgramTest {
-protected:
-    static size_t missionCount() {
-        std::ifstream in(fs::path(TB_SOURCE_ASSET_DIR) / "Data" / "MapList.json");
-        nlohmann::json catalog = nlohmann::json::parse(in, nullptr, false);
-        return catalog.is_object() ? catalog["m_Details"].size() : 0;
-    }
-};
+class RepeatableRun : public ProgramTest {};
 
 TEST_F(RepeatableRun, TwoAutopilotRunsOfAMissionWriteTheSameDumpAndLog) {
-    const size_t missions = missionCount();
-    ASSERT_GT(missions, 0u);
-    for (size_t m = 1; m <= missions; ++m) {
+    const int missions = shipped::missionCount();
+    ASSERT_GT(missions, 0);
+    for (int m = 1; m <= missions; ++m) {
         SCOPED_TRACE("mission " + std::to_string(m));
         const std::string args = "--mission " + std::to_string(m) + " --autopilot --seconds 45";
         GameRun first = play(args, "", "first");

@@ -30,6 +30,22 @@ class Enemy:
         self.start = start
 
 
+class Layout:
+    """One map: its scenery, size and player start, how the camera frames it, and (for a defence or an air
+    strike) where the base or the flyer's pad is. The enemies come from the mission's roster."""
+    def __init__(self, scenery, size, player=(0, -34), heading=0, camera_size=17.5, defended=None, strike=None,
+                 background="#8FA7B8", light=(50, -35, 0)):
+        self.scenery = scenery
+        self.size = size
+        self.player = player
+        self.heading = heading
+        self.camera_size = camera_size
+        self.defended = defended  # (x, z, width, depth) of the base volume
+        self.strike = strike      # a Strike whose slot the roster decides
+        self.background = background
+        self.light = light
+
+
 class Strike:
     """An air strike: the flyer in enemy slot `slot`, its countdown, and the target volume (x, y, z) of
     `size` that its flight passes through on the way to the defended place."""
@@ -58,15 +74,25 @@ def strike_objects(mission_id, strike):
             countdown_canvas(strike.countdown)]
 
 
-def build(mission_id, player_spawn, player_heading, enemies, scenery, map_size, camera_size=16.0,
-          defended=None, light_rotation=(50, -35, 0), background="#8FA7B8", camera_pitch=58, edge_buffer=6.0,
-          strike=None):
-    """`defended`: (x, z, width, depth) of the base volume that an arriving "EnemyCar" loses the mission in.
-    `camera_size` is the smallest half height of the view in world units: with the stick and the fire
+def build(mission_id, layout, enemies, camera_pitch=58, edge_buffer=6.0):
+    """One mission scene from its map (a Layout) and its roster (a list of Enemy).
+    `layout.defended`: (x, z, width, depth) of the base volume that an arriving "EnemyCar" loses the mission in.
+    `layout.camera_size` is the smallest half height of the view in world units: with the stick and the fire
     button covering the lower corners, 16 to 18 keeps enemies some 20 units north or south and 30
     east or west of the player in view on a 16:9 screen of any size, with tanks still large enough
     to tell apart on a phone (towns need less: their streets end the sight lines). `camera_pitch` is the view's angle below the horizon: steep enough
     that a house hides little of the street behind it."""
+    player_spawn, player_heading, scenery = layout.player, layout.heading, layout.scenery
+    camera_size, background, defended = layout.camera_size, layout.background, layout.defended
+    strike = layout.strike
+    if strike:
+        flyer = "Prefabs/" + strike.kind
+        slots_of_flyer = [i for i, e in enumerate(enemies) if e.template == flyer]
+        if len(slots_of_flyer) != 1:
+            raise ValueError(f"mission {mission_id}: the roster needs exactly one {flyer} for its air strike")
+        strike = Strike(strike.kind, slots_of_flyer[0], strike.countdown, strike.volume, strike.size)
+    if defended and not any(e.template == "Prefabs/EnemyCar" for e in enemies):
+        raise ValueError(f"mission {mission_id}: a defended base needs a Prefabs/EnemyCar in the roster")
     spawns = [obj("Player", position=(player_spawn[0], 0, player_spawn[1]), rotation=(0, player_heading, 0))]
     patrols = []
     slots = []
@@ -93,7 +119,7 @@ def build(mission_id, player_spawn, player_heading, enemies, scenery, map_size, 
             [obj("Main Camera", [comp("Camera", orthographic=True, orthographicSize=camera_size, nearClip=0.3,
                                       farClip=220, backgroundColor=background), comp("CameraShake")], position=(0, 0, -80))],
             position=(player_spawn[0], 0, player_spawn[1]), rotation=(camera_pitch, 0, 0)),
-        obj("Sun", [comp("Light", shadows=True, intensity=1.0, fogStart=90, fogEnd=220)], rotation=light_rotation),
+        obj("Sun", [comp("Light", shadows=True, intensity=1.0, fogStart=90, fogEnd=220)], rotation=layout.light),
         obj("GameManager", [director]),
         targeting(),
         # What a hit and a shot look like: flash, numbers, wrecks, muzzle flash and recoil.

@@ -136,3 +136,45 @@ def road(name, points, width, color, lift=0.0):
         parts.append(obj(f"Part{i}", [mesh(BOX, color, (width, 0.04, segment + back + ahead), shadows=False)],
                          position=(cx, 0.02 + lift + ROAD_STEP * (i % 2), cz), rotation=(0, yaw, 0)))
     return obj(name, children=parts)
+
+
+def water(name, x, z, w, d, color="#3F7FA8"):
+    """Deep water: drawn as a flat sheet just over the ground, blocking tanks with a low collider that a
+    shell flies over, and cut out of the navigation mesh so no one plans a path through it."""
+    return obj(name, [mesh(BOX, color, (w, 0.02, d), (0, 0.015, 0), shadows=False)] + solid((w, 0.7, d), (0, 0.35, 0)),
+               position=(x, 0, z), layer=ENVIRONMENT)
+
+
+def cactus(name, x, z, s=1.0, color="#5E8A3E"):
+    """A saguaro: the stem blocks, the two arms are drawn only."""
+    return obj(name, [mesh(CYLINDER, color, (0.7 * s, 1.5 * s, 0.7 * s), (0, 1.5 * s, 0))] +
+               solid((0.7 * s, 3.0 * s, 0.7 * s), (0, 1.5 * s, 0)), [
+        obj("ArmLeft", [mesh(CYLINDER, color, (0.45 * s, 0.6 * s, 0.45 * s))], position=(-0.6 * s, 1.9 * s, 0)),
+        obj("ArmRight", [mesh(CYLINDER, color, (0.45 * s, 0.5 * s, 0.45 * s))], position=(0.6 * s, 1.5 * s, 0)),
+    ], position=(x, 0, z), layer=ENVIRONMENT)
+
+
+def log(name, x, z, length, yaw=0, color="#6B4A2F"):
+    """A fallen trunk: low cover that blocks tanks."""
+    return block(name, x, z, (0.9, 0.8, length), color, yaw)
+
+
+def hedgehog(name, x, z, yaw=0, color="#4A4A48"):
+    """A steel tank trap: three beams crossed at the middle, each leaning so its lower end rests on the ground."""
+    return obj(name, solid((1.6, 1.2, 1.6)), [
+        obj("BeamA", [mesh(BOX, color, (2.0, 0.28, 0.28))], rotation=(0, 0, 35)),
+        obj("BeamB", [mesh(BOX, color, (0.28, 0.28, 2.0))], rotation=(35, 0, 0)),
+        obj("BeamC", [mesh(BOX, color, (0.28, 1.8, 0.28))], rotation=(-20, 0, 20)),
+    ], position=(x, 0.55, z), rotation=(0, yaw, 0), layer=ENVIRONMENT)
+
+
+def crater(name, x, z, radius, color="#5E574A"):
+    """A scorched shell hole drawn on the ground (tanks drive over it)."""
+    return obj(name, [mesh(CYLINDER, color, (radius * 2, 0.01, radius * 2), shadows=False)], position=(x, 0.012, z))
+
+
+def tower(name, x, z, size, height, color, cap="#6F6A62"):
+    """A watch tower or fortress tower: a blocking body and a wider parapet on top."""
+    return obj(name, [mesh(BOX, color, (size, height, size))] + solid((size, height, size)), [
+        obj("Parapet", [mesh(BOX, cap, (size + 0.8, 0.6, size + 0.8))], position=(0, height / 2 + 0.3, 0)),
+    ], position=(x, height / 2, z), layer=ENVIRONMENT)

@@ -2,7 +2,16 @@
 import json
 import os
 
-ASSETS = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "assets"))
+# The source assets, which the generator also reads (the enemy tank's health bar); the files it writes go
+# under the output root, the same folder unless --out names another.
+ASSETS = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "assets"))
+_output_root = ASSETS
+
+
+def set_output_root(folder):
+    global _output_root
+    _output_root = os.path.abspath(folder)
+
 
 ENVIRONMENT = 10  # physics layer of static scenery
 TRIGGERS = 11
@@ -66,7 +75,7 @@ def _write_object(o, indent, out):
 
 
 def write_file(relative_path, roots):
-    path = os.path.join(ASSETS, relative_path)
+    path = os.path.join(_output_root, relative_path)
     os.makedirs(os.path.dirname(path), exist_ok=True)
     items = []
     for root in roots:

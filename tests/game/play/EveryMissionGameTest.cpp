@@ -1,0 +1,48 @@
+// Every mission of the catalog, played through the real program headless by the autopilot: each one
+// loads the scene its catalog entry names, is won without an error, and the save records the win for
+// that mission. A mission added to the catalog is played here without any change to this test.
+#include <string>
+#include <vector>
+
+#include "tests/game/GameProgram.h"
+
+namespace tb::gametest {
+namespace {
+
+// Game seconds beyond the mission's time limit: the start delay and the debriefing's reveals.
+constexpr int kSecondsBeyondLimit = 30;
+
+class EveryMissionGame : public ProgramTest {};
+
+TEST_F(EveryMissionGame, TheAutopilotWinsEveryCatalogMission) {
+    const nlohmann::json catalog = missionCatalog();
+    ASSERT_TRUE(catalog.is_object() && catalog["m_Details"].is_array());
+    const nlohmann::json& missions = catalog["m_Details"];
+    ASSERT_GT(missions.size(), 0u);
+    std::vector<std::string> won;
+    for (size_t i = 0; i < missions.size(); ++i) {
+        const std::string scene = "Scenes/" + missions[i]["m_SceneName"].get<std::string>();
+        SCOPED_TRACE("mission " + std::to_string(i + 1) + " (" + scene + ")");
+        const int seconds = missions[i]["m_LimitSeconds"].get<int>() + kSecondsBeyondLimit;
+        const std::string name = "mission" + std::to_string(i + 1);
+        GameRun r = play("--mission " + std::to_string(i + 1) + " --autopilot --seconds " + std::to_string(seconds), "",
+                         name);
+        ASSERT_EQ(r.status, 0) << output(name);
+        EXPECT_EQ(r.dump.root.value("scene", ""), scene);
+        EXPECT_TRUE(r.logged("autopilot: start"));
+        EXPECT_FALSE(r.logged("ERROR: ")) << "the run logged an error";
+        EXPECT_FALSE(r.logged("DRAW!"));
+        if (!r.logged("WINS THE ROUND!")) {
+            ADD_FAILURE() << "the autopilot did not win " << scene;
+            continue;
+        }
+        nlohmann::json info = shownProfile(saveFile());
+        ASSERT_TRUE(info.is_object()) << output(name);
+        EXPECT_EQ(info["mapMedalCountMap"][std::to_string(i)]["0"], true) << info.dump();
+        won.push_back(scene);
+    }
+    EXPECT_EQ(won.size(), missions.size()) << "every catalog mission is played and won";
+}
+
+} // namespace
+} // namespace tb::gametest

@@ -1,5 +1,11 @@
 #include "platform/ui/Font.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdint>
 #include <string>
 
 #include <stb/stb_truetype.h>
@@ -9,16 +15,55 @@
 namespace tb {
 
 Font::Font() : info_(std::make_unique<stbtt_fontinfo>()) {}
-Font::~Font() = default;
+Font::~Font() { release(); }
+
+void Font::release() {
+    if (mapped_ && bytes_) munmap(const_cast<unsigned char*>(bytes_), size_);
+    bytes_ = nullptr;
+    size_ = 0;
+    mapped_ = false;
+    copy_.clear();
+    copy_.shrink_to_fit();
+}
+
+namespace {
+constexpr std::size_t kMaxFontBytes = std::size_t(64) << 20;
+
+// A read-only mapping of a plain file of at most kMaxFontBytes; null otherwise.
+const unsigned char* mapFontFile(const std::string& path, std::size_t& size) {
+    int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    struct stat st {};
+    void* map = MAP_FAILED;
+    if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 &&
+        static_cast<std::uint64_t>(st.st_size) <= kMaxFontBytes) {
+        size = static_cast<std::size_t>(st.st_size);
+        map = mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    }
+    close(fd);
+    return map == MAP_FAILED ? nullptr : static_cast<const unsigned char*>(map);
+}
+} // namespace
 
 bool Font::load(const std::string& path) {
+    release();
     path_ = path;
     loaded_ = false;
-    std::string bytes, error;
-    if (!readRegularFile(path, bytes, error) || bytes.empty()) return false;
-    data_.assign(bytes.begin(), bytes.end());
-    int offset = stbtt_GetFontOffsetForIndex(data_.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(info_.get(), data_.data(), offset)) return false;
+    if (const unsigned char* map = mapFontFile(path, size_)) {
+        bytes_ = map;
+        mapped_ = true;
+    } else {
+        std::string bytes, error;
+        if (!readRegularFile(path, bytes, error, kMaxFontBytes) || bytes.empty()) return false;
+        copy_.assign(bytes.begin(), bytes.end());
+        bytes_ = copy_.data();
+        size_ = copy_.size();
+    }
+    int offset = stbtt_GetFontOffsetForIndex(bytes_, 0);
+    if (offset < 0 || !stbtt_InitFont(info_.get(), bytes_, offset)) {
+        release();
+        return false;
+    }
     stbtt_GetFontVMetrics(info_.get(), &ascent_, &descent_, &lineGap_);
     loaded_ = true;
     return true;

@@ -1,5 +1,7 @@
 #pragma once
-// One TrueType face read with stb_truetype: glyph lookup and metrics in font units.
+// One TrueType face read with stb_truetype: glyph lookup and metrics in font units. The file is
+// mapped, not read: only the tables and glyphs in use take memory (a CJK fallback face is 5 MB,
+// of which a Latin-only game touches a few pages).
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,8 +34,13 @@ public:
     const stbtt_fontinfo& info() const { return *info_; }
 
 private:
+    void release();
+
     std::unique_ptr<stbtt_fontinfo> info_;
-    std::vector<unsigned char> data_;
+    const unsigned char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;            // bytes_ is a mapping of the file, else it points into copy_
+    std::vector<unsigned char> copy_; // the file read whole, where it cannot be mapped
     std::string path_;
     bool loaded_ = false;
     int ascent_ = 0, descent_ = 0, lineGap_ = 0;

@@ -138,7 +138,7 @@ TEST_F(DialogTest, RewardsSaturateAtTheLargestBalance) {
 
 using SlotTest = DirectorFixture;
 
-TEST_F(SlotTest, EnemiesWearTheirColourExceptCylindersAndResetLogsTheGunName) {
+TEST_F(SlotTest, EnemiesWearTheirColourExceptCylindersAndMarkingsAndResetLogsTheGunName) {
     openBattle();
     EXPECT_EQ(enemy(0)->transform().find("Body")->gameObject().getComponent<MeshRenderer>()->color,
               glm::vec4(0, 0, 1, 1));
@@ -146,6 +146,9 @@ TEST_F(SlotTest, EnemiesWearTheirColourExceptCylindersAndResetLogsTheGunName) {
               glm::vec4(0, 1, 0, 1));
     EXPECT_EQ(enemy(0)->transform().find("Cylinder")->gameObject().getComponent<MeshRenderer>()->color,
               glm::vec4(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(enemy(0)->transform().find("MarkingStripe")->gameObject().getComponent<MeshRenderer>()->color,
+              glm::vec4(1.0f, 0.8f, 0.1f, 1))
+        << "a marking keeps its colour";
     EXPECT_EQ(player()->transform().find("Body")->gameObject().getComponent<MeshRenderer>()->color,
               MeshRenderer().color); // the player's tank is never tinted
 

@@ -340,6 +340,7 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
         std::ofstream out(options.dumpFile);
         std::string problem;
         try {
+            ui.refresh(); // the elements' places as the last frame left them
             out << dumpSceneText(runtime) << "\n";
             if (!out) problem = "the file cannot be written";
         } catch (...) {

@@ -107,6 +107,7 @@ struct SceneFileBuilder {
         if (parent) {
             object->transform_.parent_ = &parent->transform_;
             parent->transform_.children_.push_back(&object->transform_);
+            object->transform_.changed();
         } else {
             out.roots.push_back(object);
         }

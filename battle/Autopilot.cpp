@@ -173,7 +173,9 @@ GameObject* Autopilot::nearestEnemy(GameManager& director, const glm::vec3& from
     float secondsLeft = 0.0f;
     if (GameObject* flyer = armedFlyer(director, &secondsLeft)) {
         bool tankInView = false;
-        for (const auto& [enemy, since] : seenSince_) tankInView = tankInView || enemy->compareTag("Enemy");
+        for (const TankManager& slot : director.m_EnemyTanks)
+            tankInView = tankInView || (activeObject(slot.m_Instance) && slot.m_Instance->compareTag("Enemy") &&
+                                        seenSince_.count(slot.m_Instance.get()));
         if (!tankInView || secondsLeft <= flyerUrgencySeconds) return flyer;
     }
     GameObject* best = nullptr;

@@ -35,7 +35,7 @@ constexpr float kBackOffPatience = 3.0f;
 // A blocked crew steps this far aside, taking this long before it thinks again.
 constexpr float kSidestepDistance = 6.0f;
 constexpr float kSidestepSeconds = 1.5f;
-// How far beyond the nearest distance it wants a backing-off enemy aims its retreat.
+// A backing-off enemy aims its retreat this far beyond the nearest distance it keeps.
 constexpr float kBackOffMargin = 3.0f;
 
 glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }

@@ -11,6 +11,9 @@ namespace {
 
 // Game seconds beyond the mission's time limit: the start delay and the debriefing's reveals.
 constexpr int kSecondsBeyondLimit = 30;
+// Most rounds are decided well within this; only a mission still undecided then is played again to
+// its limit (the runs repeat exactly), which keeps the suite quick under the sanitizers.
+constexpr int kFirstStretchSeconds = 60;
 
 class EveryMissionGame : public ProgramTest {};
 
@@ -23,10 +26,15 @@ TEST_F(EveryMissionGame, TheAutopilotWinsEveryCatalogMission) {
     for (size_t i = 0; i < missions.size(); ++i) {
         const std::string scene = "Scenes/" + missions[i]["m_SceneName"].get<std::string>();
         SCOPED_TRACE("mission " + std::to_string(i + 1) + " (" + scene + ")");
-        const int seconds = missions[i]["m_LimitSeconds"].get<int>() + kSecondsBeyondLimit;
         const std::string name = "mission" + std::to_string(i + 1);
-        GameRun r = play("--mission " + std::to_string(i + 1) + " --autopilot --seconds " + std::to_string(seconds), "",
-                         name);
+        auto playFor = [&](int seconds) {
+            return play("--mission " + std::to_string(i + 1) + " --autopilot --seconds " + std::to_string(seconds), "",
+                        name);
+        };
+        GameRun r = playFor(kFirstStretchSeconds);
+        // The director logs its end message ("msg:...") when the round is decided, won or lost.
+        if (r.status == 0 && !r.logged("msg:"))
+            r = playFor(missions[i]["m_LimitSeconds"].get<int>() + kSecondsBeyondLimit);
         ASSERT_EQ(r.status, 0) << output(name);
         EXPECT_EQ(r.dump.root.value("scene", ""), scene);
         EXPECT_TRUE(r.logged("autopilot: start"));

@@ -177,7 +177,8 @@ TEST_F(BattleFeelTest, AKillLeavesAWreckForItsTime) {
 // fades while the tank stands there.
 TEST_F(BattleFeelTest, AHouseBetweenTheCameraAndThePlayerFadesOut) {
     ASSERT_GT(townMission(), 0);
-    Dump dump = play(townMission(), 8.0, "0.5 click " + kStart + "\n4.0 down 0 200 520\n4.02 drag 0 200 430\n5.6 drag 0 110 520\n");
+    Dump dump = play(townMission(), 8.0,
+                     "0.5 click " + kStart + "\n4.0 down 0 200 520\n4.02 drag 0 200 430\n5.6 drag 0 110 520\n");
     const nlohmann::json& tank = (*dump.object("PlayerTank1"))["position"];
     ASSERT_LT(tank[0].get<double>(), -8.0) << "the tank stands behind the house (north of it)";
     ASSERT_GT(tank[0].get<double>(), -17.0);

@@ -199,17 +199,17 @@ TEST_F(SaveFaultsTest, SaveAndPreferenceFilesThatCannotBeReadWholeAreKept) {
 // error line for each index out of range; the unknown unlock stays in the file.
 TEST_F(SaveFaultsTest, StoredIndicesBeyondTheCatalogsFallBack) {
     const std::string pastTheMissions = std::to_string(shipped::missionCount());
-    std::ofstream(dir / "later.json")
-        << R"({"coin": 0, "medal": 0, "tankIndex": 7, "currentMissionIndex": )" << pastTheMissions
-        << R"(, "unlockedTankList": [5],)"
-        << R"( "unlockedMapList": [2, 42], "mapMedalCountMap": {}})";
+    std::ofstream(dir / "later.json") << R"({"coin": 0, "medal": 0, "tankIndex": 7, "currentMissionIndex": )"
+                                      << pastTheMissions << R"(, "unlockedTankList": [5],)"
+                                      << R"( "unlockedMapList": [2, 42], "mapMedalCountMap": {}})";
     ProgramRun imported = run("profile import " + (dir / "later.json").string() + " " + saveFile().string());
     ASSERT_EQ(imported.status, 0) << imported.output;
 
     ProgramRun lobby = run("--headless --scene Scenes/Lobby --frames 30 --data-dir " + (dir / "data").string() +
                            " --log " + (dir / "log.txt").string());
     ASSERT_EQ(lobby.status, 0) << lobby.output;
-    EXPECT_TRUE(contains(log(), "ERROR: profile: currentMissionIndex " + pastTheMissions + " is outside the mission catalog"));
+    EXPECT_TRUE(
+        contains(log(), "ERROR: profile: currentMissionIndex " + pastTheMissions + " is outside the mission catalog"));
     // The garage's display of the fallback tank stored it, with the fallback mission.
     EXPECT_EQ(shownProfile(saveFile())["tankIndex"], 0);
     EXPECT_EQ(shownProfile(saveFile())["currentMissionIndex"], 2);

@@ -393,7 +393,14 @@ def final_fortress():
                 tower("Keep", 0, 30, 8.0, 5.0, "#6E6A60", FORT_CAP),
                 block("Rubble", -15, front - 2.4, (2.4, 0.8, 1.6), "#8E897E", 20),
                 block("Rubble2", -14, front + 2.6, (1.8, 0.7, 1.4), "#8E897E", -15)]
-    # The courtyard: supply crates, fuel drums, a barracks.
+    # Enemy banners over the keep and the gate.
+    for name, x, z, base in [("BannerKeep", 0, 30, 5.6), ("BannerGateWest", -6.5, front, 4.8),
+                             ("BannerGateEast", 6.5, front, 4.8)]:
+        scenery.append(obj(name, [mesh(BOX, "#3A3A38", (0.2, 2.6, 0.2))], [
+            obj("Cloth", [mesh(BOX, "#A3302A", (1.4, 0.9, 0.06))], position=(0.8, 0.8, 0))],
+            position=(x, base + 1.3, z)))
+    # The courtyard: paving, supply crates, fuel drums, a barracks.
+    scenery.append(obj("Courtyard", [mesh(BOX, "#7A7565", (58.8, 0.02, 30.4), shadows=False)], position=(0, 0.01, 26.2)))
     scenery += [building("Barracks", -18, 26, 10, 6, 3.0, "#9A948A", "#5E5A52"), crates("Stores", 14, 24, 10),
                 crates("Stores2", 18, 18, -20), drum("Fuel", 10, 34), drum("Fuel2", 11.2, 35.2)]
     # The approach: tank traps, trenches of sandbags, craters and a wreck.

@@ -34,6 +34,11 @@ void TankHealth::awake() {
 void TankHealth::onEnable() {
     m_Dead = false;
     m_CurrentHealth = m_StartingHealth;
+    // The bar's range follows the hit points, so a tank variant states its health once.
+    if (m_Slider) {
+        m_Slider->minValue = 0.0f;
+        m_Slider->maxValue = m_StartingHealth;
+    }
     SetHealthUI();
 }
 

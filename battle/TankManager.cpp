@@ -58,10 +58,13 @@ void TankManager::Setup() {
     if (tank.compareTag("Player")) SetupPlayer();
     else SetupEnemy();
 
-    // Enemy tanks wear their slot's colour; the parts named "Cylinder" keep theirs.
+    // Enemy tanks wear their slot's colour; the gun barrel ("Cylinder") and the markings that tell
+    // one kind of enemy from another (parts named "Marking...") keep theirs.
     if (tank.compareTag("Enemy")) {
-        for (MeshRenderer* renderer : renderers)
-            if (renderer->gameObject().name() != "Cylinder") renderer->color = m_PlayerColor;
+        for (MeshRenderer* renderer : renderers) {
+            const std::string& part = renderer->gameObject().name();
+            if (part != "Cylinder" && part.rfind("Marking", 0) != 0) renderer->color = m_PlayerColor;
+        }
     }
 }
 

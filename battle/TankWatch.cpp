@@ -19,11 +19,23 @@ void TankWatch::poll() {
     std::erase_if(seen_, [](const Seen& s) { return !s.health; });
 }
 
+const TankWatch::Parts& TankWatch::partsOf(GameObject& tank) {
+    if (partsStamp_ != GameObject::structureStamp()) {
+        parts_.clear();
+        partsStamp_ = GameObject::structureStamp();
+    }
+    for (const Parts& p : parts_)
+        if (p.tank == &tank) return p;
+    parts_.push_back({&tank, tank.getComponent<TankHealth>(), tank.getComponent<TankShooting>()});
+    return parts_.back();
+}
+
 void TankWatch::look(GameObject* tank, bool player) {
     if (!tank) return;
-    TankHealth* health = tank->getComponent<TankHealth>();
+    const Parts& parts = partsOf(*tank);
+    TankHealth* health = parts.health;
     if (!health) return;
-    TankShooting* gun = tank->getComponent<TankShooting>();
+    TankShooting* gun = parts.gun;
     const float shotAt = gun ? gun->lastShotTime() : 0.0f;
     auto it = std::find_if(seen_.begin(), seen_.end(), [health](const Seen& s) { return s.health.get() == health; });
     if (it == seen_.end()) {

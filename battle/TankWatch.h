@@ -3,6 +3,7 @@
 // hit killed) and shots fired, found by comparing each slot's hit points and last shot time with
 // the values seen before. The battle's effects (flash, numbers, shake, wrecks, muzzle flash) each
 // keep one, so none of them needs a hook in the tanks' own components.
+#include <cstdint>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -40,6 +41,16 @@ private:
         bool dead;
     };
     void look(GameObject* tank, bool player);
+
+    // Each tank's health and gun, found again once objects or components have come or gone.
+    struct Parts {
+        const GameObject* tank;
+        TankHealth* health;
+        TankShooting* gun;
+    };
+    const Parts& partsOf(GameObject& tank);
+    std::vector<Parts> parts_;
+    std::uint64_t partsStamp_ = 0;
 
     std::vector<Seen> seen_;
     std::vector<Hit> hits_;

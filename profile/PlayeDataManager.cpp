@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <vector>
 
 #include "platform/ads/AdSettings.h"
 #include "platform/audio/AudioMixer.h"
 #include "platform/core/Log.h"
+#include "platform/storage/AsyncFileWriter.h"
 #include "platform/render/QualitySettings.h"
 #include "profile/ProfileSaveFile.h"
 #include "profile/StoredIndexCheck.h"
@@ -61,15 +64,52 @@ void PlayeDataManager::start() {
 bool PlayeDataManager::SavePlayerInfo() {
     if (!playerInfo) return false;
     try {
-        if (saveFile_.value && saveFile_.value->dataPath().string() == dataPath) saveFile_.value->save(*playerInfo);
-        else Save(*playerInfo, dataPath);
-        lastSaveFailed_ = false;
+        std::vector<uint8_t> snapshot = saveFile_.value && saveFile_.value->dataPath().string() == dataPath
+                                            ? saveFile_.value->nextSnapshot(*playerInfo)
+                                            : ProfileSaveFile::encodeForFile(dataPath, *playerInfo);
+        writer().submit(dataPath, std::move(snapshot));
         return true;
     } catch (const std::exception& e) {
         noteSaveFailure("cannot save the profile: " + std::string(e.what()) +
                         "; the progress stays in memory for the next save");
         return false;
     }
+}
+
+AsyncFileWriter& PlayeDataManager::writer() {
+    if (!writer_.value) writer_.value = std::make_shared<AsyncFileWriter>();
+    return *writer_.value;
+}
+
+void PlayeDataManager::update() { takeSaveOutcomes(); }
+
+bool PlayeDataManager::takeSaveOutcomes() {
+    if (!writer_.value) return true;
+    bool allWritten = true;
+    for (const AsyncFileWriter::Outcome& outcome : writer_.value->takeOutcomes()) {
+        if (outcome.ok()) {
+            lastSaveFailed_ = false;
+            continue;
+        }
+        allWritten = false;
+        if (outcome.target == prefs().file()) noteSaveFailure("cannot save the preferences: " + outcome.error);
+        else
+            noteSaveFailure("cannot save the profile: " + outcome.error +
+                            "; the progress stays in memory for the next save");
+    }
+    return allWritten;
+}
+
+bool PlayeDataManager::finishSaves() {
+    if (!writer_.value) return true;
+    writer_.value->waitIdle();
+    return takeSaveOutcomes();
+}
+
+void PlayeDataManager::onDestroy() {
+    // A game that quits leaves its last save on disk, and its failure in the log.
+    finishSaves();
+    PersistentSingleton<PlayeDataManager>::onDestroy();
 }
 
 void PlayeDataManager::noteSaveFailure(const std::string& what) {
@@ -80,8 +120,8 @@ void PlayeDataManager::noteSaveFailure(const std::string& what) {
 
 void PlayeDataManager::flushPreferences() {
     try {
-        prefs().save();
-        lastSaveFailed_ = false;
+        std::string text = prefs().snapshot();
+        writer().submit(prefs().file(), std::vector<uint8_t>(text.begin(), text.end()));
     } catch (const std::exception& e) {
         noteSaveFailure("cannot save the preferences: " + std::string(e.what()));
     }

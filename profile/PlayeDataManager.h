@@ -16,6 +16,7 @@
 
 namespace tb {
 
+class AsyncFileWriter;
 class ProfileSaveFile;
 
 class PlayeDataManager : public PersistentSingleton<PlayeDataManager> {
@@ -33,16 +34,25 @@ public:
     Asset<MapList> mapList;
 
     void describe(FieldVisitor& f) override;
+    // Takes in the results of the writes the writer thread finished (SavePlayerInfo).
+    void update() override;
 
     // ---- Profile ----
     // The owned profile (the same object every call; callers change it in place and then call
     // SavePlayerInfo). None before the creation step has run.
     PlayerInfo* getPlayerInfo() { return playerInfo ? &*playerInfo : nullptr; }
-    // Writes the profile to the save file now. A save that fails (full disk, read-only folder, an
-    // I/O error, a file kept because it could not be read) never throws: it is logged as an error,
-    // counted for the "progress not saved" hint (SaveFailedHint), and false is returned; the profile
-    // stays in memory and the next save that succeeds writes it.
+    // Hands a snapshot of the profile to the save file's writer thread (AsyncFileWriter), which
+    // writes it crash-safe while the frame goes on; snapshots still waiting are replaced by newer
+    // ones. A save that fails (full disk, read-only folder, an I/O error, a file kept because it
+    // could not be read) never throws: on the frame after the writer reports it (or at once, when
+    // the snapshot cannot be made) it is logged as an error and counted for the "progress not saved"
+    // hint (SaveFailedHint); the profile stays in memory and the next save that succeeds writes it.
+    // False when the snapshot could not be made.
     bool SavePlayerInfo();
+    // Waits for the writer to finish every snapshot handed over and takes in the results as the
+    // frame does (logged, counted). True when none of them failed. The service does this when it
+    // is destroyed, so a quitting game leaves the last save on disk.
+    bool finishSaves();
 
     // Saves of the profile or the preferences that failed in this run, start-up included.
     int saveFailureCount() const { return saveFailures_; }
@@ -69,6 +79,7 @@ public:
 protected:
     void awake() override;
     void start() override;
+    void onDestroy() override;
 
     std::optional<PlayerInfo> playerInfo;
 
@@ -77,9 +88,13 @@ private:
     static void Save(const PlayerInfo& data, const std::string& path);
     void loadAndSetVolume();
     PreferenceStore& prefs() const;
-    // Flushes the preference store; a failure is logged and counted like a failed profile save.
+    // Hands the preference store's file to the writer; a failure is logged and counted like a
+    // failed profile save.
     void flushPreferences();
     void noteSaveFailure(const std::string& what);
+    AsyncFileWriter& writer();
+    // Logs and counts the writer's results so far; false when one of them failed.
+    bool takeSaveOutcomes();
 
     const std::string folderName = "Data";
     const std::string fileExtension = "data.bin"; // the file's name
@@ -94,6 +109,7 @@ private:
     BreakShowChanged breakShowChanedCb;
     mutable NotCopied<std::shared_ptr<PreferenceStore>> store_;
     NotCopied<std::shared_ptr<ProfileSaveFile>> saveFile_;
+    NotCopied<std::shared_ptr<AsyncFileWriter>> writer_;
     int saveFailures_ = 0;
     bool lastSaveFailed_ = false;
 };

@@ -30,8 +30,8 @@ void ProfileSaveFile::checkLoadable(std::span<const uint8_t> bytes) {
     PlayerInfoCodec::decode(bytes);
 }
 
-void ProfileSaveFile::saveFile(const std::filesystem::path& file, const PlayerInfo& info,
-                               const PlayerInfoLayout* layout) {
+std::vector<uint8_t> ProfileSaveFile::encodeForFile(const std::filesystem::path& file, const PlayerInfo& info,
+                                                    const PlayerInfoLayout* layout) {
     PlayerInfoLayout fresh;
     if (!layout || layout->libraryName.empty()) {
         fresh = layout ? *layout : PlayerInfoCodec::canonicalLayout(info);
@@ -43,7 +43,12 @@ void ProfileSaveFile::saveFile(const std::filesystem::path& file, const PlayerIn
     if (bytes.size() > kMaxFileBytes)
         throw StorageError("cannot save " + file.string() + ": the profile is too large (" +
                            std::to_string(bytes.size()) + " bytes, at most " + std::to_string(kMaxFileBytes) + ")");
-    AtomicFile::write(file, bytes);
+    return bytes;
+}
+
+void ProfileSaveFile::saveFile(const std::filesystem::path& file, const PlayerInfo& info,
+                               const PlayerInfoLayout* layout) {
+    AtomicFile::write(file, encodeForFile(file, info, layout));
 }
 
 PlayerInfo ProfileSaveFile::load() {
@@ -54,16 +59,21 @@ PlayerInfo ProfileSaveFile::load() {
     return info;
 }
 
-void ProfileSaveFile::save(const PlayerInfo& info) {
-    lastSaveFailed_ = true;
+std::vector<uint8_t> ProfileSaveFile::nextSnapshot(const PlayerInfo& info) {
     if (keptBecause_)
         throw StorageError("not saving over " + dataPath_.string() + ", which could not be read at start (" +
                            *keptBecause_ + ")");
     PlayerInfoLayout layout =
         written_ ? PlayerInfoCodec::advanceLayout(layout_, *written_, info) : PlayerInfoCodec::canonicalLayout(info);
-    saveFile(dataPath_, info, &layout);
+    std::vector<uint8_t> bytes = encodeForFile(dataPath_, info, &layout);
     written_ = info;
     layout_ = std::move(layout);
+    return bytes;
+}
+
+void ProfileSaveFile::save(const PlayerInfo& info) {
+    lastSaveFailed_ = true;
+    AtomicFile::write(dataPath_, nextSnapshot(info));
     lastSaveFailed_ = false;
 }
 

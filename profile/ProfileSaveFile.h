@@ -30,6 +30,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <vector>
 
 namespace tb {
 
@@ -58,6 +59,12 @@ public:
     // Writes the profile crash-safe. Throws StorageError; the file then keeps its previous content.
     void save(const PlayerInfo& info);
 
+    // The whole file that save() writes for this profile, for a writer that puts it in place later
+    // (AsyncFileWriter). The .NET collection state moves on to it as it does in save(): the game's
+    // in-memory collections have changed whether or not the disk takes them. Throws StorageError
+    // (a file kept at start, a profile too large) before anything moves on.
+    std::vector<uint8_t> nextSnapshot(const PlayerInfo& info);
+
     // The file could not be read at openOrCreate() for a reason other than its content; it is kept
     // and save() refuses to overwrite it.
     bool keepsUnreadableFile() const { return keptBecause_.has_value(); }
@@ -69,6 +76,9 @@ public:
     static PlayerInfo loadFile(const std::filesystem::path& file, PlayerInfoLayout* layout = nullptr);
     static void saveFile(const std::filesystem::path& file, const PlayerInfo& info,
                          const PlayerInfoLayout* layout = nullptr);
+    // The bytes saveFile() writes; throws StorageError for a profile too large to read back.
+    static std::vector<uint8_t> encodeForFile(const std::filesystem::path& file, const PlayerInfo& info,
+                                              const PlayerInfoLayout* layout = nullptr);
     // Whether loadFile() would accept these bytes: throws what it would throw.
     static void checkLoadable(std::span<const uint8_t> bytes);
 

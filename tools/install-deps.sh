@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(cmake g++ pkg-config libsdl2-dev libbullet-dev librecast-dev libglm-dev nlohmann-json3-dev
-          libstb-dev libepoxy-dev libfmt-dev fonts-dejavu-core libgl1-mesa-dri)
+          libstb-dev libepoxy-dev libfmt-dev fonts-dejavu-core fonts-wqy-microhei libgl1-mesa-dri)
 package_tools=(dpkg-dev file) # cpack -G DEB: dpkg-shlibdeps, and file to find the programs
 if [[ "${1:-}" == "--test" ]]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev mono-mcs mono-runtime python3

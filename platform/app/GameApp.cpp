@@ -28,6 +28,7 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/Canvas.h"
 #include "platform/nav/NavigationSystem.h"
+#include "platform/storage/AsyncFileWriter.h"
 #include "platform/storage/DataDirectory.h"
 #include "platform/render/Camera.h"
 #include "platform/render/QualitySettings.h"
@@ -191,6 +192,16 @@ struct QualityOverride {
     bool active;
 };
 
+// Headless runs repeat frame by frame: the results of background saves reach the game at the same
+// frame every time (the writes themselves stay on the writer thread).
+struct SettledSaves {
+    explicit SettledSaves(bool settle) : previous(AsyncFileWriter::settlesBeforeOutcomes()) {
+        AsyncFileWriter::setSettleBeforeOutcomes(settle);
+    }
+    ~SettledSaves() { AsyncFileWriter::setSettleBeforeOutcomes(previous); }
+    bool previous;
+};
+
 } // namespace
 
 int runGame(const LaunchOptions& options, const GameHooks& hooks) {
@@ -206,6 +217,7 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
         return 1;
     }
     QualityOverride quality(options.quality);
+    SettledSaves settledSaves(options.headless);
     // Which copy of the game's data this run reads: the source tree's, an installed one, an override.
     Log::info("assets: " + assetRoot().string() + ", data: " + DataDirectory::path().string());
     InputScript script;
@@ -328,6 +340,7 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
         std::ofstream out(options.dumpFile);
         std::string problem;
         try {
+            ui.refresh(); // the elements' places as the last frame left them
             out << dumpSceneText(runtime) << "\n";
             if (!out) problem = "the file cannot be written";
         } catch (...) {

@@ -6,6 +6,12 @@
 #include <map>
 
 namespace tb {
+
+int ComponentType::askedIndex() {
+    static int next = 0;
+    return next++;
+}
+
 namespace {
 
 std::map<std::string, ComponentType*>& registry() {

@@ -23,8 +23,26 @@ struct ComponentType {
     template <class T>
     static ComponentType& of();
 
+    // Whether `c` (a component of this type) is a T, as dynamic_cast<T*> would say. The answer
+    // depends only on the class, so it is worked out once per class and asked type, then remembered:
+    // looking components up by type is the commonest query of a frame.
+    template <class T>
+    bool isA(Component* c) const;
+
     // The class name without namespaces, from the compiler's type information.
     static std::string nameOf(const std::type_info& info);
+
+private:
+    // Answers by asked type (a small number given to each type the first time it is asked), for
+    // components of one class: the first class seen with this type, which is the type's own.
+    static int askedIndex();
+    template <class T>
+    static int askedIndexOf() {
+        static const int index = askedIndex();
+        return index;
+    }
+    mutable const std::type_info* answeredFor_ = nullptr;
+    mutable std::vector<signed char> answers_; // by asked index: -1 not yet asked, 0 no, 1 yes
 };
 
 // Every component class that scene and template files may name.
@@ -60,6 +78,17 @@ ComponentType& ComponentType::of() {
         return t;
     }();
     return type;
+}
+
+template <class T>
+bool ComponentType::isA(Component* c) const {
+    const std::type_info* actual = &typeid(*c);
+    if (!answeredFor_) answeredFor_ = actual;
+    if (answeredFor_ != actual) return dynamic_cast<T*>(c) != nullptr; // a stranger to this type
+    const size_t asked = static_cast<size_t>(askedIndexOf<T>());
+    if (asked >= answers_.size()) answers_.resize(asked + 1, -1);
+    if (answers_[asked] < 0) answers_[asked] = dynamic_cast<T*>(c) != nullptr ? 1 : 0;
+    return answers_[asked] > 0;
 }
 
 } // namespace tb

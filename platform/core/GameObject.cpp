@@ -11,10 +11,12 @@ GameObject::~GameObject() = default;
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
+    structureChanged();
     if (runtime_ && !prototype_) runtime_->activationChanged(*this);
 }
 
 void GameObject::runtimeParentChanged() {
+    structureChanged();
     if (runtime_ && !prototype_) runtime_->activationChanged(*this);
 }
 
@@ -48,6 +50,7 @@ Component* GameObject::addComponent(const ComponentType& type) {
     raw->owner_ = this;
     raw->type_ = &type;
     components_.push_back(std::move(component));
+    structureChanged();
     if (runtime_ && !prototype_) runtime_->componentAdded(*raw);
     return raw;
 }

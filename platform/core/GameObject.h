@@ -1,7 +1,9 @@
 #pragma once
 // A scene object: name, tag, layer, its own active flag, a transform and components.
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <typeinfo>
 #include <vector>
 
@@ -47,21 +49,27 @@ public:
     template <class T>
     T* getComponent() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+            if (auto* t = as<T>(c.get())) return t;
         return nullptr;
     }
     template <class T>
     std::vector<T*> getComponents() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+            if (auto* t = as<T>(c.get())) out.push_back(t);
         return out;
     }
+    // `c` as a T, or none: dynamic_cast<T*>(c), asked of the component's type once per class.
+    template <class T>
+    static T* as(Component* c);
     // Depth first, this object first. Inactive objects are skipped unless asked for.
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const;
     template <class T>
     std::vector<T*> getComponentsInChildren(bool includeInactive = false) const;
+    // The same, appended to `out`.
+    template <class T>
+    void collectComponentsInChildren(std::vector<T*>& out, bool includeInactive = false) const;
     template <class T>
     T* getComponentInParent() const;
 
@@ -69,6 +77,11 @@ public:
 
     // Called by Transform after re-parenting: the active-in-hierarchy state may change.
     void runtimeParentChanged();
+
+    // A stamp that moves on whenever any object's place, activation or component list changes: a
+    // list of components gathered from a tree holds while the stamp is the same.
+    static std::uint64_t structureStamp() { return s_structureStamp; }
+    static void structureChanged() { ++s_structureStamp; }
 
     template <class T>
     T* addComponent() {
@@ -98,10 +111,25 @@ private:
     int indexInTemplate_ = -1;
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
+    static inline std::uint64_t s_structureStamp = 1;
 };
 
 // The object at a path of names whose first name is one of `roots` ("Canvas/Dialog/StartBtn").
 GameObject* findByPath(const std::vector<GameObject*>& roots, const std::string& path);
+
+template <class T>
+T* GameObject::as(Component* c) {
+    if constexpr (std::is_same_v<T, Component>) {
+        return c;
+    } else {
+        const ComponentType* type = c->type_;
+        if (type && !type->isA<T>(c)) return nullptr;
+        if constexpr (std::is_base_of_v<Component, T> && std::is_convertible_v<T*, Component*>) {
+            if (type) return static_cast<T*>(c);
+        }
+        return dynamic_cast<T*>(c);
+    }
+}
 
 template <class T>
 T* GameObject::getComponentInChildren(bool includeInactive) const {
@@ -118,12 +146,16 @@ T* GameObject::getComponentInChildren(bool includeInactive) const {
 template <class T>
 std::vector<T*> GameObject::getComponentsInChildren(bool includeInactive) const {
     std::vector<T*> out;
-    if (!includeInactive && !activeSelf_) return out;
-    for (T* t : getComponents<T>()) out.push_back(t);
-    for (Transform* child : transform_.children()) {
-        for (T* t : child->gameObject().getComponentsInChildren<T>(includeInactive)) out.push_back(t);
-    }
+    collectComponentsInChildren(out, includeInactive);
     return out;
+}
+
+template <class T>
+void GameObject::collectComponentsInChildren(std::vector<T*>& out, bool includeInactive) const {
+    if (!includeInactive && !activeSelf_) return;
+    for (auto& c : components_)
+        if (auto* t = as<T>(c.get())) out.push_back(t);
+    for (Transform* child : transform_.children()) child->gameObject().collectComponentsInChildren(out, includeInactive);
 }
 
 template <class T>

@@ -84,6 +84,7 @@ Prefab::Tree Prefab::cloneTree() const {
             GameObject* parentCopy = tree.objects[static_cast<size_t>(p->gameObject().indexInTemplate_)].get();
             t.parent_ = &parentCopy->transform_;
             parentCopy->transform_.children_.push_back(&t);
+            t.changed();
         }
         copy->components_.reserve(proto->components_.size());
         for (auto& c : proto->components_) {

@@ -146,6 +146,7 @@ GameObject* Runtime::instantiate(const Prefab& prefab, const glm::vec3& position
 }
 
 void Runtime::adoptObjects(std::vector<std::unique_ptr<GameObject>> objects, const std::vector<GameObject*>& roots) {
+    GameObject::structureChanged();
     for (auto& o : objects) {
         o->runtime_ = this;
         o->prototype_ = false;
@@ -323,6 +324,7 @@ void Runtime::runDestructions(bool all) {
 
 void Runtime::destroyComponentNow(Component& c) {
     GameObject& o = *c.owner_;
+    GameObject::structureChanged();
     stopSequencesOf(c);
     makeDead(c);
     if (c.awoken_) guardStep(c, "onDestroy", [&] { c.onDestroy(); });
@@ -332,11 +334,13 @@ void Runtime::destroyComponentNow(Component& c) {
     if (it != o.components_.end()) {
         (*it)->endLife();
         o.components_.erase(it);
+        GameObject::structureChanged();
     }
 }
 
 void Runtime::destroyNow(GameObject& object) {
     if (!object.alive()) return;
+    GameObject::structureChanged();
     sleepTree(object);
     // Collect the subtree, then tell every woken component, then free.
     std::vector<GameObject*> subtree;
@@ -370,6 +374,7 @@ void Runtime::destroyNow(GameObject& object) {
         g->endLife();
     }
     object.transform_.detachFromParent();
+    GameObject::structureChanged(); // again: onDestroy calls may have gathered lists meanwhile
     // An object created at the root and parented later is still listed there: every object of the
     // subtree leaves the list, not only its top, so no listed root outlives its object.
     auto& roots = impl_->roots;

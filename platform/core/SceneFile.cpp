@@ -2,6 +2,7 @@
 
 #include <limits>
 #include <type_traits>
+#include <unordered_set>
 
 #include <nlohmann/json.hpp>
 
@@ -26,6 +27,7 @@ struct SceneFileBuilder {
     std::string label;
     SceneFile::Loaded& out;
     std::vector<PendingRef> refs;
+    std::unordered_set<const GameObject*> copies; // objects that came with a template
 
     [[noreturn]] void fail(const std::string& where, const std::string& problem) {
         throw LoadError(label + ": " + where + ": " + problem);
@@ -91,40 +93,64 @@ struct SceneFileBuilder {
             if (!prefab) fail(parentPath.empty() ? t->get<std::string>() : parentPath, error);
             Prefab::Tree tree = prefab->cloneTree();
             object = tree.root;
-            for (auto& o : tree.objects) out.objects.push_back(std::move(o));
+            for (auto& o : tree.objects) {
+                copies.insert(o.get());
+                out.objects.push_back(std::move(o));
+            }
             name = get<std::string>(j, "name", parentPath, object->name());
         } else {
             name = get<std::string>(j, "name", parentPath, "GameObject");
             out.objects.push_back(std::make_unique<GameObject>(name));
             object = out.objects.back().get();
         }
-        std::string where = parentPath.empty() ? name : parentPath + "/" + name;
-        for (auto& [key, v] : j.items())
-            if (!kObjectKeys.count(key)) fail(where, "unknown key \"" + key + "\"");
         object->name_ = name;
-        object->tag_ = get<std::string>(j, "tag", where, object->tag_);
-        object->layer_ = get<int>(j, "layer", where, object->layer_);
-        if (object->layer_ < 0 || object->layer_ > 31) fail(where, "layer must be 0..31");
-        object->activeSelf_ = get<bool>(j, "active", where, object->activeSelf_);
-        Transform& t = object->transform_;
-        t.setLocalPosition(vec3(j, "position", where, t.localPosition()));
-        if (j.contains("rotation")) t.setLocalEulerAngles(vec3(j, "rotation", where, glm::vec3(0.0f)));
-        t.setLocalScale(vec3(j, "scale", where, t.localScale()));
         if (parent) {
-            t.parent_ = &parent->transform_;
-            parent->transform_.children_.push_back(&t);
+            object->transform_.parent_ = &parent->transform_;
+            parent->transform_.children_.push_back(&object->transform_);
+            object->transform_.changed();
         } else {
             out.roots.push_back(object);
         }
+        applyEntry(j, *object, parentPath.empty() ? name : parentPath + "/" + name);
+        return object;
+    }
+
+    // The child of a template's copy that a "children" entry names, if any: that entry edits the
+    // child instead of adding one.
+    GameObject* templateChild(const GameObject& parent, const json& entry) {
+        if (!copies.count(&parent) || !entry.is_object() || entry.contains("template")) return nullptr;
+        auto n = entry.find("name");
+        if (n == entry.end() || !n->is_string()) return nullptr;
+        for (Transform* child : parent.transform_.children_)
+            if (copies.count(child->owner_) && child->owner_->name_ == n->get_ref<const std::string&>())
+                return child->owner_;
+        return nullptr;
+    }
+
+    // The keys of one entry on a built object (new, or a template's copy being edited).
+    void applyEntry(const json& j, GameObject& object, const std::string& where) {
+        for (auto& [key, v] : j.items())
+            if (!kObjectKeys.count(key)) fail(where, "unknown key \"" + key + "\"");
+        object.tag_ = get<std::string>(j, "tag", where, object.tag_);
+        object.layer_ = get<int>(j, "layer", where, object.layer_);
+        if (object.layer_ < 0 || object.layer_ > 31) fail(where, "layer must be 0..31");
+        object.activeSelf_ = get<bool>(j, "active", where, object.activeSelf_);
+        Transform& t = object.transform_;
+        t.setLocalPosition(vec3(j, "position", where, t.localPosition()));
+        if (j.contains("rotation")) t.setLocalEulerAngles(vec3(j, "rotation", where, glm::vec3(0.0f)));
+        t.setLocalScale(vec3(j, "scale", where, t.localScale()));
         if (auto c = j.find("components"); c != j.end()) {
             if (!c->is_array()) fail(where, "\"components\" must be an array");
-            for (auto& cj : *c) readComponent(*object, cj, where);
+            for (auto& cj : *c) readComponent(object, cj, where);
         }
         if (auto ch = j.find("children"); ch != j.end()) {
             if (!ch->is_array()) fail(where, "\"children\" must be an array");
-            for (auto& cj : *ch) buildObject(cj, object, where);
+            for (auto& cj : *ch) {
+                if (GameObject* edited = templateChild(object, cj))
+                    applyEntry(cj, *edited, where + "/" + edited->name_);
+                else buildObject(cj, &object, where);
+            }
         }
-        return object;
     }
 
     GameObject* resolvePath(const std::string& path) { return findByPath(out.roots, path); }
@@ -153,7 +179,7 @@ struct SceneFileBuilder {
 
 bool SceneFile::build(const json& document, const std::string& label, Loaded& out, std::string& error) {
     Loaded result;
-    SceneFileBuilder builder{label, result, {}};
+    SceneFileBuilder builder{label, result, {}, {}};
     try {
         if (!document.is_object() || !document.contains("objects") || !document["objects"].is_array())
             throw LoadError(label + ": expected {\"objects\": [...]}");

@@ -11,6 +11,12 @@
 //    "components": [{"type": "ShellExplosion", "m_MaxDamage": 50}]}   <- overrides or additions
 // ]}
 //
+// Under a template instance, a "children" entry naming one of the template's children edits that
+// child (its keys, components and children, the same way) instead of adding one; other entries add
+// objects. A template file may itself be such an instance, a variant stating what differs from its
+// base: {"objects": [{"template": "Prefabs/TankBase", "name": "Scout", "children": [
+//   {"name": "Body", "scale": [0.8, 0.8, 0.9]}]}]}
+//
 // References are object paths from the file's root objects; "#Type" picks a component. A bad file
 // gives an error naming the file, the object path and the field; nothing is half-loaded.
 #include <memory>

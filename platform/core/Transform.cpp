@@ -8,9 +8,32 @@
 #include "platform/core/MathUtil.h"
 
 namespace tb {
+namespace {
+std::uint64_t g_lastStamp = 0;
+} // namespace
+
+void Transform::changed() { changedAt_ = ++g_lastStamp; }
+
+std::uint64_t Transform::currentStamp() { return g_lastStamp; }
+
+std::uint64_t Transform::worldStamp() const {
+    std::uint64_t newest = changedAt_;
+    for (const Transform* p = parent_; p; p = p->parent_) newest = std::max(newest, p->changedAt_);
+    return newest;
+}
+
+bool Transform::cacheHolds(std::uint64_t stamp) const {
+    if (stamp == 0) return false;
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t->changedAt_ > stamp) return false;
+    return true;
+}
 
 glm::vec3 Transform::localEulerAngles() const { return quatToEuler(localRotation_); }
-void Transform::setLocalEulerAngles(const glm::vec3& d) { localRotation_ = eulerToQuat(d); }
+void Transform::setLocalEulerAngles(const glm::vec3& d) {
+    localRotation_ = eulerToQuat(d);
+    changed();
+}
 
 glm::mat4 Transform::localMatrix() const {
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
@@ -19,9 +42,21 @@ glm::mat4 Transform::localMatrix() const {
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
+    if (cacheHolds(worldAt_)) return world_;
+    // Folded from this transform up, in that order, so the result does not depend on what was
+    // remembered before.
     glm::mat4 m = localMatrix();
     for (const Transform* p = parent_; p; p = p->parent_) m = p->localMatrix() * m;
-    return m;
+    world_ = m;
+    worldAt_ = std::max<std::uint64_t>(g_lastStamp, 1);
+    return world_;
+}
+
+glm::mat4 Transform::worldToLocalMatrix() const {
+    if (cacheHolds(inverseAt_)) return inverse_;
+    inverse_ = glm::inverse(localToWorldMatrix());
+    inverseAt_ = std::max<std::uint64_t>(g_lastStamp, 1);
+    return inverse_;
 }
 
 glm::vec3 Transform::position() const {
@@ -41,10 +76,14 @@ glm::vec3 Transform::lossyScale() const {
     return s;
 }
 
-void Transform::setPosition(const glm::vec3& p) { localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p; }
+void Transform::setPosition(const glm::vec3& p) {
+    localPosition_ = parent_ ? parent_->inverseTransformPoint(p) : p;
+    changed();
+}
 
 void Transform::setRotation(const glm::quat& q) {
     localRotation_ = glm::normalize(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+    changed();
 }
 
 void Transform::setPositionAndRotation(const glm::vec3& p, const glm::quat& q) {
@@ -60,7 +99,7 @@ glm::vec3 Transform::transformPoint(const glm::vec3& local) const {
 }
 
 glm::vec3 Transform::inverseTransformPoint(const glm::vec3& world) const {
-    return glm::vec3(glm::inverse(localToWorldMatrix()) * glm::vec4(world, 1.0f));
+    return glm::vec3(worldToLocalMatrix() * glm::vec4(world, 1.0f));
 }
 
 void Transform::lookAt(const glm::vec3& target, const glm::vec3& worldUp) {
@@ -80,12 +119,14 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
     glm::vec3 worldScale = lossyScale();
     detachFromParent();
     parent_ = newParent;
+    changed();
     if (newParent) newParent->children_.push_back(this);
     if (keepWorldPose) {
         setPosition(worldPos);
         setRotation(worldRot);
         glm::vec3 ps = newParent ? newParent->lossyScale() : glm::vec3(1.0f);
         localScale_ = worldScale / glm::max(ps, glm::vec3(1e-6f));
+        changed();
     }
     owner_->runtimeParentChanged();
 }
@@ -95,6 +136,7 @@ void Transform::detachFromParent() {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;
+    changed();
 }
 
 Transform* Transform::child(int index) const {

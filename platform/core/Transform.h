@@ -1,6 +1,9 @@
 #pragma once
 // Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
-// World values are derived from the parent chain when asked.
+// World values are derived from the parent chain when asked; the world matrix and its inverse are
+// remembered until this transform or one above it changes (every change takes a new stamp from
+// one counter, so a remembered matrix is good while no stamp up the chain is newer than it).
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +25,18 @@ public:
     const glm::vec3& localPosition() const { return localPosition_; }
     const glm::quat& localRotation() const { return localRotation_; }
     const glm::vec3& localScale() const { return localScale_; }
-    void setLocalPosition(const glm::vec3& p) { localPosition_ = p; }
-    void setLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
-    void setLocalScale(const glm::vec3& s) { localScale_ = s; }
+    void setLocalPosition(const glm::vec3& p) {
+        localPosition_ = p;
+        changed();
+    }
+    void setLocalRotation(const glm::quat& q) {
+        localRotation_ = glm::normalize(q);
+        changed();
+    }
+    void setLocalScale(const glm::vec3& s) {
+        localScale_ = s;
+        changed();
+    }
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
 
@@ -43,6 +55,12 @@ public:
 
     glm::mat4 localMatrix() const;
     glm::mat4 localToWorldMatrix() const;
+    glm::mat4 worldToLocalMatrix() const; // the inverse of localToWorldMatrix()
+    // The stamp of the newest change of this world pose: a value remembered with a stamp at least
+    // this new still holds.
+    std::uint64_t worldStamp() const;
+    // The newest stamp given out so far (a value computed now holds while worldStamp() is not newer).
+    static std::uint64_t currentStamp();
     glm::vec3 transformPoint(const glm::vec3& local) const;
     glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
@@ -69,6 +87,8 @@ private:
     friend class SceneFile;
     friend struct SceneFileBuilder;
     void detachFromParent();
+    void changed();
+    bool cacheHolds(std::uint64_t stamp) const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -76,6 +96,9 @@ private:
     glm::vec3 localPosition_{0.0f};
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
+    std::uint64_t changedAt_ = 0;
+    mutable std::uint64_t worldAt_ = 0, inverseAt_ = 0; // 0: not remembered
+    mutable glm::mat4 world_{1.0f}, inverse_{1.0f};
 };
 
 } // namespace tb

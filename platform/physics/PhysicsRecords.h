@@ -73,6 +73,7 @@ struct Collider::ShapeState {
     Rigidbody::BodyState* body = nullptr;
     bool paramsBitwise = false; // `params` hold no NaN: authored values compare by their bits
     PoseMemo lastPose;          // object pose when a static collider was last placed
+    std::uint64_t poseSeenAt = 0; // transform stamp when the pose was last found equal to lastPose
 
     uint32_t id = 0; // the order colliders were added: queries report in this order
     std::unique_ptr<btConvexShape> shape;

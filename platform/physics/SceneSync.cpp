@@ -68,7 +68,10 @@ void PhysicsSystem::Impl::syncFromScene(bool forStep) {
             continue;
         }
         if (c.body || !c.objectInWorld) continue;
+        // Scenery stands still: its pose is looked at again only once its transform has changed.
+        if (c.poseSeenAt != 0 && o.transform().worldStamp() <= c.poseSeenAt) continue;
         Pose pose = worldPose(o);
+        c.poseSeenAt = std::max<std::uint64_t>(Transform::currentStamp(), 1);
         if (c.lastPose.equals(pose.position, pose.rotation)) continue;
         const glm::vec3& p = pose.position;
         const glm::quat& q = pose.rotation;

@@ -12,7 +12,7 @@ constexpr std::array<QualityLevel, 5> kLevels{{
     {2, 0, 0, 0, 1.0f, 0.5f, true, true},
     {3, 0, 0, 0, 1.0f, 0.75f, true, true},
     {4, 1024, 1, 0, 1.0f, 1.0f, false, false},
-    {5, 2048, 4, 2, 1.0f, 1.0f, false, false},
+    {5, 2048, 4, 0, 1.0f, 1.0f, false, false},
 }};
 int g_level = QualitySettings::kDefaultLevel;
 int g_override = 0; // 0: none

@@ -9,13 +9,15 @@
 //    2      planar             0      1.0          0.5       per vertex
 //    3      planar             0      1.0          0.75      per vertex
 //    4      map 1024, 1 tap    0      1.0          1.0       per pixel (highlight, rim)
-//    5      map 2048, 4 taps   2      1.0          1.0       per pixel (highlight, rim)
-// Chosen by frame times on a software rasteriser (bench/README.md): there a shadow map costs
+//    5      map 2048, 4 taps   0      1.0          1.0       per pixel (highlight, rim)
+// Chosen by frame times and memory on a software rasteriser (bench/README.md): there a shadow map costs
 // about as much as the rest of the frame, whatever its size or filter (its read on every pixel is
 // the dear part), while planar shadows cost only the pixels they cover. A render scale below 1
 // (still supported, upscaled bilinearly) costs more than it saves there: the upscale is itself a
 // full-screen pass. A PCF tap is one hardware-filtered 2x2 depth comparison; 4 taps spread over a
-// grid. The UI is always drawn at full resolution.
+// grid. The UI is always drawn at full resolution. No level multisamples: Mesa's software
+// rasteriser offers only 4 samples, whose targets (29.5 MB at 720p) alone would take the top level
+// past its memory budget of 150 MB. The renderer still draws multisampled when a level asks for it.
 namespace tb {
 
 struct QualityLevel {

@@ -16,6 +16,7 @@
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/Shadows.h"
+#include "platform/render/SpriteResample.h"
 #include "platform/render/UiBatches.h"
 #include "platform/ui/UiDrawList.h"
 
@@ -66,6 +67,19 @@ struct UiTextureEntry {
     std::uint64_t lastUsed = 0;
 };
 
+// A sprite's copy scaled to the size it is drawn at (UiBatches.h).
+struct UiSpriteKey {
+    const UiTexture* texture = nullptr;
+    glm::ivec2 size{0};
+    bool operator==(const UiSpriteKey& o) const { return texture == o.texture && size == o.size; }
+};
+struct UiSpriteKeyHash {
+    std::size_t operator()(const UiSpriteKey& k) const {
+        return std::hash<const void*>()(k.texture) ^ (static_cast<std::size_t>(k.size.x) * 0x9E3779B1u) ^
+               (static_cast<std::size_t>(k.size.y) << 20u);
+    }
+};
+
 constexpr float kBigRadius = 20.0f; // instances this large (the ground) are drawn after the rest
 
 struct DrawGroup {
@@ -106,7 +120,10 @@ struct ScenePlan {
 struct Renderer::Impl {
     bool gles = false;
     RendererOptions options;
-    gl::Program sceneVariants[2][4]; // by shading (full, simple), then shadow filter: 0, 1, 4, 9 taps
+    // By shading (full, simple), then shadow filter: 0, 1, 4, 9 taps. Each is built when a level
+    // first needs it: building all eight took longer than the rest of the renderer's start.
+    gl::Program sceneVariants[2][4];
+    bool sceneVariantFailed[2][4] = {};
     gl::Program shadow, planarShadow, particle;
     gl::Program ui[shaders::kUiKindCount];
 
@@ -128,8 +145,10 @@ struct Renderer::Impl {
     GLuint particleVao = 0, particleQuadVbo = 0, particleVbo = 0;
     GLuint uiVao = 0, uiVbo = 0;
     GLuint whiteTexture = 0;
+    GLuint linearSampler = 0, nearestSampler = 0;
 
     std::unordered_map<const UiTexture*, UiTextureEntry> uiTextures;
+    std::unordered_map<UiSpriteKey, UiTextureEntry, UiSpriteKeyHash> uiSprites;
     std::uint64_t frameNumber = 0;
     bool hasFrame = false;
 
@@ -163,7 +182,26 @@ struct Renderer::Impl {
         GLuint vaos[] = {particleVao, uiVao};
         glDeleteVertexArrays(2, vaos);
         if (whiteTexture) glDeleteTextures(1, &whiteTexture);
+        GLuint samplers[] = {linearSampler, nearestSampler};
+        glDeleteSamplers(2, samplers);
         for (auto& [ptr, e] : uiTextures) glDeleteTextures(1, &e.texture);
+        for (auto& [key, e] : uiSprites) glDeleteTextures(1, &e.texture);
+    }
+
+    // The scene program for a level; id 0 when it does not build (logged once).
+    gl::Program& sceneProgram(const QualityLevel& q, int taps) {
+        const int simple = q.simpleShading ? 1 : 0;
+        const int variant = taps >= 9 ? 3 : taps >= 4 ? 2 : taps >= 1 ? 1 : 0;
+        gl::Program& p = sceneVariants[simple][variant];
+        if (p.id || sceneVariantFailed[simple][variant]) return p;
+        std::string err;
+        const std::string defines = "#define SHADOW_TAPS " + std::to_string(shaders::kShadowTapVariants[variant]) +
+                                    "\n#define SIMPLE_SHADING " + std::to_string(simple) + "\n";
+        if (!p.build(gles, shaders::kSceneVertex, shaders::kSceneFragment, err, defines)) {
+            sceneVariantFailed[simple][variant] = true;
+            Log::error("Renderer: the scene shader for quality level " + std::to_string(q.level) + ": " + err);
+        }
+        return p;
     }
 
     void destroyShadow() {
@@ -180,7 +218,9 @@ struct Renderer::Impl {
         shadowSize = size;
         glGenTextures(1, &shadowTex);
         glBindTexture(GL_TEXTURE_2D, shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+        // 16 bits a texel (half of 24, which is stored in 32): the light's box is fitted to the view,
+        // so its depth range is short, and the 2048 map of the top level costs 8.4 MB instead of 16.8.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT16, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_SHORT,
                      nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -247,45 +287,74 @@ struct Renderer::Impl {
         if (!final && !presentIsScene) presentTarget.create(drawable, 0, false);
     }
 
-    GLuint uiTexture(const UiTexture* tex) {
-        if (!tex) return whiteTexture;
-        UiTextureEntry& e = uiTextures[tex];
-        e.lastUsed = frameNumber;
-        if (e.texture && e.version == tex->version && e.width == tex->width && e.height == tex->height)
-            return e.texture;
+    // RGBA8 rows top to bottom into `e` (a white texel when there is nothing to show).
+    static void uploadUiTexture(UiTextureEntry& e, int width, int height, const std::uint8_t* rgba) {
         if (!e.texture) glGenTextures(1, &e.texture);
         glBindTexture(GL_TEXTURE_2D, e.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        bool valid =
-            tex->width > 0 && tex->height > 0 &&
-            tex->rgba.size() >= static_cast<std::size_t>(tex->width) * static_cast<std::size_t>(tex->height) * 4;
-        if (valid) {
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, tex->width, tex->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                         tex->rgba.data());
-        } else {
-            const std::uint8_t white[4] = {255, 255, 255, 255};
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
-        }
+        const std::uint8_t white[4] = {255, 255, 255, 255};
+        if (!rgba) width = height = 1;
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba ? rgba : white);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
+
+    static bool holdsPixels(const UiTexture& tex) {
+        return tex.width > 0 && tex.height > 0 &&
+               tex.rgba.size() >= static_cast<std::size_t>(tex.width) * static_cast<std::size_t>(tex.height) * 4;
+    }
+
+    static bool current(const UiTextureEntry& e, const UiTexture& tex) {
+        return e.texture && e.version == tex.version && e.width == tex.width && e.height == tex.height;
+    }
+
+    GLuint uiTexture(const UiTexture* tex) {
+        if (!tex) return whiteTexture;
+        UiTextureEntry& e = uiTextures[tex];
+        e.lastUsed = frameNumber;
+        if (current(e, *tex)) return e.texture;
+        uploadUiTexture(e, tex->width, tex->height, holdsPixels(*tex) ? tex->rgba.data() : nullptr);
         e.version = tex->version;
         e.width = tex->width;
         e.height = tex->height;
         return e.texture;
     }
 
-    void evictUiTextures() {
-        for (auto it = uiTextures.begin(); it != uiTextures.end();) {
+    // The sprite scaled to `size`, made again when the texture changes; 0 (draw the original,
+    // filtered) while the size is new: a sprite that grows or shrinks from frame to frame (a pop-in
+    // animation) would otherwise be scaled and uploaded again every frame.
+    GLuint uiSprite(const UiTexture* tex, glm::ivec2 size) {
+        UiTextureEntry& e = uiSprites[UiSpriteKey{tex, size}];
+        const bool steady = e.texture || (e.lastUsed != 0 && e.lastUsed + 1 >= frameNumber);
+        e.lastUsed = frameNumber;
+        if (!steady) return 0;
+        if (current(e, *tex)) return e.texture;
+        std::vector<std::uint8_t> scaled;
+        if (holdsPixels(*tex)) scaled = resampleSprite(tex->rgba, tex->width, tex->height, size.x, size.y);
+        uploadUiTexture(e, size.x, size.y, scaled.empty() ? nullptr : scaled.data());
+        e.version = tex->version;
+        e.width = tex->width;
+        e.height = tex->height;
+        return e.texture;
+    }
+
+    template <typename Map> void evictUnused(Map& entries) {
+        for (auto it = entries.begin(); it != entries.end();) {
             if (frameNumber - it->second.lastUsed > 120) {
                 glDeleteTextures(1, &it->second.texture);
-                it = uiTextures.erase(it);
+                it = entries.erase(it);
             } else {
                 ++it;
             }
         }
+    }
+
+    void evictUiTextures() {
+        evictUnused(uiTextures);
+        evictUnused(uiSprites);
     }
 
     void waitForPreviousFrame() {
@@ -408,7 +477,10 @@ void Renderer::Impl::buildUiBatches(const RenderFrame& frame, RenderStats& stats
         uiBatches.clear();
         return;
     }
-    stats.uiQuads += uiBatches.build(*frame.ui);
+    const glm::vec2 screen = frame.screenSize.x > 0.0f && frame.screenSize.y > 0.0f
+                                 ? frame.screenSize
+                                 : glm::vec2(drawableSize);
+    stats.uiQuads += uiBatches.build(*frame.ui, glm::vec2(drawableSize) / screen);
     const std::vector<UiVertex>& vertices = uiBatches.vertices;
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
@@ -581,7 +653,8 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
 
     const bool shadows = plan.shadowMap;
     const int taps = shadows ? q.pcfTaps : 0;
-    gl::Program& p = sceneVariants[q.simpleShading ? 1 : 0][taps >= 9 ? 3 : taps >= 4 ? 2 : taps >= 1 ? 1 : 0];
+    gl::Program& p = sceneProgram(q, taps);
+    if (!p.id) return;
     glUseProgram(p.id);
     p.set("uViewProj", view.viewProj);
     const glm::mat4 bias =
@@ -739,11 +812,16 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
         p.set("uTexture", 0);
         p.set("uTransform", world ? viewProj * s.model : screenProj);
         p.set("uUseTexture", s.texture ? 1.0f : 0.0f);
-        glBindTexture(GL_TEXTURE_2D, uiTexture(s.texture));
+        const GLuint sprite = s.sprite.x > 0 ? uiSprite(s.texture, s.sprite) : 0;
+        glBindTexture(GL_TEXTURE_2D, sprite ? sprite : uiTexture(s.texture));
+        glBindSampler(0, s.nearest && (sprite || s.sprite.x == 0) ? nearestSampler : linearSampler);
         glDrawArrays(GL_TRIANGLES, s.first, s.count);
         stats.drawCalls++;
         stats.uiDrawCalls++;
     }
+    glBindSampler(0, 0);
+    stats.uiSpriteCopies = 0;
+    for (const auto& [key, e] : uiSprites) stats.uiSpriteCopies += e.texture ? 1 : 0;
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -761,15 +839,10 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
     r.gles = gles_;
 
     std::string err;
-    ok_ = true;
-    for (int simple = 0; simple < 2 && ok_; ++simple) {
-        for (int i = 0; i < 4 && ok_; ++i) {
-            ok_ = r.sceneVariants[simple][i].build(gles_, shaders::kSceneVertex, shaders::kSceneFragment, err,
-                                                   "#define SHADOW_TAPS " +
-                                                       std::to_string(shaders::kShadowTapVariants[i]) +
-                                                       "\n#define SIMPLE_SHADING " + std::to_string(simple) + "\n");
-        }
-    }
+    // The current level's scene program now (a broken shader shows here), the others when needed.
+    const QualityLevel& q = QualitySettings::current();
+    ok_ = r.sceneProgram(q, q.shadowMapSize > 0 ? q.pcfTaps : 0).id != 0;
+    if (!ok_) err = "the scene shader does not build (see the log)";
     ok_ = ok_ && r.shadow.build(gles_, shaders::kShadowVertex, shaders::kShadowFragment, err) &&
           r.planarShadow.build(gles_, shaders::kShadowVertex, shaders::kPlanarShadowFragment, err) &&
           r.particle.build(gles_, shaders::kParticleVertex, shaders::kParticleFragment, err);
@@ -845,6 +918,17 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    // UI textures are sampled through these: filtered, or texel for pixel (UiBatches.h).
+    glGenSamplers(1, &r.linearSampler);
+    glGenSamplers(1, &r.nearestSampler);
+    for (GLuint sampler : {r.linearSampler, r.nearestSampler}) {
+        const GLint filter = sampler == r.nearestSampler ? GL_NEAREST : GL_LINEAR;
+        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    }
 }
 
 Renderer::~Renderer() {
@@ -854,9 +938,19 @@ Renderer::~Renderer() {
 
 void Renderer::forgetUiTexture(const UiTexture* texture) {
     auto it = impl_->uiTextures.find(texture);
-    if (it == impl_->uiTextures.end()) return;
-    glDeleteTextures(1, &it->second.texture);
-    impl_->uiTextures.erase(it);
+    if (it != impl_->uiTextures.end()) {
+        glDeleteTextures(1, &it->second.texture);
+        impl_->uiTextures.erase(it);
+    }
+    auto& sprites = impl_->uiSprites;
+    for (auto s = sprites.begin(); s != sprites.end();) {
+        if (s->first.texture == texture) {
+            glDeleteTextures(1, &s->second.texture);
+            s = sprites.erase(s);
+        } else {
+            ++s;
+        }
+    }
 }
 
 void Renderer::render(const RenderFrame& frame, glm::ivec2 drawableSize) {

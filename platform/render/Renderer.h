@@ -15,7 +15,8 @@
 //     depth test. Lighting: hemisphere ambient (sky/ground), one directional light with PCF
 //     shadows, a faint highlight and rim, a filmic tone curve, gamma 2.2, distance fog;
 //  3. resolve and scale to the drawable size, then the UI's screen batches as a pixel overlay
-//     (origin top left, in `screenSize` units scaled to the drawable);
+//     (origin top left, in `screenSize` units scaled to the drawable; textures sampled texel for
+//     pixel where they can be, sprites from copies scaled to the size they are drawn at);
 //  4. a copy to the window's framebuffer. The picture stays readable (readPixels, saveScreenshot)
 //     until the next frame (see RendererOptions::keepLastFrame for the copy-free variant).
 // Quality follows QualitySettings::current(), read at the start of every frame.
@@ -43,6 +44,7 @@ struct RenderStats {
     int shadowCasters = 0; // shadow pass, after culling
     int particles = 0;
     int uiQuads = 0;
+    int uiSpriteCopies = 0; // sprites held scaled to the size they are drawn at
     std::int64_t triangles = 0;
     glm::ivec2 sceneSize{0}; // offscreen scene target (drawable x render scale)
     glm::ivec2 drawableSize{0};

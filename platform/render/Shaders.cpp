@@ -36,15 +36,22 @@ out vec4 vEmissive;
 out vec3 vShadowCoord;
 
 #if SIMPLE_SHADING
-// Lighting per vertex (exact on the flat faces of low-poly meshes): the colour in full shadow and
-// in full light, tone-mapped; the fragment only blends them by its shadow factor and adds fog.
+// Lighting per vertex (exact on the flat faces of low-poly meshes): the colour in full light (and,
+// with a shadow map, in full shadow), tone-mapped, with the fog's depth in w; the fragment only
+// blends them by its shadow factor and adds the fog. Depth along the view (not the distance to
+// the eye) so that it interpolates exactly: every varying costs a software rasteriser per pixel.
 uniform vec3 uLightColor;
 uniform vec3 uSkyColor;
 uniform vec3 uGroundColor;
 uniform float uExposure;
 uniform float uShadowStrength;
+uniform vec3 uCameraPos;
+uniform vec3 uCameraForward;
+#if SHADOW_TAPS > 0
 out vec3 vShadowed;
-out vec3 vLit;
+#endif
+out vec4 vLitFog;
+flat out float vAlpha;
 vec3 tonemap(vec3 x) {
     x *= uExposure;
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
@@ -70,8 +77,11 @@ void main() {
     vec3 ambient = mix(uGroundColor, uSkyColor, n.y * 0.5 + 0.5);
     vec3 direct = uLightColor * max(dot(n, uToLight), 0.0);
     vec3 base = vColor.rgb * ambient + vEmissive.rgb;
-    vLit = sqrt(tonemap(base + vColor.rgb * direct));
+    vLitFog = vec4(sqrt(tonemap(base + vColor.rgb * direct)), dot(world.xyz - uCameraPos, uCameraForward));
+#if SHADOW_TAPS > 0
     vShadowed = sqrt(tonemap(base + vColor.rgb * direct * (1.0 - uShadowStrength * vEmissive.a)));
+#endif
+    vAlpha = iColor.a;
 #endif
     gl_Position = uViewProj * world;
 }
@@ -137,23 +147,33 @@ vec3 tonemap(vec3 x) {
     return clamp((x * (2.51 * x + 0.03)) / (x * (2.43 * x + 0.59) + 0.14), 0.0, 1.0);
 }
 
-#if SIMPLE_SHADING
-in vec3 vShadowed;
-in vec3 vLit;
-#endif
-
-float fogAmount() {
-    float dist = uOrtho > 0.5 ? dot(vWorldPos - uCameraPos, uCameraForward) : length(vWorldPos - uCameraPos);
+float fogAt(float dist) {
     float fog = clamp((dist - uFogParams.x) * uFogParams.y, 0.0, 1.0);
     return fog * fog * (3.0 - 2.0 * fog) * uFogParams.z;
 }
 
-void main() {
 #if SIMPLE_SHADING
-    vec3 color = mix(vShadowed, vLit, shadowFactor(vShadowCoord));
-    color = mix(color, uFogColor, fogAmount());
-    fragColor = vec4(color * vColor.a, vColor.a);
+#if SHADOW_TAPS > 0
+in vec3 vShadowed;
+#endif
+in vec4 vLitFog;
+flat in float vAlpha;
+
+void main() {
+#if SHADOW_TAPS > 0
+    vec3 color = mix(vShadowed, vLitFog.rgb, shadowFactor(vShadowCoord));
 #else
+    vec3 color = vLitFog.rgb;
+#endif
+    color = mix(color, uFogColor, fogAt(vLitFog.w));
+    fragColor = vec4(color * vAlpha, vAlpha);
+}
+#else
+float fogAmount() {
+    return fogAt(uOrtho > 0.5 ? dot(vWorldPos - uCameraPos, uCameraForward) : length(vWorldPos - uCameraPos));
+}
+
+void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
     float ndl = max(dot(n, uToLight), 0.0);
@@ -175,8 +195,8 @@ void main() {
     vec3 color = sqrt(tonemap(lit));
     color = mix(color, uFogColor, fogAmount());
     fragColor = vec4(color * vColor.a, vColor.a);
-#endif
 }
+#endif
 )";
 
 // ---- shadow depth ----
@@ -218,10 +238,12 @@ uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform float uOrtho;
 uniform vec3 uFogParams;
+// Only the corner varies across a particle: the rest is flat (a software rasteriser interpolates
+// every other varying per pixel), the fog taken at the disc's centre.
 out vec2 vCorner;
-out vec4 vColor;
-out vec2 vParams;
-out float vFog;
+flat out vec4 vColor;
+flat out vec2 vParams;
+flat out float vFog;
 void main() {
     // The disc stands in for a ball: pulled towards the eye by its radius, it sinks into the
     // ground less (same place on screen for orthographic cameras).
@@ -231,7 +253,8 @@ void main() {
     vCorner = aCorner;
     vColor = iColor;
     vParams = iParams;
-    float dist = uOrtho > 0.5 ? dot(p - uCameraPos, uCameraForward) : length(p - uCameraPos);
+    vec3 c = iPositionSize.xyz + toEye * radius;
+    float dist = uOrtho > 0.5 ? dot(c - uCameraPos, uCameraForward) : length(c - uCameraPos);
     float fog = clamp((dist - uFogParams.x) * uFogParams.y, 0.0, 1.0);
     vFog = fog * fog * (3.0 - 2.0 * fog) * uFogParams.z;
     gl_Position = uViewProj * vec4(p, 1.0);
@@ -240,9 +263,9 @@ void main() {
 
 const char* const kParticleFragment = R"(
 in vec2 vCorner;
-in vec4 vColor;
-in vec2 vParams;
-in float vFog;
+flat in vec4 vColor;
+flat in vec2 vParams;
+flat in float vFog;
 uniform vec3 uFogColor;
 layout(location = 0) out vec4 fragColor;
 void main() {
@@ -266,11 +289,12 @@ layout(location = 3) in vec2 aLocal; // position relative to the quad's centre
 layout(location = 4) in vec4 aRect;  // half width, half height, corner radius, fill amount
 layout(location = 5) in float aMode; // 0 none, 1 horizontal fill, 2 radial fill
 uniform mat4 uTransform;
+// A quad's colour, rectangle and mode are the same at its corners: flat, not interpolated.
 out vec2 vUv;
-out vec4 vColor;
+flat out vec4 vColor;
 out vec2 vLocal;
-out vec4 vRect;
-out float vMode;
+flat out vec4 vRect;
+flat out float vMode;
 void main() {
     vUv = aUv;
     vColor = aColor;
@@ -283,10 +307,10 @@ void main() {
 
 const char* const kUiFragment = R"(
 in vec2 vUv;
-in vec4 vColor;
+flat in vec4 vColor;
 in vec2 vLocal;
-in vec4 vRect;
-in float vMode;
+flat in vec4 vRect;
+flat in float vMode;
 uniform sampler2D uTexture;
 uniform float uUseTexture;
 layout(location = 0) out vec4 fragColor;

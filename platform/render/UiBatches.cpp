@@ -4,12 +4,41 @@
 
 namespace tb {
 
+namespace {
+
+constexpr int kMaxSpriteSide = 2048; // larger sprites keep the bilinear filter
+
+// How a screen quad with a texture is sampled: texel for pixel as it is, from a scaled copy, or
+// filtered (sub-rectangles drawn at another size, rotated or mirrored ones).
+void chooseSampling(const UiQuad& q, glm::vec2 pixels, bool& nearest, glm::ivec2& sprite) {
+    nearest = false;
+    sprite = glm::ivec2(0);
+    const UiTexture& t = *q.texture;
+    if (t.width <= 0 || t.height <= 0) return;
+    const glm::vec2 uvSpan = q.uvMax - q.uvMin;
+    if (uvSpan.x <= 0.0f || uvSpan.y <= 0.0f) return;
+    const glm::vec2 texels = uvSpan * glm::vec2(t.width, t.height);
+    const glm::vec2 gap = glm::abs(texels - pixels);
+    if (gap.x < 0.5f && gap.y < 0.5f) {
+        nearest = true;
+        return;
+    }
+    const bool whole = glm::all(glm::lessThan(glm::abs(q.uvMin), glm::vec2(1e-4f))) &&
+                       glm::all(glm::lessThan(glm::abs(q.uvMax - glm::vec2(1.0f)), glm::vec2(1e-4f)));
+    const glm::ivec2 size(glm::round(pixels));
+    if (!whole || size.x < 1 || size.y < 1 || size.x > kMaxSpriteSide || size.y > kMaxSpriteSide) return;
+    nearest = true;
+    sprite = size;
+}
+
+} // namespace
+
 void UiBatches::clear() {
     vertices.clear();
     segments.clear();
 }
 
-int UiBatches::build(const UiDrawList& list) {
+int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit) {
     clear();
     int quads = 0;
     for (const UiBatch& batch : list.batches) {
@@ -23,10 +52,15 @@ int UiBatches::build(const UiDrawList& list) {
                              : q.cornerRadius > 0.0f ? shaders::kUiRounded
                              : q.texture             ? shaders::kUiTextured
                                                      : shaders::kUiFlat;
+            bool nearest = false;
+            glm::ivec2 sprite(0);
+            if (kind == shaders::kUiTextured && !batch.worldSpace && pixelsPerUnit.x > 0.0f && pixelsPerUnit.y > 0.0f)
+                chooseSampling(q, (hi - lo) * pixelsPerUnit, nearest, sprite);
             if (segments.empty() || segments.back().texture != q.texture || segments.back().kind != kind ||
-                segments.back().world != batch.worldSpace || segments.back().model != batch.model) {
-                segments.push_back(
-                    {batch.worldSpace, batch.model, q.texture, kind, static_cast<int>(vertices.size()), 0});
+                segments.back().world != batch.worldSpace || segments.back().model != batch.model ||
+                segments.back().nearest != nearest || segments.back().sprite != sprite) {
+                segments.push_back({batch.worldSpace, batch.model, q.texture, kind, nearest, sprite,
+                                    static_cast<int>(vertices.size()), 0});
             }
             glm::vec2 centre = (lo + hi) * 0.5f;
             float mode = q.fill == UiFill::Horizontal ? 1.0f : q.fill == UiFill::Radial ? 2.0f : 0.0f;

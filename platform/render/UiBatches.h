@@ -1,6 +1,12 @@
 #pragma once
-// The UI's quads turned into triangles for the GPU: one vertex run per texture, shader kind and
-// batch transform, in the order the UI drew them. Pure (no GL); the renderer uploads and draws.
+// The UI's quads turned into triangles for the GPU: one vertex run per texture, shader kind, way of
+// sampling and batch transform, in the order the UI drew them. Pure (no GL); the renderer uploads
+// and draws.
+//
+// Screen quads that show a texture are sampled texel for pixel wherever possible (nearest filter,
+// which a software rasteriser shades several times cheaper than a bilinear one): a quad whose
+// texels already match its pixels (glyphs from the font atlas) as it is, and a whole-texture
+// sprite drawn at another size from a copy scaled once to that size (SpriteResample.h).
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -25,6 +31,8 @@ struct UiSegment {
     glm::mat4 model{1.0f};
     const UiTexture* texture = nullptr;
     int kind = shaders::kUiFilled;
+    bool nearest = false;   // texel for pixel
+    glm::ivec2 sprite{0};   // > 0: draw `texture` from a copy scaled to this many pixels
     int first = 0; // vertex index
     int count = 0; // vertices
 };
@@ -35,8 +43,9 @@ struct UiBatches {
 
     void clear();
     // Replaces the contents with `list`; empty, invisible and unfilled quads are left out.
+    // `pixelsPerUnit`: drawable pixels per screen unit (0: never texel for pixel).
     // Returns the number of quads kept.
-    int build(const UiDrawList& list);
+    int build(const UiDrawList& list, glm::vec2 pixelsPerUnit = glm::vec2(0.0f));
     bool any(bool world) const;
 };
 

@@ -106,7 +106,7 @@ void PreferenceStore::setFloat(const std::string& key, float value) { values_[ke
 void PreferenceStore::deleteKey(const std::string& key) { values_.erase(key); }
 void PreferenceStore::deleteAll() { values_.clear(); }
 
-void PreferenceStore::save() {
+std::string PreferenceStore::snapshot() const {
     nlohmann::json ints = nlohmann::json::object();
     nlohmann::json floats = nlohmann::json::object();
     for (const auto& [key, value] : values_) {
@@ -126,7 +126,9 @@ void PreferenceStore::save() {
     std::error_code ec;
     if (!file_.parent_path().empty()) std::filesystem::create_directories(file_.parent_path(), ec);
     if (ec) throw StorageError("cannot create folder " + file_.parent_path().string() + ": " + ec.message());
-    AtomicFile::write(file_, doc.dump(2) + "\n");
+    return doc.dump(2) + "\n";
 }
+
+void PreferenceStore::save() { AtomicFile::write(file_, snapshot()); }
 
 } // namespace tb

@@ -41,6 +41,10 @@ public:
 
     // Writes every key to the file now (crash-safe). Throws StorageError.
     void save();
+    // The file's whole content as save() writes it, for a writer that puts it in place later
+    // (AsyncFileWriter); creates the file's folder. Throws StorageError as save() does before it
+    // writes (a file kept because it could not be read, a folder that cannot be made).
+    std::string snapshot() const;
     // Re-reads the file (as the constructor does).
     void reload();
 

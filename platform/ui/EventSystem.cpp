@@ -19,7 +19,7 @@ template <class H>
 GameObject* findHandler(GameObject* from) {
     for (Transform* t = from ? &from->transform() : nullptr; t; t = t->parent()) {
         for (auto& c : t->gameObject().components())
-            if (c->isActiveAndEnabled() && dynamic_cast<H*>(c.get())) return &t->gameObject();
+            if (c->isActiveAndEnabled() && GameObject::as<H>(c.get())) return &t->gameObject();
     }
     return nullptr;
 }
@@ -33,7 +33,7 @@ void execute(GameObject* object, const PointerEventData& data, const char* step,
     if (!object) return;
     std::vector<Ref<Component>> targets;
     for (auto& c : object->components())
-        if (dynamic_cast<H*>(c.get())) targets.emplace_back(c.get());
+        if (GameObject::as<H>(c.get())) targets.emplace_back(c.get());
     for (auto& ref : targets) {
         Component* c = ref.get();
         if (!c || !c->isActiveAndEnabled()) continue;

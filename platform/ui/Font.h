@@ -1,5 +1,8 @@
 #pragma once
-// One TrueType face read with stb_truetype: glyph lookup and metrics in font units.
+// One TrueType or OpenType face read with stb_truetype: glyph lookup and metrics in font units. A
+// collection file (.ttc) holds several faces; `faceIndex` picks one. The file is mapped, not read:
+// only the tables and glyphs in use take memory (a CJK fallback face is 5 MB, of which a screen of
+// Chinese touches a fraction).
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +18,10 @@ public:
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
 
-    bool load(const std::string& path);
+    // False (with the reason in `error`) when the file cannot be read, is not a font, or has no face
+    // `faceIndex`.
+    bool load(const std::string& path, int faceIndex = 0);
+    bool load(const std::string& path, int faceIndex, std::string& error);
     bool loaded() const { return loaded_; }
     const std::string& path() const { return path_; }
 
@@ -32,8 +38,13 @@ public:
     const stbtt_fontinfo& info() const { return *info_; }
 
 private:
+    void release();
+
     std::unique_ptr<stbtt_fontinfo> info_;
-    std::vector<unsigned char> data_;
+    const unsigned char* bytes_ = nullptr;
+    std::size_t size_ = 0;
+    bool mapped_ = false;             // bytes_ is a mapping of the file, else it points into copy_
+    std::vector<unsigned char> copy_; // the file read whole, where it cannot be mapped
     std::string path_;
     bool loaded_ = false;
     int ascent_ = 0, descent_ = 0, lineGap_ = 0;

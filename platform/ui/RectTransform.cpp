@@ -6,6 +6,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tb {
 
@@ -43,7 +44,10 @@ LayoutRect RectTransform::layoutRectOf(const GameObject& object) {
     return parentRect;
 }
 
-LayoutRect RectTransform::layoutRect() const { return layoutRectOf(gameObject()); }
+LayoutRect RectTransform::layoutRect() const {
+    if (UiSystem* ui = UiSystem::current()) ui->refreshWidgets(); // sliders place their fill and handle there
+    return layoutRectOf(gameObject());
+}
 
 glm::vec2 RectTransform::size() const { return layoutRect().size(); }
 

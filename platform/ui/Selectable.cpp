@@ -40,7 +40,19 @@ void Selectable::onPointerUp(PointerEventData&) {
     applyTint();
 }
 
+namespace {
+std::vector<Selectable*>& liveSelectables() {
+    static std::vector<Selectable*> live;
+    return live;
+}
+} // namespace
+
+const std::vector<Selectable*>& Selectable::live() { return liveSelectables(); }
+
+void Selectable::onEnable() { liveSelectables().push_back(this); }
+
 void Selectable::onDisable() {
+    std::erase(liveSelectables(), this);
     pressCount_ = 0;
     applyTint();
 }

@@ -1,5 +1,7 @@
 #pragma once
 // Buttons, toggles and sliders: behaviour apart from drawing, so tests drive them without GL.
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
@@ -26,7 +28,10 @@ public:
     glm::vec4 currentTint() const;
     // Hands the current tint to the target graphic (the UI system also does this every frame).
     void applyTint();
+    void onEnable() override;
     void onDisable() override;
+    // The selectables that are enabled on active objects, in the order they became so.
+    static const std::vector<Selectable*>& live();
 
 protected:
     bool acceptsInput() const { return interactable && isActiveAndEnabled(); }

@@ -1,6 +1,8 @@
 #pragma once
 // A picture for images, loaded from <assetRoot>/Sprites/NAME.png ("Sprites/Coin" names the file
-// Sprites/Coin.png) and kept as an RGBA texture that the renderer uploads.
+// Sprites/Coin.png) and kept as an RGBA texture that the renderer uploads. Loading reads the
+// file's header only; the pixels are decoded when the picture is first drawn (texture()), so
+// the catalog's mission previews cost nothing in a battle or a headless run.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,10 +26,12 @@ public:
 
     int width() const { return texture_.width; }
     int height() const { return texture_.height; }
-    const UiTexture& texture() const { return texture_; }
+    const UiTexture& texture() const;
+    bool decoded() const { return file_.empty(); }
 
 private:
-    UiTexture texture_;
+    mutable UiTexture texture_;
+    mutable std::string file_; // still to decode (empty once decoded)
 };
 
 } // namespace tb

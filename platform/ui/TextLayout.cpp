@@ -1,6 +1,7 @@
 #include "platform/ui/TextLayout.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace tb {
 
@@ -16,6 +17,26 @@ struct Measured {
 };
 
 bool isSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+
+// Chinese and Japanese text has no spaces: a line may break beside any ideograph or kana.
+bool isIdeographic(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF00 && c <= 0xFFEF) ||
+           (c >= 0x20000 && c <= 0x3FFFF);
+}
+
+// Punctuation that must not start a line (closing marks) or end one (opening marks).
+bool closesPhrase(char32_t c) {
+    static constexpr std::u32string_view kClosing = U"，。、：；！？）」』】》〉”’…·%,.:;!?)]}";
+    return kClosing.find(c) != std::u32string_view::npos;
+}
+bool opensPhrase(char32_t c) {
+    static constexpr std::u32string_view kOpening = U"（「『【《〈“‘([{";
+    return kOpening.find(c) != std::u32string_view::npos;
+}
+
+bool mayBreakBetween(char32_t before, char32_t after) {
+    return (isIdeographic(before) || isIdeographic(after)) && !closesPhrase(after) && !opensPhrase(before);
+}
 
 } // namespace
 
@@ -77,8 +98,13 @@ TextLayoutResult layoutText(const std::vector<RichChar>& chars, const TextLayout
             size_t tokenEnd = k;
             bool spaces = isSpace(chars[k].codepoint);
             float tokenWidth = 0.0f;
-            while (tokenEnd < end && isSpace(chars[tokenEnd].codepoint) == spaces && chars[tokenEnd].codepoint != U'\r')
+            while (tokenEnd < end && isSpace(chars[tokenEnd].codepoint) == spaces &&
+                   chars[tokenEnd].codepoint != U'\r') {
                 tokenWidth += m[tokenEnd++].advance;
+                if (!spaces && tokenEnd < end &&
+                    mayBreakBetween(chars[tokenEnd - 1].codepoint, chars[tokenEnd].codepoint))
+                    break;
+            }
             if (spaces) {
                 // Spaces at a wrap point vanish; elsewhere they take their room.
                 if (!(lineBroken && line.items.empty()))

@@ -1,6 +1,7 @@
 #pragma once
-// Setting a label's characters in its box: line breaks at "\n", word wrapping at spaces (a word
-// longer than the box breaks between characters), alignment in nine positions. All in layout
+// Setting a label's characters in its box: line breaks at "\n", word wrapping at spaces and beside
+// Chinese or Japanese characters (never before a closing mark such as "，" or after an opening one; a
+// word longer than the box breaks between characters), alignment in nine positions. All in layout
 // units, measured from the box's top-left corner with y down; the pixels come later.
 #include <string>
 #include <vector>

@@ -69,6 +69,40 @@ void emitImage(const Image& image, glm::vec2 topLeft, glm::vec2 bottomRight, flo
 
 } // namespace
 
+namespace {
+UiSystem* g_current = nullptr;
+} // namespace
+
+UiSystem::UiSystem() : previous_(g_current) { g_current = this; }
+
+UiSystem::~UiSystem() {
+    if (g_current == this) g_current = previous_;
+}
+
+UiSystem* UiSystem::current() { return g_current; }
+
+void UiSystem::afterLateUpdate(float) {
+    if (drawing_) update(true);
+    else stale_ = widgetsStale_ = true;
+}
+
+void UiSystem::refresh() {
+    if (!stale_) return;
+    stale_ = widgetsStale_ = false; // first: the pass itself reads rectangles
+    update(false);
+}
+
+void UiSystem::refreshWidgets() {
+    if (!widgetsStale_) return;
+    widgetsStale_ = false;
+    // Copied: a widget's update may enable or disable others.
+    std::vector<Selectable*> widgets = Selectable::live();
+    for (Selectable* s : widgets) {
+        if (auto* toggle = GameObject::as<Toggle>(s)) toggle->updateGraphic();
+        if (auto* slider = GameObject::as<Slider>(s)) slider->updateVisuals();
+    }
+}
+
 void UiSystem::setViewCamera(const glm::vec3& position, const glm::quat& rotation) {
     Canvas::setViewCamera(position, rotation);
 }
@@ -100,11 +134,11 @@ void UiSystem::buildCanvas(Canvas& canvas, bool draw) {
     }
     walkCanvas(canvas, [&](GameObject& object, const LayoutRect& rect) {
         for (auto& c : object.components()) {
-            auto* selectable = dynamic_cast<Selectable*>(c.get());
+            auto* selectable = GameObject::as<Selectable>(c.get());
             if (!selectable) continue;
             selectable->applyTint();
-            if (auto* toggle = dynamic_cast<Toggle*>(selectable)) toggle->updateGraphic();
-            if (auto* slider = dynamic_cast<Slider*>(selectable)) slider->updateVisuals();
+            if (auto* toggle = GameObject::as<Toggle>(selectable)) toggle->updateGraphic();
+            if (auto* slider = GameObject::as<Slider>(selectable)) slider->updateVisuals();
         }
         auto* rt = object.getComponent<RectTransform>();
         if (!out.world && rt) {
@@ -118,13 +152,13 @@ void UiSystem::buildCanvas(Canvas& canvas, bool draw) {
         glm::vec2 topLeft = out.map(glm::vec2(rect.min.x, rect.max.y));
         glm::vec2 bottomRight = out.map(glm::vec2(rect.max.x, rect.min.y));
         for (auto& c : object.components()) {
-            auto* graphic = dynamic_cast<Graphic*>(c.get());
+            auto* graphic = GameObject::as<Graphic>(c.get());
             if (!graphic || !graphic->visible()) continue;
-            if (auto* image = dynamic_cast<Image*>(graphic)) {
+            if (auto* image = GameObject::as<Image>(graphic)) {
                 emitImage(*image, topLeft, bottomRight, out.scale, *batch);
                 if (!out.world && isModalBackdrop(*image, batch->quads.back(), Canvas::screenSize()))
                     drawList_.sceneBehindBackdrop = true;
-            } else if (dynamic_cast<Text*>(graphic)) emitText(object, rect, *batch, out.world, out.scale);
+            } else if (GameObject::as<Text>(graphic)) emitText(object, rect, *batch, out.world, out.scale);
         }
     });
 }

@@ -3,7 +3,10 @@
 // state to their graphics (button tints, toggle check marks, slider fills) and, when drawing is on,
 // fills the draw list that the renderer draws: one batch per root canvas, in sortingOrder; screen
 // batches in pixels (origin top left), world batches in canvas units placed by a model matrix.
-// Headless runs leave drawing off; layout and pointer events work the same.
+// Headless runs leave drawing off: then nothing is laid out at the end of a frame, only when
+// something reads the UI (a hit test, an element's rectangle, the scene dump), and at most once
+// between two frames; what a reader gets is what a pass at the end of the frame would have left
+// (an inactive element keeps the place it was last given while active, as ever).
 //
 // The program: runtime.addSystem(&ui); each frame Screen::setSize(window size),
 // ui.setViewCamera(camera pose) for world canvases, and after runtime.frame() hands drawList() to
@@ -23,7 +26,8 @@ class GameObject;
 
 class UiSystem : public RuntimeSystem {
 public:
-    UiSystem() = default;
+    UiSystem();
+    ~UiSystem() override;
     UiSystem(const UiSystem&) = delete;
     UiSystem& operator=(const UiSystem&) = delete;
 
@@ -40,8 +44,16 @@ public:
 
     // Lays out every canvas and applies widget state; builds the draw list when drawing (or `force`).
     void update(bool buildDrawList);
+    // Lays out (without drawing) if nothing has since the last frame ended.
+    void refresh();
+    // Hands toggles and sliders their state if that has not happened since the last frame ended:
+    // what element rectangles and hit tests depend on (the rest of a layout pass only places the
+    // elements' transforms, which the scene dump shows).
+    void refreshWidgets();
+    // The UI system of this run, if any: readers of layout ask it to refresh first.
+    static UiSystem* current();
 
-    void afterLateUpdate(float dt) override { update(drawing_); }
+    void afterLateUpdate(float dt) override;
     void sceneUnloading() override { events_.cancelAll(); }
 
 private:
@@ -51,6 +63,9 @@ private:
     EventSystem events_;
     UiDrawList drawList_;
     bool drawing_ = false;
+    bool stale_ = false;        // a frame has ended since the last layout
+    bool widgetsStale_ = false; // ... since toggles and sliders were last brought up to date
+    UiSystem* previous_ = nullptr;
 };
 
 // Registers every UI component type that scene files may name.

@@ -41,7 +41,7 @@ game="$prefix/bin/tankbattle"
 
 # Package metadata: the libraries the program links, found by dpkg-shlibdeps, and what it loads.
 depends=$(dpkg-deb -f "$deb" Depends)
-for dep in libc6 libstdc++6 libsdl2-2.0-0 libbullet librecast1 libepoxy0 libfmt libgl1 libegl1 fonts-dejavu-core; do
+for dep in libc6 libstdc++6 libsdl2-2.0-0 libbullet librecast1 libepoxy0 libfmt libgl1 libegl1 fonts-dejavu-core fonts-wqy-microhei; do
     check "Depends names $dep ($depends)" grep -q "\b$dep" <<<"$depends"
 done
 check "Section games" grep -qx "Section: games" <<<"$control"

@@ -28,6 +28,7 @@
 #include "profile/ProfileSaveFile.h"
 
 #include "tests/support/FixtureWorld.h"
+#include "tests/support/SavedFiles.h"
 
 namespace tb {
 
@@ -55,7 +56,7 @@ protected:
         std::filesystem::create_directories(saveFile().parent_path());
         ProfileSaveFile::saveFile(saveFile().string(), info);
     }
-    PlayerInfo savedProfile() const { return ProfileSaveFile::loadFile(saveFile().string()); }
+    PlayerInfo savedProfile() const { return tb::savedProfile(saveFile()); }
 
     // Loads the lobby; `tanks`/`maps` name fixture catalogs ("Data/Tanks3") put in before the
     // panels set up. The first frame runs their set-up.
@@ -68,6 +69,7 @@ protected:
         missionSelect()->mapList = Asset<MapList>::load(maps, error);
         ASSERT_TRUE(missionSelect()->mapList) << error;
         runtime.frame(kDt);
+        finishSaves(); // the first displays' saves are on disk
     }
 
     void frames(int n) {

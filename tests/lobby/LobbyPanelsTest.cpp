@@ -162,8 +162,10 @@ TEST_F(GaragePanel, EveryDisplayOfAnUnlockedTankSavesEvenWhenItWasChosen) {
     openLobby("Data/Tanks1");
     ASSERT_TRUE(std::filesystem::exists(saveFile()));
     for (const char* button : {"NextBtn", "PrevBtn"}) {
+        finishSaves();
         std::filesystem::remove(saveFile());
         clickAndFrame(std::string("Canvas/TankPanel/") + button);
+        finishSaves();
         ASSERT_TRUE(std::filesystem::exists(saveFile())) << button << ": the display did not save";
         EXPECT_EQ(savedProfile().tankIndex, 0);
     }
@@ -171,6 +173,7 @@ TEST_F(GaragePanel, EveryDisplayOfAnUnlockedTankSavesEvenWhenItWasChosen) {
     openLobby("Data/Tanks3");
     std::filesystem::remove(saveFile());
     clickAndFrame("Canvas/TankPanel/NextBtn");
+    finishSaves();
     EXPECT_FALSE(std::filesystem::exists(saveFile()));
 }
 
@@ -178,10 +181,13 @@ TEST_F(MissionPanel, EveryDisplayOfAnUnlockedMissionSavesEvenWhenItWasCurrent) {
     openLobby("Data/Tanks3", "Data/Maps1");
     std::filesystem::remove(saveFile());
     clickAndFrame("Canvas/ContinueBtn"); // the first display of mission select
+    finishSaves();
     ASSERT_TRUE(std::filesystem::exists(saveFile()));
     for (const char* button : {"NextBtn", "PrevBtn"}) {
+        finishSaves();
         std::filesystem::remove(saveFile());
         clickAndFrame(std::string("Canvas/MissionPanel/") + button);
+        finishSaves();
         ASSERT_TRUE(std::filesystem::exists(saveFile())) << button << ": the display did not save";
         EXPECT_EQ(savedProfile().currentMissionIndex, 0);
     }

@@ -18,6 +18,7 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Selectable.h"
 #include "profile/PlayeDataManager.h"
+#include "tests/support/SavedFiles.h"
 
 namespace tb::testing {
 
@@ -46,7 +47,7 @@ protected:
         return runtime.createObject("Services")->addComponent<PlayeDataManager>();
     }
     // What is on disk in the preference file, read afresh.
-    static PreferenceStore storedPreferences() { return PreferenceStore(PreferenceStore::defaultFile()); }
+    static PreferenceStore storedPreferences() { return tb::storedPreferences(); }
 
     template <class T>
     T* ui(const std::string& name) {

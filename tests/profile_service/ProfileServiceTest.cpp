@@ -4,6 +4,9 @@
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -16,6 +19,7 @@
 #include "profile/PlayeDataManager.h"
 #include "profile/ProfileModule.h"
 #include "profile/ProfileSaveFile.h"
+#include "tests/support/SavedFiles.h"
 #include "profile/StoredIndexCheck.h"
 #include "platform/core/Asset.h"
 #include "platform/storage/AtomicFile.h"
@@ -40,6 +44,7 @@ protected:
         QualitySettings::set(5);
     }
     void TearDown() override {
+        finishSaves();
         DataDirectory::reset();
         fs::remove_all(dir_);
     }
@@ -81,7 +86,7 @@ TEST_F(ProfileServiceTest, FirstRunCreatesTheFileAndSecondRunRestoresEveryMember
         PlayerInfo fresh;
         fresh.init();
         EXPECT_EQ(*info, fresh);
-        EXPECT_EQ(ProfileSaveFile::loadFile(fs::path(folder) / "data.bin"), fresh);
+        EXPECT_EQ(savedProfile(fs::path(folder) / "data.bin"), fresh);
 
         info->coin = 1234;
         info->tankIndex = 2;
@@ -112,7 +117,7 @@ TEST_F(ProfileServiceTest, AnUnreadableSaveFileIsSetAsideForAFreshProfile) {
     fresh.init();
     EXPECT_EQ(*service->getPlayerInfo(), fresh);
     EXPECT_TRUE(fs::exists(dir_ / "Data" / "data.bin.bad.1"));
-    EXPECT_EQ(ProfileSaveFile::loadFile(dir_ / "Data" / "data.bin"), fresh);
+    EXPECT_EQ(savedProfile(dir_ / "Data" / "data.bin"), fresh);
 }
 
 TEST_F(ProfileServiceTest, FreshInstallReadsDefaultsAndSetsTheMixerBeforeTheFirstFrame) {
@@ -152,12 +157,12 @@ TEST_F(ProfileServiceTest, EffectAndMusicLevelsBecomeMixerDecibels) {
         EXPECT_NEAR(mixer("DrivingVolume"), c.driving, 0.01f) << c.level;
         EXPECT_FLOAT_EQ(service->getEffectValue(), c.level);
         // Flushed at once: a store read from the file sees it.
-        EXPECT_FLOAT_EQ(PreferenceStore().getFloat("SFXVolume", -1.0f), c.level);
+        EXPECT_FLOAT_EQ(storedPreferences().getFloat("SFXVolume", -1.0f), c.level);
 
         service->setMusicVolume(c.level);
         if (std::isinf(c.sfx)) EXPECT_EQ(mixer("MusicVolume"), c.sfx) << c.level;
         else EXPECT_NEAR(mixer("MusicVolume"), c.sfx, 0.01f) << c.level;
-        EXPECT_FLOAT_EQ(PreferenceStore().getFloat("MusicVolume", -1.0f), c.level);
+        EXPECT_FLOAT_EQ(storedPreferences().getFloat("MusicVolume", -1.0f), c.level);
     }
 }
 
@@ -165,11 +170,11 @@ TEST_F(ProfileServiceTest, QualityLevelOutsideOneToFiveDoesNothing) {
     PlayeDataManager* service = createService();
     for (int bad : {0, 6, -1}) {
         service->setQualityLevel(bad);
-        EXPECT_FALSE(PreferenceStore().hasKey("QualityLevel")) << bad;
+        EXPECT_FALSE(storedPreferences().hasKey("QualityLevel")) << bad;
         EXPECT_EQ(QualitySettings::level(), 5) << bad;
     }
     service->setQualityLevel(2);
-    EXPECT_EQ(PreferenceStore().getInt("QualityLevel", 0), 2);
+    EXPECT_EQ(storedPreferences().getInt("QualityLevel", 0), 2);
     EXPECT_EQ(QualitySettings::level(), 2);
     EXPECT_FLOAT_EQ(service->getQualityLevel(), 2.0f);
 }
@@ -189,7 +194,7 @@ TEST_F(ProfileServiceTest, AutoAimSwitchStoresAndTellsTheSubscriberOnce) {
     std::vector<bool> calls;
     service->setBreakShowChangedCb([&](bool show) { calls.push_back(show); });
     service->setAutoAim(false);
-    EXPECT_EQ(PreferenceStore().getInt("AutoAim", -1), 0);
+    EXPECT_EQ(storedPreferences().getInt("AutoAim", -1), 0);
     EXPECT_FALSE(service->isAutoAim());
     EXPECT_EQ(calls, std::vector<bool>{false});
 
@@ -221,18 +226,100 @@ TEST_F(ProfileServiceTest, AFailedSaveNeverAbortsAndTheNextGoodSaveWritesTheProf
         EXPECT_NE(log.lines().back().find("No space left on device"), std::string::npos) << log.lines().back();
 
         service->getPlayerInfo()->coin = 300;
-        EXPECT_FALSE(service->SavePlayerInfo());
+        EXPECT_TRUE(service->SavePlayerInfo()); // handed to the writer thread, which fails
+        EXPECT_FALSE(service->finishSaves());
         EXPECT_EQ(service->saveFailureCount(), 2);
         EXPECT_NO_THROW(service->setAutoAim(false)); // the preferences too
+        EXPECT_FALSE(service->finishSaves());
         EXPECT_EQ(service->saveFailureCount(), 3);
         EXPECT_FALSE(service->isAutoAim()); // the setting holds for this run
     }
     service->getPlayerInfo()->currentMissionIndex = 1;
     EXPECT_TRUE(service->SavePlayerInfo());
+    EXPECT_TRUE(service->finishSaves());
     EXPECT_FALSE(service->lastSaveFailed());
-    PlayerInfo saved = ProfileSaveFile::loadFile(service->saveFilePath());
+    PlayerInfo saved = savedProfile(service->saveFilePath());
     EXPECT_EQ(saved.coin, 300);
     EXPECT_EQ(saved.currentMissionIndex, 1);
+}
+
+// Saves made while the flash is still flushing an earlier one (the garage saves on every display):
+// the frames go on, and the newest profile is what reaches the disk, in fewer writes than saves.
+TEST_F(ProfileServiceTest, SavesDuringASlowFlushNeverHoldTheFrameAndTheNewestProfileIsWritten) {
+    PlayeDataManager* service = createService(); // its first save, on a free disk
+    testing::HeldFsync slowFlash;
+    constexpr int kSaves = 30;
+    for (int i = 1; i <= kSaves; ++i) {
+        service->getPlayerInfo()->coin = i;
+        EXPECT_TRUE(service->SavePlayerInfo());
+        runtime.frame(1.0f / 60); // no frame waits on the flush held below
+        if (i == 1) slowFlash.waitUntilEntered(1);
+    }
+    EXPECT_EQ(ProfileSaveFile::loadFile(service->saveFilePath()).coin, 0)
+        << "nothing is written while the flush is held";
+    slowFlash.open();
+    EXPECT_TRUE(service->finishSaves());
+    EXPECT_EQ(savedProfile(service->saveFilePath()).coin, kSaves);
+    // Each write flushes its file and its folder.
+    EXPECT_LE(slowFlash.entered(), 2 * 2) << "the first save, then the newest of those that waited";
+    EXPECT_EQ(service->saveFailureCount(), 0);
+}
+
+// A save that fails on the writer thread reaches the game on the frame's thread: the error line and
+// the count for the notice come from a frame, never from the writer.
+TEST_F(ProfileServiceTest, AFailedBackgroundSaveIsReportedOnTheFrameThread) {
+    PlayeDataManager* service = createService();
+    std::mutex mutex;
+    std::vector<std::thread::id> loggedFrom;
+    const int sink = Log::addSink([&](LogLevel, std::string_view line) {
+        if (line.find("cannot save the profile") == std::string_view::npos) return;
+        std::lock_guard lock(mutex);
+        loggedFrom.push_back(std::this_thread::get_id());
+    });
+    {
+        auto full = testing::FailingIo::fullDisk();
+        service->getPlayerInfo()->coin = 77;
+        EXPECT_TRUE(service->SavePlayerInfo());
+        std::this_thread::sleep_for(std::chrono::milliseconds(20)); // the writer has failed by now, or soon
+        EXPECT_EQ(service->saveFailureCount(), 0) << "only a frame takes the result in";
+        for (int i = 0; i < 500 && service->saveFailureCount() == 0; ++i) {
+            runtime.frame(1.0f / 60);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        EXPECT_EQ(service->saveFailureCount(), 1);
+        EXPECT_TRUE(service->lastSaveFailed());
+        EXPECT_TRUE(service->finishSaves()) << "nothing else was pending";
+    }
+    Log::removeSink(sink);
+    {
+        std::lock_guard lock(mutex);
+        ASSERT_EQ(loggedFrom.size(), 1u);
+        EXPECT_EQ(loggedFrom[0], std::this_thread::get_id());
+    }
+    // The next good save writes the profile, and the notice's state clears on its frame.
+    EXPECT_TRUE(service->SavePlayerInfo());
+    EXPECT_TRUE(service->finishSaves());
+    EXPECT_FALSE(service->lastSaveFailed());
+    EXPECT_EQ(savedProfile(service->saveFilePath()).coin, 77);
+}
+
+// The service ending (a quit) while the flash still flushes: it waits for the last save.
+TEST_F(ProfileServiceTest, AnEndingServiceWaitsForItsLastSave) {
+    PlayeDataManager* service = createService();
+    const std::string file = service->saveFilePath();
+    testing::HeldFsync slowFlash;
+    service->getPlayerInfo()->coin = 1;
+    service->SavePlayerInfo();
+    slowFlash.waitUntilEntered(1);
+    service->getPlayerInfo()->coin = 2;
+    service->SavePlayerInfo();
+    std::thread releaser([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        slowFlash.open();
+    });
+    endService(service);
+    releaser.join();
+    EXPECT_EQ(ProfileSaveFile::loadFile(file).coin, 2);
 }
 
 TEST_F(ProfileServiceTest, AReadOnlyDataFolderLoadsThenFailsEachSaveWithoutAborting) {
@@ -248,7 +335,8 @@ TEST_F(ProfileServiceTest, AReadOnlyDataFolderLoadsThenFailsEachSaveWithoutAbort
     EXPECT_EQ(service->saveFailureCount(), 0);
     service->getPlayerInfo()->coin += 100;
     LogCapture log;
-    EXPECT_FALSE(service->SavePlayerInfo());
+    EXPECT_TRUE(service->SavePlayerInfo());
+    EXPECT_FALSE(service->finishSaves());
     EXPECT_EQ(service->saveFailureCount(), 1);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].rfind("ERROR: cannot save the profile: ", 0), 0u) << log.lines()[0];
@@ -256,7 +344,7 @@ TEST_F(ProfileServiceTest, AReadOnlyDataFolderLoadsThenFailsEachSaveWithoutAbort
                 log.lines()[0].find("Permission denied") != std::string::npos)
         << log.lines()[0];
     EXPECT_EQ(service->getPlayerInfo()->coin, 1720);
-    EXPECT_EQ(ProfileSaveFile::loadFile(dir_ / "Data" / "data.bin").coin, 1620);
+    EXPECT_EQ(savedProfile(dir_ / "Data" / "data.bin").coin, 1620);
 }
 
 // Stored indices from a build with more content fall back with one error line each; unknown unlock

@@ -11,6 +11,7 @@
 #include "platform/core/Asset.h"
 #include "platform/core/AssetPaths.h"
 #include "platform/storage/DataDirectory.h"
+#include "tests/support/SavedFiles.h"
 
 namespace tb {
 
@@ -33,6 +34,7 @@ public:
         I18n::setSystemLanguageForTests(SystemLanguage::English);
     }
     ~FixtureWorld() {
+        finishSaves(); // nothing is written into the data directory once it is gone
         setAssetRoot(savedRoot_);
         AssetCache::clear();
         I18n::resetForTests();

@@ -42,8 +42,10 @@ struct Picture {
     std::vector<std::uint8_t> rgba;
 };
 
-// Every mesh of the template and its children, at the prototypes' own poses.
+// Every mesh of the template and its children, at the prototypes' own poses; parts switched off in
+// the template are not drawn, as in the game.
 void addMeshes(GameObject& object, MeshCache& meshes, RenderFrame& frame) {
+    if (!object.activeSelf()) return;
     if (auto* mr = object.getComponent<MeshRenderer>())
         frame.instances.push_back(SceneRenderer::meshInstance(*mr, meshes));
     for (Transform* child : object.transform().children()) addMeshes(child->gameObject(), meshes, frame);

@@ -33,13 +33,38 @@ def part(name, kind, color, size, position, rotation=None, children=None):
     return obj(name, [mesh(kind, color, size)], children, position=position, rotation=rotation)
 
 
+def edited(part, edit):
+    """A template's part with a variant's edit of it: components by type, children by name."""
+    for key, value in edit.items():
+        if key == "components":
+            for c in value:
+                same = [x for x in part.setdefault("components", []) if x["type"] == c["type"]]
+                if same:
+                    same[0].update(c)
+                else:
+                    part["components"].append(c)
+        elif key == "children":
+            for c in value:
+                same = [x for x in part.get("children", []) if x["name"] == c["name"]]
+                if same:
+                    edited(same[0], c)
+                else:
+                    part.setdefault("children", []).append(c)
+        elif key != "name":
+            part[key] = value
+    return part
+
+
 def health_bar(root, hit_points, height):
-    """The enemy tanks' bar, re-pathed and lifted above the flyer."""
-    with open(os.path.join(ASSETS, "Prefabs", "EnemyTank.json"), encoding="utf-8") as f:
-        tank = json.load(f)["objects"][0]
-    canvas = copy.deepcopy(next(c for c in tank["children"] if c["name"] == "Canvas"))
+    """The enemy tanks' bar (the tank base's, as the enemy base edits it), re-pathed and lifted above
+    the flyer."""
+    def canvas_of(template):
+        with open(os.path.join(ASSETS, "Prefabs", template + ".json"), encoding="utf-8") as f:
+            tank = json.load(f)["objects"][0]
+        return next(c for c in tank["children"] if c["name"] == "Canvas")
+    canvas = edited(copy.deepcopy(canvas_of("TankBase")), canvas_of("EnemyTankBase"))
     canvas["children"] = [c for c in canvas["children"] if c["name"] == "HealthSlider"]
-    text = json.dumps(canvas).replace('"EnemyTank/', f'"{root}/')
+    text = json.dumps(canvas).replace('"TankBase/', f'"{root}/')
     canvas = json.loads(text)
     canvas["position"] = [0, height, 0]
     slider = next(c for c in canvas["children"][0]["components"] if c["type"] == "Slider")

@@ -7,6 +7,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/core/Screen.h"
 #include "profile/ProfileSaveFile.h"
+#include "tests/support/SavedFiles.h"
 
 #include <limits>
 
@@ -58,8 +59,8 @@ TEST_F(DialogTest, RewardsAreCreditedAtTheEndAndCountedUpByEachReveal) {
     winAfter(1.0f); // all three objectives met
     const std::string balance = "Canvas/Dialog/CoinBalance";
     EXPECT_EQ(profile().coin, 600);
-    EXPECT_EQ(ProfileSaveFile::loadFile(savePath).coin, 600);
-    EXPECT_EQ(ProfileSaveFile::loadFile(savePath).getMedalCount(0), 3);
+    EXPECT_EQ(savedProfile(savePath).coin, 600);
+    EXPECT_EQ(savedProfile(savePath).getMedalCount(0), 3);
     EXPECT_EQ(object(balance)->getComponent<Text>()->text, "0");
     wait(1.25f); // objective 0 counted at 1.1 s
     EXPECT_EQ(object(balance)->getComponent<Text>()->text, "100");
@@ -100,7 +101,7 @@ TEST_F(DialogTest, LeavingTheDebriefingEarlyKeepsMedalsAndCoinsTogether) {
         EXPECT_EQ(profile().getMedalCount(0), 3);
         wait(4.0f); // nothing is paid twice
         EXPECT_EQ(profile().coin, 600);
-        EXPECT_EQ(ProfileSaveFile::loadFile(PlayeDataManager::s_Instance()->saveFilePath()).coin, 600);
+        EXPECT_EQ(savedProfile(PlayeDataManager::s_Instance()->saveFilePath()).coin, 600);
     }
 }
 
@@ -130,15 +131,14 @@ TEST_F(DialogTest, RewardsSaturateAtTheLargestBalance) {
     winAfter(1.0f);
     wait(3.0f);
     EXPECT_EQ(profile().coin, std::numeric_limits<int32_t>::max());
-    EXPECT_EQ(ProfileSaveFile::loadFile(PlayeDataManager::s_Instance()->saveFilePath()).coin,
-              std::numeric_limits<int32_t>::max());
+    EXPECT_EQ(savedProfile(PlayeDataManager::s_Instance()->saveFilePath()).coin, std::numeric_limits<int32_t>::max());
     EXPECT_EQ(PlayerInfo::addCoins(std::numeric_limits<int32_t>::min() + 5, -10), std::numeric_limits<int32_t>::min());
     EXPECT_EQ(PlayerInfo::addCoins(40, -10), 30);
 }
 
 using SlotTest = DirectorFixture;
 
-TEST_F(SlotTest, EnemiesWearTheirColourExceptCylindersAndResetLogsTheGunName) {
+TEST_F(SlotTest, EnemiesWearTheirColourExceptCylindersAndMarkingsAndResetLogsTheGunName) {
     openBattle();
     EXPECT_EQ(enemy(0)->transform().find("Body")->gameObject().getComponent<MeshRenderer>()->color,
               glm::vec4(0, 0, 1, 1));
@@ -146,6 +146,9 @@ TEST_F(SlotTest, EnemiesWearTheirColourExceptCylindersAndResetLogsTheGunName) {
               glm::vec4(0, 1, 0, 1));
     EXPECT_EQ(enemy(0)->transform().find("Cylinder")->gameObject().getComponent<MeshRenderer>()->color,
               glm::vec4(0.5f, 0.5f, 0.5f, 1));
+    EXPECT_EQ(enemy(0)->transform().find("MarkingStripe")->gameObject().getComponent<MeshRenderer>()->color,
+              glm::vec4(1.0f, 0.8f, 0.1f, 1))
+        << "a marking keeps its colour";
     EXPECT_EQ(player()->transform().find("Body")->gameObject().getComponent<MeshRenderer>()->color,
               MeshRenderer().color); // the player's tank is never tinted
 

@@ -6,6 +6,7 @@
 #include "enemy/EnemyNavScript.h"
 #include "platform/core/Log.h"
 #include "profile/ProfileSaveFile.h"
+#include "tests/support/SavedFiles.h"
 
 namespace tb {
 namespace {
@@ -113,7 +114,7 @@ TEST_F(DirectorTest, MedalsAreRecordedOnceEarnedAndNeverOverwritten) {
     EXPECT_EQ(*profile().mapMedalCountMap->find(0), (MedalMap{{0, true}, {1, true}, {2, true}}));
     EXPECT_EQ(profile().getMedalCount(0), 3);
     // The file holds what the record holds.
-    EXPECT_EQ(ProfileSaveFile::loadFile(PlayeDataManager::s_Instance()->saveFilePath()), profile());
+    EXPECT_EQ(savedProfile(PlayeDataManager::s_Instance()->saveFilePath()), profile());
 }
 
 TEST_F(DirectorTest, ALostMissionWritesNothing) {
@@ -124,7 +125,7 @@ TEST_F(DirectorTest, ALostMissionWritesNothing) {
     player()->setActive(false);
     wait(4.0f);
     EXPECT_EQ(profile(), before);
-    EXPECT_EQ(ProfileSaveFile::loadFile(PlayeDataManager::s_Instance()->saveFilePath()), before);
+    EXPECT_EQ(savedProfile(PlayeDataManager::s_Instance()->saveFilePath()), before);
     for (int i = 0; i < 3; ++i) EXPECT_FALSE(tick(i));
     EXPECT_FALSE(object("Canvas/Dialog/FinishGroup/ContinueBtn")->activeSelf());
 }
@@ -153,7 +154,7 @@ TEST_F(DirectorTest, WinningUnlocksTheNextMissionOnlyWhenItIsLockedAndNotYetOpen
         winAfter(1.0f);
         EXPECT_EQ(*profile().unlockedMapList, c.unlockedAfter);
         EXPECT_EQ(profile().currentMissionIndex, c.currentAfter);
-        EXPECT_EQ(ProfileSaveFile::loadFile(PlayeDataManager::s_Instance()->saveFilePath()), profile());
+        EXPECT_EQ(savedProfile(PlayeDataManager::s_Instance()->saveFilePath()), profile());
     }
 }
 
@@ -164,7 +165,7 @@ TEST_F(DirectorTest, ContinueAfterTheLastMissionWrapsToTheFirst) {
     click("Canvas/Dialog/FinishGroup/ContinueBtn");
     EXPECT_EQ(profile().currentMissionIndex, 0);
     EXPECT_EQ(GameSettings::s_Instance()->mapIndex(), 0);
-    EXPECT_EQ(ProfileSaveFile::loadFile(PlayeDataManager::s_Instance()->saveFilePath()).currentMissionIndex, 0);
+    EXPECT_EQ(savedProfile(PlayeDataManager::s_Instance()->saveFilePath()).currentMissionIndex, 0);
     runtime.frame(kDt);
     EXPECT_EQ(runtime.activeScene().path, "Scenes/Mission");
 }

@@ -35,7 +35,7 @@ protected:
 };
 
 TEST_F(HitEffects, AHitFlashesTheTankAndShowsItsDamage) {
-    MeshRenderer* hull = enemy->transform().find("Hull")->gameObject().getComponent<MeshRenderer>();
+    MeshRenderer* hull = enemy->transform().find("Body/Hull")->gameObject().getComponent<MeshRenderer>();
     const glm::vec4 own = hull->color;
     enemy->getComponent<TankHealth>()->TakeDamage(40.0f);
     runtime.frame(kDt);

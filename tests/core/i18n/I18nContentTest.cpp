@@ -77,7 +77,7 @@ TEST(I18nContent, CatalogKeysComeFromTheCatalogsOnly) {
 
 TEST(I18nContent, EnglishAndTheOtherLanguagesShip) {
     auto codes = shippedLanguageCodes();
-    for (const char* code : {"en", "fr", "de", "es", "ru"})
+    for (const char* code : {"en", "fr", "de", "es", "ru", "zh"})
         EXPECT_NE(std::find(codes.begin(), codes.end(), code), codes.end()) << code << ".txt";
 }
 

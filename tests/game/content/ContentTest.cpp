@@ -25,6 +25,7 @@
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/Asset.h"
 #include "platform/core/AssetPaths.h"
+#include "platform/core/FieldJson.h"
 #include "platform/core/Prefab.h"
 #include "platform/core/Runtime.h"
 #include "platform/core/SceneFile.h"
@@ -159,8 +160,6 @@ TEST_P(TankTemplateTest, CarriesWhatTheBattleLooksUp) {
     EXPECT_GT(health->m_StartingHealth, 0.0f);
     ASSERT_TRUE(health->m_Slider);
     ASSERT_TRUE(health->m_FillImage);
-    EXPECT_FLOAT_EQ(health->m_Slider->maxValue, health->m_StartingHealth);
-    EXPECT_FLOAT_EQ(health->m_Slider->minValue, 0.0f);
     ASSERT_TRUE(health->m_ExplosionPrefab);
     GameObject& explosion = health->m_ExplosionPrefab->root();
     EXPECT_TRUE(explosion.getComponent<ParticleSystem>());
@@ -178,6 +177,14 @@ TEST_P(TankTemplateTest, CarriesWhatTheBattleLooksUp) {
 
     // Something to see: several primitives.
     EXPECT_GE(root.getComponentsInChildren<MeshRenderer>(true).size(), 6u);
+
+    // A live tank's bar spans its hit points and starts full, whatever the template's slider says.
+    GameObject* live = runtime.instantiate(*tank, {0, 0, 0}, glm::quat(1, 0, 0, 0));
+    const Slider* bar = live->getComponent<TankHealth>()->m_Slider.get();
+    ASSERT_TRUE(bar);
+    EXPECT_FLOAT_EQ(bar->minValue, 0.0f);
+    EXPECT_FLOAT_EQ(bar->maxValue, health->m_StartingHealth);
+    EXPECT_FLOAT_EQ(bar->value(), health->m_StartingHealth);
 
     if (std::string(c.tag) == "Player") {
         auto* drive = root.getComponent<TankMovement>();
@@ -205,7 +212,33 @@ INSTANTIATE_TEST_SUITE_P(
     Tanks, TankTemplateTest,
     ::testing::Values(TankCase{"Prefabs/PlayerTank1", "Player"}, TankCase{"Prefabs/PlayerTank2", "Player"},
                       TankCase{"Prefabs/PlayerTank3", "Player"}, TankCase{"Prefabs/PlayerTank4", "Player"},
-                      TankCase{"Prefabs/EnemyTank", "Enemy"}, TankCase{"Prefabs/EnemyCar", "EnemyCar"}));
+                      TankCase{"Prefabs/EnemyTankLight", "Enemy"}, TankCase{"Prefabs/EnemyTank", "Enemy"},
+                      TankCase{"Prefabs/EnemyTankHeavy", "Enemy"}, TankCase{"Prefabs/EnemyCar", "EnemyCar"}));
+
+// Every tank, the catalog's and the enemies', is a variant of the one base template: following each
+// file's "template" leads to Prefabs/TankBase.
+TEST_F(ContentTest, EveryTankIsAVariantOfTheTankBase) {
+    std::string error;
+    Asset<TankList> tanks = Asset<TankList>::load("Data/TankList", error);
+    ASSERT_TRUE(tanks) << error;
+    std::set<std::string> paths;
+    for (int i = 0; i < tanks->Count(); ++i) paths.insert((*tanks)[i].tankPrefab().path());
+    for (const std::string& path : assetPaths("Prefabs")) {
+        Asset<Prefab> p = prefab(path);
+        if (p && p->root().tag() == "Enemy" && p->root().getComponent<TankShooting>()) paths.insert(path);
+    }
+    EXPECT_GE(paths.size(), tanks->Count() + 3u) << "the three enemy tanks";
+    for (const std::string& path : paths) {
+        std::string at = path;
+        for (int depth = 0; depth < 4 && !at.empty() && at != "Prefabs/TankBase"; ++depth) {
+            nlohmann::json doc;
+            ASSERT_TRUE(readJsonFile(assetFile(at, ".json"), at, doc, error)) << error;
+            const nlohmann::json& root = doc["objects"][0];
+            at = root.is_object() && root.contains("template") ? root["template"].get<std::string>() : "";
+        }
+        EXPECT_EQ(at, "Prefabs/TankBase") << path;
+    }
+}
 
 TEST_F(ContentTest, ShellsBlastTanksOnlyAndCarryTheirEffect) {
     for (const std::string& path : assetPaths("Prefabs")) {

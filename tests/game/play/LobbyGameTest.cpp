@@ -1,7 +1,8 @@
 // The lobby as a player meets it: the real program, started with no scene or mission, opens the
 // lobby; an input script buys a tank and starts a mission; the save file is read back through the
 // program's own profile command. Also the way back (lobby, mission, lobby, mission) and the campaign
-// played from the lobby by the autopilot, and the rewarded video watched from the lobby.
+// played from the lobby by the autopilot, the rewarded video watched from the lobby, and the lobby
+// on a Chinese device.
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -300,6 +301,22 @@ TEST_F(LobbyGameTest, StoredIndicesOutsideTheCatalogsFallBack) {
     nlohmann::json info = profile();
     EXPECT_EQ(info["tankIndex"], 0);
     EXPECT_EQ(info["currentMissionIndex"], 2);
+}
+
+// A device set to Chinese (either script: the game ships Simplified Chinese texts only) gets the
+// lobby in Chinese (the mission select's title), with no error line
+// (a missing CJK font would log one).
+TEST_F(LobbyGameTest, AChineseDeviceGetsTheLobbyInChinese) {
+    for (const char* locale : {"zh_CN.UTF-8", "zh_TW.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        GameRun dump = play("--seconds 1.5", "0.5 click LobbyCanvas/ContinueBtn\n", "run", Data::fresh,
+                            std::string("LC_ALL= LC_MESSAGES= LANG=") + locale);
+        ASSERT_EQ(dump.status, 0) << output();
+        const nlohmann::json* title = dump.object("LobbyCanvas/MissionPanel/InfoCard/Title");
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->value("text", ""), "任务 1");
+        EXPECT_EQ(count(dump.log, "ERROR: "), 0) << dump.logText;
+    }
 }
 
 } // namespace

@@ -2,14 +2,19 @@
 // win, a full disk, a read-only data folder, save and preference files that cannot be read whole,
 // and a save from a build with more content. The game always goes on and exits normally.
 #include <sys/mount.h>
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <iostream>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/game/GameProgram.h"
@@ -101,6 +106,62 @@ TEST_F(SaveFaultsTest, StoppedAtAnyMomentAfterAWinTheSavedCoinsMatchTheSavedMeda
         EXPECT_EQ(won(profile), quarters >= after);
         EXPECT_EQ(profile.value("coin", -1), rewardsOfMedals(profile)) << profile.dump();
     }
+}
+
+// Killed outright (no chance to finish the writer thread's write) at wall-clock moments across a
+// whole run: the save file is always one whole profile, the old or the new, with coins and medals
+// together; never a mix, never a file that does not read.
+TEST_F(SaveFaultsTest, KilledAtAnyMomentTheSaveFileIsOneWholeProfile) {
+    int won = 0, killed = 0;
+    for (int ms = 20; ms <= 600; ms += 20) {
+        SCOPED_TRACE("killed after " + std::to_string(ms) + " ms");
+        fs::remove_all(dir / "data");
+        fs::create_directories(dir / "data");
+        char limit[32];
+        std::snprintf(limit, sizeof limit, "timeout -s KILL %d.%03d", ms / 1000, ms % 1000);
+        ProgramRun game = runProgram(limit, "--headless --mission 1 --autopilot --data-dir " + (dir / "data").string() +
+                                                " --seconds " + std::to_string(kMissionSeconds));
+        killed += game.signalled;
+        if (!fs::exists(saveFile())) continue; // killed before the first save
+        nlohmann::json profile = shownProfile(saveFile());
+        ASSERT_TRUE(profile.is_object()) << "the save file does not read";
+        EXPECT_EQ(profile.value("coin", -1), rewardsOfMedals(profile)) << profile.dump();
+        won += profile.contains("mapMedalCountMap") && profile["mapMedalCountMap"].contains("0");
+    }
+    // How the kills fell depends on the machine; both kinds usually occur.
+    std::cout << "[ killed " << killed << " of 30 runs; " << won << " saved the win ]\n";
+}
+
+// A windowed game ended by the system (SIGTERM, as a logout sends it) quits as through its close
+// button: status 0, and the garage's save of its first display is on disk.
+TEST_F(SaveFaultsTest, ATerminatedWindowedGameQuitsNormallyWithItsSave) {
+    // Indices past the catalogs: the first display of the garage stores their fallbacks.
+    std::ofstream(dir / "later.json") << R"({"coin": 0, "medal": 0, "tankIndex": )"
+                                      << shipped::catalogEntries("TankList").size() << R"(, "currentMissionIndex": )"
+                                      << shipped::missionCount() << R"(, "unlockedTankList": [],)"
+                                      << R"( "unlockedMapList": [2], "mapMedalCountMap": {}})";
+    ProgramRun imported = run("profile import " + (dir / "later.json").string() + " " + saveFile().string());
+    ASSERT_EQ(imported.status, 0) << imported.output;
+    const fs::path logFile = dir / "log.txt";
+    const std::string command = "SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy ASAN_OPTIONS=detect_leaks=0 exec " +
+                                kProgram + " --size 640x360 --data-dir " + (dir / "data").string() + " --log " +
+                                logFile.string() + " >/dev/null 2>&1";
+    const pid_t game = ::fork();
+    ASSERT_GE(game, 0);
+    if (game == 0) {
+        ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    // Until the lobby is up (its first display has saved), at most a minute.
+    for (int i = 0; i < 1200 && !contains(lines(logFile), "init lobby dialog manager"); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ::kill(game, SIGTERM);
+    int status = 0;
+    ASSERT_EQ(::waitpid(game, &status, 0), game);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "ended with " << status;
+    nlohmann::json profile = shownProfile(saveFile());
+    EXPECT_EQ(profile["tankIndex"], 0) << profile.dump();
+    EXPECT_EQ(profile["currentMissionIndex"], 2) << profile.dump();
 }
 
 // A full disk: the first save and the win's save fail; the battle, the win and its debriefing go on,

@@ -10,6 +10,7 @@
 #include "platform/core/Prefab.h"
 #include "platform/ui/Canvas.h"
 #include "profile/ProfileSaveFile.h"
+#include "tests/support/SavedFiles.h"
 #include "tests/lobby/ServicesFixture.h"
 
 namespace tb {
@@ -47,7 +48,7 @@ protected:
     void run(double seconds) {
         for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) frame();
     }
-    int coinsOnDisk() const { return ProfileSaveFile::loadFile(profile->saveFilePath()).coin; }
+    int coinsOnDisk() const { return savedProfile(profile->saveFilePath()).coin; }
 
     PlayeDataManager* profile = nullptr;
     HouseAdPlayer* player = nullptr;

@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/EventTrigger.h"
 #include "profile/ProfileSaveFile.h"
+#include "tests/support/SavedFiles.h"
 #include "tests/ads/FakeAdServices.h"
 #include "tests/lobby/ServicesFixture.h"
 
@@ -48,7 +49,7 @@ protected:
         ServicesFixture::TearDown();
     }
     int coins() const { return profile->getPlayerInfo()->coin; }
-    int coinsOnDisk() const { return ProfileSaveFile::loadFile(profile->saveFilePath()).coin; }
+    int coinsOnDisk() const { return savedProfile(profile->saveFilePath()).coin; }
 
     FakeAdService ads;
     FakeAdNetwork network;
@@ -189,12 +190,14 @@ TEST_F(RewardedVideoTest, TheIdsComeFromTheSettingsFileAndAppPauseReachesTheNetw
 
 TEST_F(RewardedVideoTest, ARewardThatCannotBeSavedStaysCreditedAndIsLogged) {
     // A folder in the save file's place: the new copy cannot be renamed over it, even by root.
+    finishSaves(); // the set-up's save is in place before the file is replaced
     std::filesystem::remove(profile->saveFilePath());
     std::filesystem::create_directories(profile->saveFilePath() + "/occupied");
     ads.ready = true;
     video->ShowRewardedAd();
     LogCapture log;
     EXPECT_NO_THROW(ads.finish(ShowResult::Finished));
+    finishSaves();
     bool logged = false;
     for (const std::string& line : log.lines()) logged |= line.find("cannot save the profile") != std::string::npos;
     EXPECT_TRUE(logged);

@@ -179,9 +179,11 @@ TEST_F(SettingManagerTest, APreferenceThatCannotBeSavedIsLoggedAndStillApplied) 
     createSettings();
     // The preference file cannot be replaced (a folder stands in its place, which even root cannot
     // rename a file over).
+    finishSaves();
     std::filesystem::create_directories(PreferenceStore::defaultFile() / "occupied");
     LogCapture log;
     EXPECT_NO_THROW(effect->setValue(0.5f));
+    finishSaves();
     bool logged = false;
     for (const std::string& line : log.lines()) logged |= line.find("cannot save the preferences") != std::string::npos;
     EXPECT_TRUE(logged);

@@ -366,6 +366,41 @@ TEST_F(RendererTest, ScreenUiRoundedCornersFillsAndTextures) {
     renderer->forgetUiTexture(&tex);
 }
 
+// A sprite drawn at another size than its own is scaled once, after its size has held for a frame;
+// one whose size changes every frame (a pop-in) is drawn filtered and never copied.
+TEST_F(RendererTest, ScreenSpritesScaledOnceTheirSizeHolds) {
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    UiTexture tex;
+    tex.width = 2;
+    tex.height = 1;
+    tex.rgba = {255, 0, 0, 255, 0, 0, 255, 255};
+    UiBatch b;
+    UiQuad q;
+    q.min = {500, 20};
+    q.max = {600, 60};
+    q.texture = &tex;
+    b.quads = {q};
+    scene.ui.batches = {b};
+    scene.frame.ui = &scene.ui;
+    for (int frame = 0; frame < 3; ++frame) {
+        Picture pic = draw(scene);
+        EXPECT_EQ(renderer->stats().uiSpriteCopies, frame == 0 ? 0 : 1) << frame;
+        EXPECT_LE(glm::length(glm::vec3(pic.at(515, 40) - glm::ivec3(255, 0, 0))), 12.0f) << frame;
+        EXPECT_LE(glm::length(glm::vec3(pic.at(585, 40) - glm::ivec3(0, 0, 255))), 12.0f) << frame;
+    }
+    for (int frame = 0; frame < 6; ++frame) {
+        scene.ui.batches[0].quads[0].max.x = 610.0f + 7.0f * static_cast<float>(frame);
+        Picture pic = draw(scene);
+        EXPECT_EQ(renderer->stats().uiSpriteCopies, 1) << "no copy per animated size";
+        EXPECT_LE(glm::length(glm::vec3(pic.at(515, 40) - glm::ivec3(255, 0, 0))), 12.0f) << frame;
+    }
+    renderer->forgetUiTexture(&tex);
+    draw(scene);
+    EXPECT_EQ(renderer->stats().uiSpriteCopies, 0) << "a forgotten texture takes its copies along";
+    scene.frame.ui = nullptr;
+}
+
 TEST_F(RendererTest, UiScreenUnitsScaleToTheDrawable) {
     DemoScene scene;
     buildTestScene(renderer->meshes(), scene);
@@ -519,14 +554,14 @@ TEST(RendererGles, SameSceneOnAnEs3Context) {
     EXPECT_TRUE(renderer.usesGles());
     DemoScene scene;
     buildTestScene(renderer.meshes(), scene);
-    renderer.render(scene.frame, {320, 240});
-    Picture pic = grab(renderer);
     glm::vec2 at = glm::vec2(CameraMath::worldToScreen(scene.frame.camera, {320, 240}, {0, 1, 0}));
-    EXPECT_TRUE(isRed(pic.at(at)));
-    QualitySettings::set(5);
-    renderer.render(scene.frame, {320, 240});
-    pic = grab(renderer);
-    EXPECT_TRUE(isRed(pic.at(at)));
+    // Every level's scene program is built on first use, in this dialect too.
+    for (int level : {3, 1, 2, 4, 5}) {
+        QualitySettings::set(level);
+        renderer.render(scene.frame, {320, 240});
+        Picture pic = grab(renderer);
+        EXPECT_TRUE(isRed(pic.at(at))) << "level " << level;
+    }
     renderer.saveScreenshot(outPath("render_gles.png"));
     QualitySettings::set(QualitySettings::kDefaultLevel);
 }

@@ -1,5 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+
+#include <stb/stb_image_write.h>
+#include <unistd.h>
+
+#include "platform/core/AssetPaths.h"
+#include "platform/core/Log.h"
+
 #include "platform/core/Screen.h"
 #include "platform/ui/FontLibrary.h"
 #include "platform/ui/Selectable.h"
@@ -144,6 +152,39 @@ TEST_F(DrawListTest, SpriteLoadsFromTheAssetFolderOrReportsTheFile) {
     // Every texture gets its own version, so the renderer never mistakes one for another.
     EXPECT_NE(sprite->texture().version,
               Sprite::fromPixels(1, 2, std::vector<std::uint8_t>(8, 255))->texture().version);
+}
+
+// A sprite's pixels are decoded when it is first drawn: loading knows its size from the header,
+// and a file broken in between draws as nothing (with an error), never as stale or foreign pixels.
+TEST_F(DrawListTest, SpritePixelsAreDecodedWhenFirstDrawn) {
+    const auto saved = assetRoot();
+    const auto root = std::filesystem::temp_directory_path() / ("sprite_decode_" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "Sprites");
+    const std::vector<std::uint8_t> red = {255, 0, 0, 255, 255, 0, 0, 128, 255, 0, 0, 255, 255, 0, 0, 0, 0, 0};
+    for (const char* name : {"Good", "Broken"})
+        ASSERT_TRUE(stbi_write_png((root / "Sprites" / (std::string(name) + ".png")).c_str(), 2, 2, 4, red.data(), 8));
+    setAssetRoot(root);
+    std::string error;
+    auto good = Sprite::loadAsset("Sprites/Good", error);
+    auto broken = Sprite::loadAsset("Sprites/Broken", error);
+    ASSERT_TRUE(good && broken) << error;
+    EXPECT_EQ(good->width(), 2);
+    EXPECT_EQ(good->height(), 2);
+    EXPECT_FALSE(good->decoded());
+    const std::uint32_t before = good->texture().version;
+    EXPECT_TRUE(good->decoded());
+    EXPECT_EQ(good->texture().rgba, std::vector<std::uint8_t>(red.begin(), red.begin() + 16));
+    EXPECT_EQ(good->texture().version, before) << "decoded once";
+
+    std::ofstream(root / "Sprites" / "Broken.png", std::ios::trunc) << "not a picture";
+    LogCapture log;
+    const UiTexture& t = broken->texture();
+    EXPECT_EQ(t.width, 2);
+    EXPECT_EQ(t.rgba, std::vector<std::uint8_t>(16, 0)) << "transparent";
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("Broken.png"), std::string::npos) << log.lines()[0];
+    setAssetRoot(saved);
+    std::filesystem::remove_all(root);
 }
 
 } // namespace

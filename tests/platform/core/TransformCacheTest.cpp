@@ -1,0 +1,141 @@
+// Remembered world matrices and type answers: every change up a transform's chain shows at once,
+// and a component found by any of its types is the one dynamic_cast would find.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
+
+namespace tb {
+namespace {
+
+// The world matrix worked out from the local values alone, nothing remembered.
+glm::mat4 foldedWorld(const Transform& t) {
+    glm::mat4 m = t.localMatrix();
+    for (const Transform* p = t.parent(); p; p = p->parent()) m = p->localMatrix() * m;
+    return m;
+}
+
+TEST(TransformCache, EveryChangeUpTheChainShowsInTheWorldValues) {
+    Runtime runtime;
+    GameObject* root = runtime.createObject("Root");
+    GameObject* mid = runtime.createObject("Mid", root);
+    GameObject* leaf = runtime.createObject("Leaf", mid);
+    GameObject* other = runtime.createObject("Other");
+    other->transform().setPosition({-7.0f, 0.0f, 2.0f});
+    leaf->transform().setLocalPosition({1.0f, 2.0f, 3.0f});
+    Transform& r = root->transform();
+    Transform& m = mid->transform();
+    Transform& l = leaf->transform();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"root moved", [&] { r.setLocalPosition({4.0f, 0.0f, -1.0f}); }},
+        {"root turned", [&] { r.setLocalRotation(glm::angleAxis(0.7f, glm::vec3(0, 1, 0))); }},
+        {"root scaled", [&] { r.setLocalScale({2.0f, 1.0f, 0.5f}); }},
+        {"root turned by angles", [&] { r.setLocalEulerAngles({0.0f, 30.0f, 10.0f}); }},
+        {"middle placed in the world", [&] { m.setPosition({3.0f, 1.0f, 1.0f}); }},
+        {"middle turned in the world", [&] { m.setRotation(glm::angleAxis(-0.4f, glm::vec3(1, 0, 0))); }},
+        {"middle turned locally", [&] { m.rotate({0.0f, 45.0f, 0.0f}); }},
+        {"middle looks at a point", [&] { m.lookAt({10.0f, 0.0f, 10.0f}); }},
+        {"leaf moves to another parent", [&] { l.setParent(&other->transform()); }},
+        {"that parent moves", [&] { other->transform().setPosition({0.0f, 5.0f, 0.0f}); }},
+        {"leaf back under the middle, keeping its place", [&] { l.setParent(&m, true); }},
+        {"middle becomes a root", [&] { m.setParent(nullptr); }},
+    };
+    for (const Case& c : cases) {
+        (void)l.localToWorldMatrix(); // remembered before the change
+        (void)l.worldToLocalMatrix();
+        const std::uint64_t before = l.worldStamp();
+        c.change();
+        EXPECT_GT(l.worldStamp(), before) << c.name;
+        EXPECT_EQ(l.localToWorldMatrix(), foldedWorld(l)) << c.name;
+        EXPECT_EQ(l.worldToLocalMatrix(), glm::inverse(foldedWorld(l))) << c.name;
+        const glm::vec3 expected = l.parent() ? glm::vec3(foldedWorld(*l.parent()) * glm::vec4(l.localPosition(), 1.0f))
+                                              : l.localPosition();
+        EXPECT_EQ(l.position(), expected) << c.name;
+        const glm::vec3 p(5.0f, -2.0f, 1.0f);
+        EXPECT_EQ(l.inverseTransformPoint(p), glm::vec3(glm::inverse(foldedWorld(l)) * glm::vec4(p, 1.0f))) << c.name;
+    }
+    // A change elsewhere leaves the leaf's world alone.
+    const std::uint64_t stamp = l.worldStamp();
+    other->transform().setPosition({9.0f, 9.0f, 9.0f});
+    EXPECT_EQ(l.worldStamp(), stamp);
+}
+
+class Shape : public Component {};
+class Round : public Shape {};
+class Ball : public Round {};
+class Label : public Component {};
+class Pressable {
+public:
+    virtual ~Pressable() = default;
+};
+class Knob : public Round, public Pressable {};
+
+TEST(ComponentLookup, EveryTypeOfAComponentFindsIt) {
+    Runtime runtime;
+    GameObject* a = runtime.createObject("A");
+    auto* label = a->addComponent<Label>();
+    auto* ball = a->addComponent<Ball>();
+    GameObject* b = runtime.createObject("B");
+    auto* knob = b->addComponent<Knob>();
+    auto* shape = b->addComponent<Shape>();
+    for (int round = 0; round < 2; ++round) { // the second round answers from what was remembered
+        SCOPED_TRACE(round);
+        EXPECT_EQ(a->getComponent<Label>(), label);
+        EXPECT_EQ(a->getComponent<Shape>(), ball);
+        EXPECT_EQ(a->getComponent<Round>(), ball);
+        EXPECT_EQ(a->getComponent<Ball>(), ball);
+        EXPECT_EQ(a->getComponent<Knob>(), nullptr);
+        EXPECT_EQ(a->getComponent<Pressable>(), nullptr);
+        EXPECT_EQ(a->getComponents<Component>().size(), 2u);
+        EXPECT_EQ(b->getComponent<Round>(), knob);
+        EXPECT_EQ(b->getComponent<Pressable>(), dynamic_cast<Pressable*>(knob));
+        EXPECT_EQ(b->getComponent<Ball>(), nullptr);
+        EXPECT_EQ(b->getComponents<Shape>(), (std::vector<Shape*>{knob, shape}));
+        EXPECT_EQ(runtime.findComponent<Knob>(), knob);
+    }
+}
+
+// Gathered lists of components hold while nothing comes, goes or changes activation.
+TEST(ComponentLookup, TheStructureStampMovesWithEveryChangeOfTheTree) {
+    Runtime runtime;
+    GameObject* root = runtime.createObject("Root");
+    GameObject* child = runtime.createObject("Child", root);
+    auto* ball = child->addComponent<Ball>();
+    struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a component added", [&] { root->addComponent<Label>(); }},
+        {"an object switched off", [&] { child->setActive(false); }},
+        {"and on again", [&] { child->setActive(true); }},
+        {"an object re-parented", [&] { child->transform().setParent(nullptr); }},
+        {"an object made", [&] { runtime.createObject("More", root); }},
+        {"a component destroyed", [&] {
+             runtime.destroy(ball);
+             runtime.frame(0.01f);
+         }},
+        {"an object destroyed", [&] {
+             runtime.destroy(child);
+             runtime.frame(0.01f);
+         }},
+    };
+    for (const Case& c : cases) {
+        const std::uint64_t before = GameObject::structureStamp();
+        c.change();
+        EXPECT_NE(GameObject::structureStamp(), before) << c.name;
+    }
+    const std::uint64_t quiet = GameObject::structureStamp();
+    root->transform().setPosition({1.0f, 2.0f, 3.0f});
+    runtime.frame(0.01f);
+    EXPECT_EQ(GameObject::structureStamp(), quiet);
+}
+
+} // namespace
+} // namespace tb

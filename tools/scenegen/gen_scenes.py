@@ -9,8 +9,10 @@
 
 --out writes the same files under another folder instead of assets/. --check writes them into a
 temporary folder and compares each byte for byte with the committed file (under assets/, or the
-folder --against names); it names every file that differs or is missing and exits 1 if any does. The scene files are the authored data; this script only keeps
-their many boxes consistent (mesh, collider and navigation box of one size).
+folder --against names); it names every file that differs or is missing and exits 1 if any does.
+
+The scene files are the authored data; this script only keeps their many boxes consistent (mesh,
+collider and navigation box of one size).
 
 A mission is a map (maps.py) and a roster (rosters.py); its id, scene name and catalog entry live in
 assets/Data/MapList.json, in the order of CAMPAIGN below.
@@ -78,7 +80,8 @@ def check(committed):
                 stale.append(f"missing: {target}")
                 continue
             if actual != expected:
-                line = next((i + 1 for i, (a, b) in enumerate(zip(actual.splitlines(), expected.splitlines())) if a != b),
+                pairs = zip(actual.splitlines(), expected.splitlines())
+                line = next((i + 1 for i, (a, b) in enumerate(pairs) if a != b),
                             min(actual.count(b"\n"), expected.count(b"\n")) + 1)
                 stale.append(f"differs: {target} (from line {line})")
     for message in stale:

@@ -7,7 +7,7 @@ walled square of `size` around the origin; everything a tank may not cross block
 """
 from flyers import FLIGHTS
 from mission import Layout, Strike
-from props import (BOX, CYLINDER, SPHERE, block, building, cactus, crater, crates, edge_walls, grove, hedgehog, log,
+from props import (BOX, CONE, CYLINDER, SPHERE, block, building, cactus, crater, crates, edge_walls, grove, hedgehog, log,
                    mesh, road, rock, sandbags, solid, tower, tree, wall, water)
 from props import ground as ground_of
 from scenelib import ENVIRONMENT, obj
@@ -143,6 +143,11 @@ def river_bridge():
                 obj("Ford", [mesh(BOX, "#8FB3C2", (FORD_W, 0.02, RIVER_W), shadows=False)], position=(FORD_X, 0.012, RIVER_Z))]
     for i, (x, z) in enumerate([(ford_west + 1.2, 2.2), (FORD_X + 0.5, 5.4), (ford_east - 1.0, 3.2)]):
         scenery.append(obj(f"FordStone{i}", [mesh(SPHERE, "#9A9C98", (1.2, 0.5, 1.0))], position=(x, 0.12, z)))
+    # Reeds along both banks (drawn only: tanks and shells pass through them).
+    banks = [(-36, -1), (-30, -0.6), (-22, -0.8), (-17, -0.4), (2, -0.7), (10, -0.5), (17, -0.9), (35, -0.6),
+             (-34, 8.8), (-26, 8.5), (-18, 8.7), (4, 8.6), (12, 8.9), (20, 8.5), (34, 8.7), (38, 8.4)]
+    scenery.append(obj("Reeds", children=[
+        obj(f"Reed{i}", [mesh(CONE, "#7E9A4A", (0.9, 1.1, 0.9))], position=(x, 0.55, z)) for i, (x, z) in enumerate(banks)]))
     # Farmland south, a mill and woods north.
     scenery += [building("Mill", 14, 22, 9, 7, 3.6, "#D8CBB0", "#8C3F30"), building("Barn", -26, 24, 10, 7, 3.2, "#B5654A", "#6F6A62"),
                 wall("Hedge", (-34, -14), (-20, -14), "#4F7A3C", 1.3, 1.0), wall("Hedge2", (16, -18), (30, -18), "#4F7A3C", 1.3, 1.0),
@@ -388,7 +393,14 @@ def final_fortress():
                 tower("Keep", 0, 30, 8.0, 5.0, "#6E6A60", FORT_CAP),
                 block("Rubble", -15, front - 2.4, (2.4, 0.8, 1.6), "#8E897E", 20),
                 block("Rubble2", -14, front + 2.6, (1.8, 0.7, 1.4), "#8E897E", -15)]
-    # The courtyard: supply crates, fuel drums, a barracks.
+    # Enemy banners over the keep and the gate.
+    for name, x, z, base in [("BannerKeep", 0, 30, 5.6), ("BannerGateWest", -6.5, front, 4.8),
+                             ("BannerGateEast", 6.5, front, 4.8)]:
+        scenery.append(obj(name, [mesh(BOX, "#3A3A38", (0.2, 2.6, 0.2))], [
+            obj("Cloth", [mesh(BOX, "#A3302A", (1.4, 0.9, 0.06))], position=(0.8, 0.8, 0))],
+            position=(x, base + 1.3, z)))
+    # The courtyard: paving, supply crates, fuel drums, a barracks.
+    scenery.append(obj("Courtyard", [mesh(BOX, "#7A7565", (58.8, 0.02, 30.4), shadows=False)], position=(0, 0.01, 26.2)))
     scenery += [building("Barracks", -18, 26, 10, 6, 3.0, "#9A948A", "#5E5A52"), crates("Stores", 14, 24, 10),
                 crates("Stores2", 18, 18, -20), drum("Fuel", 10, 34), drum("Fuel2", 11.2, 35.2)]
     # The approach: tank traps, trenches of sandbags, craters and a wreck.

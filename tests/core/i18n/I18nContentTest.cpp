@@ -71,7 +71,8 @@ TEST(I18nContent, CatalogKeysComeFromTheCatalogsOnly) {
     std::set<std::string> distinct(catalogKeys.begin(), catalogKeys.end());
     EXPECT_EQ(distinct.size(), catalogKeys.size()) << "two catalog entries share a text key";
     for (const auto& k : kI18nKeys)
-        EXPECT_EQ(distinct.count(std::string(k.key)), 0u) << "\"" << k.key << "\" is a catalog key: the catalog names it";
+        EXPECT_EQ(distinct.count(std::string(k.key)), 0u)
+            << "\"" << k.key << "\" is a catalog key: the catalog names it";
 }
 
 TEST(I18nContent, EnglishAndTheOtherLanguagesShip) {

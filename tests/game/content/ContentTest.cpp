@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -330,6 +331,48 @@ TEST_F(ContentTest, EveryMissionHasItsPreviewPicture) {
         EXPECT_EQ(m.image().path(), "Sprites/Preview" + m.sceneName());
         EXPECT_GT(m.image()->width(), m.image()->height()); // a wide picture for the preview frame
     }
+}
+
+// Every mission has a map of its own: its own ground colour, and at most a third of its scenery (an
+// object's name and place) found in any other mission's map. A layout copied for a second mission
+// fails here.
+TEST_F(ContentTest, EveryMissionHasAMapOfItsOwn) {
+    std::string error;
+    Asset<MapList> maps = Asset<MapList>::load("Data/MapList", error);
+    ASSERT_TRUE(maps) << error;
+    struct Map {
+        std::string scene;
+        std::string ground;
+        std::set<std::string> pieces; // "name@x,z" of each object under Scenery
+    };
+    std::vector<Map> all;
+    for (int i = 0; i < maps->Count(); ++i) {
+        Map map{(*maps)[i].sceneName(), {}, {}};
+        std::ifstream in(assetRoot() / "Scenes" / (map.scene + ".json"));
+        nlohmann::json doc = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_TRUE(doc.is_object()) << map.scene;
+        for (const nlohmann::json& root : doc["objects"]) {
+            if (root.value("name", "") != "Scenery") continue;
+            for (const nlohmann::json& piece : root.value("children", nlohmann::json::array())) {
+                const nlohmann::json at = piece.value("position", nlohmann::json::array({0, 0, 0}));
+                map.pieces.insert(piece.value("name", "") + "@" + at[0].dump() + "," + at[2].dump());
+                if (piece.value("name", "") == "Ground")
+                    for (const nlohmann::json& c : piece.value("components", nlohmann::json::array()))
+                        if (c.value("type", "") == "MeshRenderer") map.ground = c.value("color", "");
+            }
+        }
+        EXPECT_FALSE(map.ground.empty()) << map.scene << " has no Scenery/Ground";
+        EXPECT_GE(map.pieces.size(), 10u) << map.scene << " is nearly empty";
+        all.push_back(std::move(map));
+    }
+    for (size_t a = 0; a < all.size(); ++a)
+        for (size_t b = a + 1; b < all.size(); ++b) {
+            SCOPED_TRACE(all[a].scene + " and " + all[b].scene);
+            EXPECT_NE(all[a].ground, all[b].ground) << "the same ground colour";
+            size_t shared = 0;
+            for (const std::string& piece : all[a].pieces) shared += all[b].pieces.count(piece);
+            EXPECT_LE(3 * shared, std::min(all[a].pieces.size(), all[b].pieces.size())) << shared << " pieces shared";
+        }
 }
 
 // The defend missions: an enemy vehicle tagged "EnemyCar" must not reach a defended volume; every

@@ -13,6 +13,9 @@ namespace {
 constexpr int kSecondsBeyondLimit = 30;
 // Seeds tried, one attempt each, until one wins.
 constexpr int kSeeds = 5;
+// Most rounds are decided well within this; only a mission still undecided then is played again to
+// its limit (the runs repeat exactly), which keeps the suite quick under the sanitizers.
+constexpr int kFirstStretchSeconds = 60;
 
 class EveryMissionGame : public ProgramTest {};
 
@@ -25,17 +28,22 @@ TEST_F(EveryMissionGame, TheAutopilotWinsEveryCatalogMission) {
     for (size_t i = 0; i < missions.size(); ++i) {
         const std::string scene = "Scenes/" + missions[i]["m_SceneName"].get<std::string>();
         SCOPED_TRACE("mission " + std::to_string(i + 1) + " (" + scene + ")");
-        const int seconds = missions[i]["m_LimitSeconds"].get<int>() + kSecondsBeyondLimit;
         const std::string name = "mission" + std::to_string(i + 1);
         // In the tank the campaign's coin curve has bought by then, as a player meets the mission. The
         // last missions are meant to beat a competent player now and then: the first of a few seeds
         // whose first attempt is won is the play looked at.
+        auto playFor = [&](int seed, int seconds) {
+            driveTheCampaignTank(static_cast<int>(i) + 1);
+            return play("--mission " + std::to_string(i + 1) + " --autopilot --seed " + std::to_string(seed) +
+                            " --seconds " + std::to_string(seconds),
+                        "", name, Data::kept);
+        };
         GameRun r;
         for (int seed = 1; seed <= kSeeds; ++seed) {
-            driveTheCampaignTank(static_cast<int>(i) + 1);
-            r = play("--mission " + std::to_string(i + 1) + " --autopilot --seed " + std::to_string(seed) +
-                         " --seconds " + std::to_string(seconds),
-                     "", name, Data::kept);
+            r = playFor(seed, kFirstStretchSeconds);
+            // Every end of a mission, won or lost, logs its "mission end:" line.
+            if (r.status == 0 && !missionEnd(r.log).found)
+                r = playFor(seed, missions[i]["m_LimitSeconds"].get<int>() + kSecondsBeyondLimit);
             ASSERT_EQ(r.status, 0) << output(name);
             if (missionEnd(r.log).won) break;
         }

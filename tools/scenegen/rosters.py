@@ -4,7 +4,7 @@
 
 Counts, templates and patrols can be tuned here without touching the maps (maps.py); a spawn point and
 every patrol point must lie on open ground of that map (the scene tests check each is on the
-navigation mesh and reachable from the player start). The campaign's enemy count rises from 2 to 8.
+navigation mesh and reachable from the player start). The campaign's enemy count rises from 2 to 9.
 A defence mission's truck drives its ring once, to our base; an air strike's flyer waits on its pad.
 """
 from maps import HELIPAD, LAUNCH_PAD, TRUCK_ROUTE
@@ -67,6 +67,7 @@ ROSTERS = {
         Enemy((11, 15), 180, [(12, 12), (24, 14), (27, 20)], HEAVY),
         Enemy((0, 4), 180, [(-14, 4), (0, -6), (14, 4)], HEAVY),
         Enemy((-30, 6), 90, [(-24, -10), (-32, -14), (-34, 10)], HEAVY),
+        Enemy((-34, 10), 90, [(-34, 10), (-24, -10), (-32, -14)], LIGHT),
     ],
     # 8 Launch site: the rocket on its pad, then its escorts
     "Mission8": [
@@ -84,6 +85,7 @@ ROSTERS = {
         Enemy((-22, 32), 180, [(-30, 16), (-12, 18), (-32, 36)], TANK),
         Enemy((20, 34), 180, [(16, 20), (34, 16), (30, 36)], TANK),
         Enemy((0, 36), 180, [(-6, 28), (8, 30), (0, 38)], TANK),
+        Enemy((30, 36), 180, [(30, 36), (16, 20), (34, 16)], LIGHT),
         Enemy((-30, -12), 90, [(-20, -8), (-36, -16), (-22, -22)], HEAVY),
         Enemy((30, -10), 270, [(20, -6), (36, -14), (22, -20)], HEAVY),
     ],
@@ -97,5 +99,6 @@ ROSTERS = {
         Enemy((0, 4), 180, [(-10, 0), (10, 0), (0, -8)], TANK),
         Enemy((-34, -6), 90, [(-26, -10), (-36, -20), (-37, 6)], HEAVY),
         Enemy((34, -6), 270, [(26, -8), (36, -20), (37, 6)], HEAVY),
+        Enemy((0, 38), 180, [(0, 38), (8, 20), (-6, 16)], LIGHT),
     ],
 }

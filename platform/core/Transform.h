@@ -59,6 +59,8 @@ public:
     // The stamp of the newest change of this world pose: a value remembered with a stamp at least
     // this new still holds.
     std::uint64_t worldStamp() const;
+    // The stamp of the newest change of this transform itself (its parents' changes not counted).
+    std::uint64_t changeStamp() const { return changedAt_; }
     // The newest stamp given out so far (a value computed now holds while worldStamp() is not newer).
     static std::uint64_t currentStamp();
     glm::vec3 transformPoint(const glm::vec3& local) const;

@@ -8,7 +8,9 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 #include "platform/core/Screen.h"
+#include "platform/ui/CanvasLayout.h"
 #include "platform/ui/RectTransform.h"
 
 namespace tb {
@@ -56,8 +58,12 @@ public:
     void onEnable() override;
     void onDisable() override;
 
+    // What the UI system's last pass over this canvas (as a root) left.
+    CanvasLayout& layout() { return layout_.value; }
+
 private:
     long enableSerial_ = 0;
+    NotCopied<CanvasLayout> layout_;
 };
 
 } // namespace tb

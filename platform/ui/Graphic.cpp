@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/ui/CanvasLayout.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextLayout.h"
@@ -56,6 +57,7 @@ const TextLayoutResult& Text::layout(glm::vec2 boxSize) const {
         c.richText = richText;
         c.bold = bold;
         c.box = boxSize;
+        ++uiLayoutCounts().textLayouts;
         TextLayoutSettings settings;
         settings.fontSize = static_cast<float>(fontSize);
         settings.bold = bold;

@@ -10,7 +10,6 @@
 #include "platform/ui/Selectable.h"
 #include "platform/ui/Sprite.h"
 #include "platform/ui/TextLayout.h"
-#include "platform/ui/UiTree.h"
 
 namespace tb {
 namespace {
@@ -121,46 +120,30 @@ void UiSystem::update(bool buildDrawList) {
 }
 
 void UiSystem::buildCanvas(Canvas& canvas, bool draw) {
+    CanvasLayout& layout = canvas.layout();
+    layout.update(canvas);
+    if (!draw) return;
     OutputSpace out;
     out.world = canvas.isWorldSpace();
     out.scale = out.world ? 1.0f : canvas.scaleFactor();
     out.screenHeight = Canvas::screenSize().y;
-    UiBatch* batch = nullptr;
-    if (draw) {
-        drawList_.batches.emplace_back();
-        batch = &drawList_.batches.back();
-        batch->worldSpace = out.world;
-        if (out.world) batch->model = canvas.worldModel();
-    }
-    walkCanvas(canvas, [&](GameObject& object, const LayoutRect& rect) {
-        for (auto& c : object.components()) {
-            auto* selectable = GameObject::as<Selectable>(c.get());
-            if (!selectable) continue;
-            selectable->applyTint();
-            if (auto* toggle = GameObject::as<Toggle>(selectable)) toggle->updateGraphic();
-            if (auto* slider = GameObject::as<Slider>(selectable)) slider->updateVisuals();
-        }
-        auto* rt = object.getComponent<RectTransform>();
-        if (!out.world && rt) {
-            // Screen elements sit in the world at their pivot's screen pixel (origin bottom left), so
-            // code reading an element's transform position gets its screen point.
-            glm::vec2 pivotPoint = rect.min + rect.size() * rt->pivot;
-            glm::vec3 position(pivotPoint * out.scale, 0.0f);
-            if (object.transform().position() != position) object.transform().setPosition(position);
-        }
-        if (!batch) return;
+    drawList_.batches.emplace_back();
+    UiBatch* batch = &drawList_.batches.back();
+    batch->worldSpace = out.world;
+    if (out.world) batch->model = canvas.worldModel();
+    for (const CanvasLayout::Element& e : layout.elements()) {
+        const LayoutRect& rect = e.rect;
         glm::vec2 topLeft = out.map(glm::vec2(rect.min.x, rect.max.y));
         glm::vec2 bottomRight = out.map(glm::vec2(rect.max.x, rect.min.y));
-        for (auto& c : object.components()) {
-            auto* graphic = GameObject::as<Graphic>(c.get());
-            if (!graphic || !graphic->visible()) continue;
+        for (Graphic* graphic : layout.graphicsOf(e)) {
+            if (!graphic->visible()) continue;
             if (auto* image = GameObject::as<Image>(graphic)) {
                 emitImage(*image, topLeft, bottomRight, out.scale, *batch);
                 if (!out.world && isModalBackdrop(*image, batch->quads.back(), Canvas::screenSize()))
                     drawList_.sceneBehindBackdrop = true;
-            } else if (GameObject::as<Text>(graphic)) emitText(object, rect, *batch, out.world, out.scale);
+            } else if (GameObject::as<Text>(graphic)) emitText(*e.object, rect, *batch, out.world, out.scale);
         }
-    });
+    }
 }
 
 void UiSystem::emitText(GameObject& object, const LayoutRect& rect, UiBatch& batch, bool world, float scale) {

@@ -1,5 +1,6 @@
 #pragma once
-// The UI service of a run: after every frame's late steps it lays out the canvases, hands widget
+// The UI service of a run: after every frame's late steps it brings the canvases' layouts up to
+// date (laying out again only what changed since the last pass: see CanvasLayout), hands widget
 // state to their graphics (button tints, toggle check marks, slider fills) and, when drawing is on,
 // fills the draw list that the renderer draws: one batch per root canvas, in sortingOrder; screen
 // batches in pixels (origin top left), world batches in canvas units placed by a model matrix.
@@ -42,7 +43,7 @@ public:
     // Optional: the camera's view-projection, so world-canvas elements report screen rectangles.
     void setViewProjection(const glm::mat4& viewProjection);
 
-    // Lays out every canvas and applies widget state; builds the draw list when drawing (or `force`).
+    // Brings every canvas's layout up to date and applies widget state; builds the draw list if asked.
     void update(bool buildDrawList);
     // Lays out (without drawing) if nothing has since the last frame ended.
     void refresh();

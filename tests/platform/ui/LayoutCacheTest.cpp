@@ -1,0 +1,274 @@
+// Each root canvas keeps its last layout: a frame lays out again only what changed, and what it
+// draws and where it leaves the elements are always what laying everything out anew would give.
+#include <cstdio>
+#include <functional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "UiTestScene.h"
+#include "platform/core/Screen.h"
+#include "platform/ui/CanvasLayout.h"
+#include "platform/ui/Selectable.h"
+
+namespace tb::uitest {
+namespace {
+
+// The layout work of one step, from the counters.
+struct Work {
+    std::uint64_t walks = 0, elements = 0, texts = 0;
+};
+
+Work since(const UiLayoutCounts& before) {
+    const UiLayoutCounts& now = uiLayoutCounts();
+    return {now.walks - before.walks, now.elementsLaidOut - before.elementsLaidOut,
+            now.textLayouts - before.textLayouts};
+}
+
+// Active objects in a subtree, itself included: what laying it out again visits.
+std::uint64_t activeCount(const GameObject& o) {
+    if (!o.activeSelf()) return 0;
+    std::uint64_t n = 1;
+    for (const Transform* c : o.transform().children()) n += activeCount(c->gameObject());
+    return n;
+}
+
+void collect(GameObject& o, std::vector<GameObject*>& out) {
+    out.push_back(&o);
+    for (Transform* c : o.transform().children()) collect(c->gameObject(), out);
+}
+
+std::string hex(glm::vec2 v) {
+    char s[96];
+    std::snprintf(s, sizeof s, "(%a %a)", static_cast<double>(v.x), static_cast<double>(v.y));
+    return s;
+}
+
+class LayoutCacheTest : public UiScene {
+protected:
+    void SetUp() override {
+        UiScene::SetUp();
+        runtime.addSystem(&ui);
+        ui.setDrawing(true);
+        root = canvas("Canvas");
+        panel = image("Panel", root, 100, 100, 600, 400);
+        GameObject* p = &panel->gameObject();
+        title = element("Title", p, 120, 110, 300, 40)->addComponent<Text>();
+        title->text = "Garage";
+        icon = image("Icon", p, 450, 120, 64, 64);
+        GameObject* s = element("Slider", p, 120, 200, 400, 20);
+        s->addComponent<Image>();
+        GameObject* fill = element("Fill", s, 120, 200, 400, 20);
+        fill->addComponent<Image>();
+        GameObject* handle = element("Handle", s, 120, 195, 20, 30);
+        handle->addComponent<Image>();
+        slider = s->addComponent<Slider>();
+        slider->fillRect = fill->getComponent<RectTransform>();
+        slider->handleRect = handle->getComponent<RectTransform>();
+        slider->maxValue = 10.0f;
+        slider->setValue(4.0f);
+        GameObject* t = element("Toggle", p, 120, 300, 40, 40);
+        t->addComponent<Image>();
+        toggle = t->addComponent<Toggle>();
+        toggle->graphic = image("Check", t, 125, 305, 30, 30);
+        // A plain object between UI elements takes its parent's rectangle.
+        group = runtime.createObject("Group", p);
+        badge = image("Badge", p, 600, 400, 50, 50); // placed against the panel: the group's rectangle
+        badge->transform().setParent(&group->transform(), false);
+        score = element("Score", root, 900, 20, 300, 60)->addComponent<Text>();
+        score->text = "Coins 120";
+        score->fontSize = 32;
+        top = canvas("Top", 2);
+        image("Dim", top, 0, 0, 1280, 720)->color = glm::vec4(0, 0, 0, 0.3f);
+        // A health bar over a tank.
+        GameObject* tank = runtime.createObject("Tank");
+        tank->transform().setPosition({5.0f, 0.0f, 3.0f});
+        bar = runtime.createObject("Bar", tank);
+        bar->addComponent<RectTransform>()->sizeDelta = glm::vec2(200.0f, 40.0f);
+        auto* barCanvas = bar->addComponent<Canvas>();
+        barCanvas->renderMode = Canvas::WorldSpace;
+        GameObject* barFill = runtime.createObject("Fill", bar);
+        auto* fillRt = barFill->addComponent<RectTransform>();
+        fillRt->anchorMin = glm::vec2(0.0f);
+        fillRt->anchorMax = glm::vec2(0.5f, 1.0f);
+        fillRt->sizeDelta = glm::vec2(0.0f);
+        barFill->addComponent<Image>();
+        Canvas::setViewCamera({0, 10, -10}, glm::quat(1, 0, 0, 0));
+        runtime.frame(0.02f);
+        runtime.frame(0.02f);
+    }
+
+    std::vector<GameObject*> everyObject() const {
+        std::vector<GameObject*> out;
+        for (GameObject* r : runtime.rootObjects()) collect(*r, out);
+        return out;
+    }
+
+    // What the last pass drew, to the bit, and where it left every object.
+    std::vector<std::string> picture() const {
+        std::vector<std::string> out;
+        const UiDrawList& list = ui.drawList();
+        for (const UiBatch& b : list.batches) {
+            out.push_back(b.worldSpace ? "world batch" : "screen batch");
+            for (const UiQuad& q : b.quads) {
+                char s[64];
+                std::snprintf(s, sizeof s, " tex %p fill %d %a r %a", static_cast<const void*>(q.texture),
+                              static_cast<int>(q.fill), static_cast<double>(q.fillAmount),
+                              static_cast<double>(q.cornerRadius));
+                out.push_back(hex(q.min) + hex(q.max) + hex(q.uvMin) + hex(q.uvMax) + hex({q.color.r, q.color.g}) +
+                              hex({q.color.b, q.color.a}) + s);
+            }
+        }
+        out.push_back(list.sceneBehindBackdrop ? "backdrop" : "no backdrop");
+        for (GameObject* o : everyObject()) {
+            glm::vec3 p = o->transform().position();
+            out.push_back(o->path() + " at " + hex({p.x, p.y}) + hex({p.z, 0.0f}));
+        }
+        return out;
+    }
+
+    // What laying every canvas out from the top gives now.
+    std::vector<std::string> laidOutAnew() {
+        for (Canvas* c : Canvas::activeRootCanvases()) c->layout().invalidate();
+        ui.update(true);
+        return picture();
+    }
+
+    void expectFresh(const std::string& step) {
+        SCOPED_TRACE(step);
+        const std::vector<std::string> kept = picture();
+        EXPECT_EQ(kept, laidOutAnew());
+    }
+
+    GameObject* root = nullptr;
+    GameObject* top = nullptr;
+    GameObject* group = nullptr;
+    GameObject* bar = nullptr;
+    Image* panel = nullptr;
+    Image* icon = nullptr;
+    Image* badge = nullptr;
+    Text* title = nullptr;
+    Text* score = nullptr;
+    Slider* slider = nullptr;
+    Toggle* toggle = nullptr;
+};
+
+TEST_F(LayoutCacheTest, FramesWithoutAChangeDoNoLayoutWork) {
+    const std::vector<std::string> before = picture();
+    const UiLayoutCounts counts = uiLayoutCounts();
+    for (int i = 0; i < 5; ++i) runtime.frame(0.02f);
+    Work w = since(counts);
+    EXPECT_EQ(w.walks, 0u);
+    EXPECT_EQ(w.elements, 0u);
+    EXPECT_EQ(w.texts, 0u);
+    EXPECT_EQ(picture(), before) << "the same picture drawn again";
+    ASSERT_EQ(ui.drawList().batches.size(), 3u);
+    EXPECT_GT(ui.drawList().batches[0].quads.size(), 8u) << "images and the labels' glyphs";
+
+    // Headless the same: a reader's refresh after a quiet frame lays nothing out.
+    ui.setDrawing(false);
+    runtime.frame(0.02f);
+    const UiLayoutCounts quiet = uiLayoutCounts();
+    ui.refresh();
+    EXPECT_FLOAT_EQ(icon->getComponent<RectTransform>()->screenRect().x, 450.0f);
+    w = since(quiet);
+    EXPECT_EQ(w.walks + w.elements + w.texts, 0u);
+}
+
+// Every kind of change is laid out in the frame it happens, and only what it touches.
+TEST_F(LayoutCacheTest, EachKindOfChangeIsLaidOutThatFrameAndNoMore) {
+    auto rectOf = [](Component* c) { return c->getComponent<RectTransform>(); };
+    const std::uint64_t panelSubtree = activeCount(panel->gameObject());
+    const std::uint64_t screenElements = activeCount(*root) + activeCount(*top);
+    enum Expect { Subtree, Walk };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        Expect expect;
+        std::uint64_t elements; // laid out again (Subtree)
+        std::uint64_t texts;    // labels set anew
+    };
+    const std::vector<Case> cases = {
+        {"the panel moved", [&] { rectOf(panel)->anchoredPosition += glm::vec2(30, -10); }, Subtree, panelSubtree, 0},
+        {"the title grew", [&] { rectOf(title)->sizeDelta.x += 40; }, Subtree, 1, 1},
+        {"the icon's anchors", [&] { rectOf(icon)->anchorMax = glm::vec2(1.0f, 1.0f); }, Subtree, 1, 0},
+        {"the icon's pivot", [&] { rectOf(icon)->pivot = glm::vec2(0.5f); }, Subtree, 1, 0},
+        {"the score's text", [&] { score->text = "Coins 95"; }, Subtree, 0, 1},
+        {"the score's font size", [&] { score->fontSize = 28; }, Subtree, 0, 1},
+        {"a colour and a fill", [&] { panel->color = glm::vec4(0.2f, 0.3f, 0.4f, 1.0f); }, Subtree, 0, 0},
+        {"the slider's range, behind its back", [&] { slider->maxValue = 20.0f; }, Subtree, 2, 0},
+        {"the toggle off", [&] { toggle->isOn = false; }, Subtree, 0, 0},
+        {"the icon hidden", [&] { icon->enabled() ? icon->setEnabled(false) : icon->setEnabled(true); }, Subtree, 0, 0},
+        {"the badge's transform moved from outside",
+         [&] { badge->transform().setPosition({1, 2, 3}); }, Subtree, 1, 0},
+        {"the plain group moved", [&] { group->transform().setLocalPosition({5, 5, 0}); }, Subtree, 2, 0},
+        {"the health bar resized", [&] { bar->getComponent<RectTransform>()->sizeDelta.x = 260; }, Subtree, 2, 0},
+        {"the top canvas's reference size",
+         [&] { top->getComponent<Canvas>()->referenceResolution = glm::vec2(1920, 1080); }, Subtree,
+         activeCount(*top), 0},
+        {"the screen size, same shape", [&] { Screen::setSize({854, 480}); }, Subtree, screenElements, 0},
+        // The layout area changes shape; these labels' boxes keep their size, so their characters stay.
+        {"the screen size, square", [&] { Screen::setSize({900, 900}); }, Subtree, screenElements, 0},
+        {"the icon deactivated", [&] { icon->gameObject().setActive(false); }, Walk, 0, 0},
+        {"the icon activated", [&] { icon->gameObject().setActive(true); }, Walk, 0, 0},
+        {"an element added", [&] { image("New", root, 10, 600, 80, 80); }, Walk, 0, 0},
+        {"the badge re-parented", [&] { badge->transform().setParent(&top->transform(), false); }, Walk, 0, 0},
+        // Gone at the end of the frame that asks (that frame's pass still draws it).
+        {"the title destroyed",
+         [&] {
+             runtime.destroy(&title->gameObject());
+             runtime.frame(0.02f);
+         },
+         Walk, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        const UiLayoutCounts counts = uiLayoutCounts();
+        runtime.frame(0.02f);
+        const Work w = since(counts);
+        if (c.expect == Walk) {
+            EXPECT_EQ(w.walks, 3u) << "every root canvas gathered anew";
+        } else {
+            EXPECT_EQ(w.walks, 0u);
+            EXPECT_EQ(w.elements, c.elements);
+            EXPECT_EQ(w.texts, c.texts);
+        }
+        expectFresh(c.change);
+    }
+}
+
+TEST_F(LayoutCacheTest, ARunOfRandomChangesAlwaysDrawsWhatAFreshLayoutWould) {
+    std::mt19937 random(7);
+    std::vector<RectTransform*> rects;
+    for (GameObject* o : everyObject())
+        if (auto* rt = o->getComponent<RectTransform>(); rt && !o->getComponent<Canvas>()) rects.push_back(rt);
+    const glm::vec2 screens[] = {{1280, 720}, {854, 480}, {1000, 1000}, {2560, 1080}};
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    auto nudge = [&] { return static_cast<float>(static_cast<int>(random() % 41) - 20); };
+    for (int step = 0; step < 300; ++step) {
+        const int changes = 1 + static_cast<int>(random() % 3);
+        std::string what;
+        for (int k = 0; k < changes; ++k) {
+            RectTransform* rt = rects[pick(rects.size())];
+            switch (random() % 8) {
+            case 0: rt->anchoredPosition += glm::vec2(nudge(), nudge()); what += "move "; break;
+            case 1: rt->sizeDelta += glm::vec2(nudge(), nudge()); what += "size "; break;
+            case 2: rt->pivot = glm::vec2(static_cast<float>(pick(3)) * 0.5f); what += "pivot "; break;
+            case 3: rt->gameObject().setActive(!rt->gameObject().activeSelf()); what += "active "; break;
+            case 4: Screen::setSize(screens[pick(4)]); what += "screen "; break;
+            case 5: slider->setValue(static_cast<float>(pick(11))); what += "slider "; break;
+            case 6: score->text = "Coins " + std::to_string(pick(1000)); what += "text "; break;
+            default: rt->transform().setLocalPosition({nudge(), nudge(), 0.0f}); what += "transform "; break;
+            }
+        }
+        runtime.frame(0.02f);
+        expectFresh("step " + std::to_string(step) + ": " + what);
+        if (HasFailure()) break;
+    }
+}
+
+} // namespace
+} // namespace tb::uitest

@@ -28,14 +28,14 @@ void DamageNumbers::lateUpdate() {
             if (shown <= 0) continue;
             const glm::vec3 at = hit.tank->transform().position() + glm::vec3(0.0f, height, 0.0f);
             GameObject* number = Runtime::current().instantiate(*numberPrefab, at, glm::quat(1.0f, 0.0f, 0.0f, 0.0f));
-            Text* text = nullptr;
-            for (Text* t : number->getComponentsInChildren<Text>()) text = t;
-            const glm::vec4 color = hit.player ? playerColor : enemyColor;
-            if (text) {
-                text->text = std::to_string(shown);
-                text->color = color;
+            std::vector<Text*> texts = number->getComponentsInChildren<Text>();
+            if (!texts.empty()) texts.back()->color = hit.player ? playerColor : enemyColor;
+            Number n{number, {}, 0.0f};
+            for (Text* t : texts) {
+                t->text = std::to_string(shown);
+                n.labels.push_back({t, t->color.a});
             }
-            numbers_.push_back({number, text, color, 0.0f});
+            numbers_.push_back(std::move(n));
         }
     }
     const float dt = Time::deltaTime();
@@ -49,7 +49,14 @@ void DamageNumbers::lateUpdate() {
         Transform& t = n.object->transform();
         t.setPosition(t.position() + glm::vec3(0.0f, riseSpeed * dt, 0.0f));
         const float k = lifeSeconds > 0.0f ? n.age / lifeSeconds : 1.0f;
-        if (n.text) n.text->color.a = n.color.a * (1.0f - k * k); // holds, then fades quickly
+        const float fade = 1.0f - k * k; // holds, then fades quickly
+        // The outline's copies overlap under the face: they fade faster, so a fading face does not
+        // turn muddy with them showing through.
+        for (size_t i = 0; i < n.labels.size(); ++i) {
+            Label& label = n.labels[i];
+            const bool face = i + 1 == n.labels.size();
+            if (label.text) label.text->color.a = label.alpha * (face ? fade : fade * fade * fade);
+        }
     }
     std::erase_if(numbers_, [this](const Number& n) { return !n.object || n.age >= lifeSeconds; });
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The damage of every hit as a number over the tank that took it, rising and fading out: red on
-// the player's tank, gold on an enemy.
+// the player's tank, gold on an enemy. The template's last label is the number's face; any labels
+// before it (a dark outline) show the same characters in their own colour and fade with it, so the
+// number reads on snow and sand alike.
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -30,10 +32,13 @@ public:
     int shown() const { return static_cast<int>(numbers_.size()); }
 
 private:
+    struct Label {
+        Ref<Text> text;
+        float alpha; // its own opacity before the fade
+    };
     struct Number {
         Ref<GameObject> object;
-        Ref<Text> text;
-        glm::vec4 color;
+        std::vector<Label> labels;
         float age;
     };
     TankWatch watch_;

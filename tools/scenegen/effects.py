@@ -47,8 +47,15 @@ def muzzle_flash():
 
 
 def damage_number():
+    # Eight dark copies a few units out around the number: an outline that reads on snow as on sand.
+    label = dict(text="", fontSize=96, alignment=4, bold=True, wrap=False, raycastTarget=False)
+    out, diag = 6, 4.2
+    offsets = [(out, 0), (-out, 0), (0, out), (0, -out), (diag, diag), (-diag, diag), (diag, -diag), (-diag, -diag)]
+    outline = [obj(f"Outline{i}", [comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0],
+                                        anchoredPosition=[x, y]),
+                                   comp("Text", color="#1C1712B0", **label)])
+               for i, (x, y) in enumerate(offsets)]
     return obj("DamageNumber", [comp("RectTransform", sizeDelta=[300, 110]),
                                 comp("Canvas", renderMode=1, worldUnitsPerPixel=0.018, faceCamera=True)],
-               [obj("Text", [comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
-                             comp("Text", text="", fontSize=96, color="#FFE14D", alignment=4, bold=True, wrap=False,
-                                  raycastTarget=False)])])
+               outline + [obj("Text", [comp("RectTransform", anchorMin=[0, 0], anchorMax=[1, 1], sizeDelta=[0, 0]),
+                                       comp("Text", color="#FFE14D", **label)])])

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "MissionOne.h"
+#include "battle/DamageNumbers.h"
 #include "battle/TankHealth.h"
 #include "battle/TankShooting.h"
 #include "platform/core/GameObject.h"
@@ -41,16 +42,33 @@ TEST_F(HitEffects, AHitFlashesTheTankAndShowsItsDamage) {
     runtime.frame(kDt);
     EXPECT_GT(hull->color.r + hull->color.g + hull->color.b, own.r + own.g + own.b) << "the hull turns towards white";
     ASSERT_EQ(count("DamageNumber"), 1);
-    Text* number = nullptr;
+    GameObject* shown = nullptr;
     for (GameObject* o : runtime.rootObjects())
-        if (o->name() == "DamageNumber") number = o->transform().find("Text")->gameObject().getComponent<Text>();
+        if (o->name() == "DamageNumber") shown = o;
+    ASSERT_NE(shown, nullptr);
+    Text* number = shown->transform().find("Text")->gameObject().getComponent<Text>();
     ASSERT_NE(number, nullptr);
     EXPECT_EQ(number->text, "40");
+    const DamageNumbers* numbers = runtime.findComponent<DamageNumbers>();
+    ASSERT_NE(numbers, nullptr);
+    EXPECT_EQ(glm::vec3(number->color), glm::vec3(numbers->enemyColor)) << "gold on an enemy";
+    // The dark outline behind the face: the same characters, drawn first, fading with it.
+    const std::vector<Text*> labels = shown->getComponentsInChildren<Text>();
+    ASSERT_GT(labels.size(), 1u);
+    ASSERT_EQ(labels.back(), number) << "the face is drawn last";
+    for (size_t i = 0; i + 1 < labels.size(); ++i) {
+        EXPECT_EQ(labels[i]->text, "40");
+        EXPECT_LT(labels[i]->color.r + labels[i]->color.g + labels[i]->color.b, 0.5f) << "dark";
+    }
+    const float outlineAlpha = labels.front()->color.a;
     const float startHeight = number->transform().position().y;
     step(0.5f);
     EXPECT_GT(number->transform().position().y, startHeight) << "the number rises";
+    step(0.3f);
+    EXPECT_LT(labels.front()->color.a, outlineAlpha * 0.5f) << "the outline fades with the face";
+    EXPECT_LT(number->color.a, 0.5f);
     EXPECT_EQ(hull->color, own) << "the flash is over";
-    step(1.0f);
+    step(0.2f);
     EXPECT_EQ(count("DamageNumber"), 0) << "the number is gone";
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // The damage of every hit as a number over the tank that took it, rising and fading out: red on
 // the player's tank, gold on an enemy. The template's last label is the number's face; any labels
-// before it (a dark outline) show the same characters in their own colour and fade with it, so the
-// number reads on snow and sand alike.
+// before it (a dark outline) show the same characters in their own colour and fade out before it,
+// so the number reads on snow and sand alike.
 #include <vector>
 
 #include <glm/glm.hpp>

@@ -55,6 +55,34 @@ void BM_UiPassLayoutOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_UiPassLayoutOnly)->Arg(1)->Arg(4);
 
+// The same pass when every canvas is laid out from the top each time (what a pass cost before
+// canvases kept their layout) and when one element moves each pass.
+void BM_UiPassLayoutFromTheTop(benchmark::State& state) {
+    Runtime rt;
+    UiSystem ui;
+    buildScene(rt, static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        for (Canvas* c : Canvas::activeRootCanvases()) c->layout().invalidate();
+        ui.update(false);
+    }
+}
+BENCHMARK(BM_UiPassLayoutFromTheTop)->Arg(1)->Arg(4);
+
+void BM_UiPassOneElementMoving(benchmark::State& state) {
+    Runtime rt;
+    UiSystem ui;
+    buildScene(rt, static_cast<int>(state.range(0)));
+    RectTransform* moving = nullptr;
+    for (Canvas* c : Canvas::activeRootCanvases())
+        moving = c->transform().child(0)->child(0)->gameObject().getComponent<RectTransform>();
+    float x = 0.0f;
+    for (auto _ : state) {
+        moving->anchoredPosition.x = (x += 1.0f);
+        ui.update(false);
+    }
+}
+BENCHMARK(BM_UiPassOneElementMoving)->Arg(1)->Arg(4);
+
 void BM_UiPassWithDrawList(benchmark::State& state) {
     Runtime rt;
     UiSystem ui;

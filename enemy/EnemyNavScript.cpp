@@ -42,11 +42,6 @@ glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
 
 float yawOf(const glm::vec2& direction) { return glm::degrees(std::atan2(direction.x, direction.y)); }
 
-float wrapDegrees(float a) {
-    a = std::fmod(a + 180.0f, 360.0f);
-    return (a < 0.0f ? a + 360.0f : a) - 180.0f;
-}
-
 } // namespace
 
 void EnemyNavScript::describe(FieldVisitor& f) {
@@ -269,7 +264,7 @@ void EnemyNavScript::fightStep(float now) {
     glm::vec2 toAim = flat(aim - here);
     glm::vec2 facing = flat(transform().forward());
     if (glm::length(toAim) < 1e-3f || glm::length(facing) < 1e-3f) return;
-    float off = std::abs(wrapDegrees(yawOf(toAim) - yawOf(facing)));
+    float off = std::abs(deltaAngle(yawOf(facing), yawOf(toAim)));
     float along = glm::dot(flat(aim - muzzle), glm::normalize(facing)) * (1.0f + shotRangeError);
     std::optional<float> force = Ballistics::forceForDistance(muzzle, direction, std::max(along, 0.0f),
                                                               gun->m_MinLaunchForce, gun->m_MaxLaunchForce, g);
@@ -332,7 +327,7 @@ void EnemyNavScript::turnHullTowards(const glm::vec3& at, float maxDegrees) {
     if (glm::dot(look, look) <= 1e-12f) return;
     glm::vec2 facing = flat(transform().forward());
     float current = glm::length(facing) > 1e-6f ? yawOf(facing) : 0.0f;
-    float turn = std::clamp(wrapDegrees(yawOf(look) - current), -maxDegrees, maxDegrees);
+    float turn = std::clamp(deltaAngle(current, yawOf(look)), -maxDegrees, maxDegrees);
     float yaw = glm::radians(current + turn);
     transform().setRotation(lookRotation(glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw)), kWorldUp));
 }

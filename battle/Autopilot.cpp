@@ -99,6 +99,7 @@ void Autopilot::describe(FieldVisitor& f) {
     f.field("landingMargin", landingMargin);
     f.field("retryOnLoss", retryOnLoss);
     f.field("sightRange", sightRange);
+    f.field("nearSightDistance", nearSightDistance);
     f.field("reactionSeconds", reactionSeconds);
     f.field("reaimSeconds", reaimSeconds);
     f.field("rangeErrorFraction", rangeErrorFraction);
@@ -211,7 +212,8 @@ bool Autopilot::inSight(const glm::vec3& from, const glm::vec3& to) const {
 
 bool Autopilot::sees(GameObject& enemy, const glm::vec3& from) {
     glm::vec3 at = enemy.transform().position();
-    bool seen = glm::distance(flat(from), flat(at)) <= sightRange && inSight(from, at);
+    float distance = glm::distance(flat(from), flat(at));
+    bool seen = distance <= sightRange && (distance <= nearSightDistance || inSight(from, at));
     if (!seen) seenSince_.erase(&enemy);
     else seenSince_.try_emplace(&enemy, Time::time());
     return seen;

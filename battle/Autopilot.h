@@ -38,6 +38,9 @@ public:
     float landingMargin = 0.6f; // aim this much short of the target's pivot: the shell hits its front
     bool retryOnLoss = true;
     float sightRange = 28.0f;        // enemies farther away (or behind scenery) are not seen
+    // Enemies this near are seen even where the mesh's edges cut the sight line (a flyer on its pad
+    // stands off the mesh); 0 always asks the sight line.
+    float nearSightDistance = 0.0f;
     float reactionSeconds = 0.0f;    // from first seeing an enemy to the first shot at it
     float reaimSeconds = 0.0f;       // from one shot to the next at the least (the gun's gap if longer)
     float rangeErrorFraction = 0.0f; // spread (standard deviation) of each shot's distance

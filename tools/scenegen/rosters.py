@@ -92,7 +92,7 @@ ROSTERS = {
         Enemy((0, 36), 180, [(-6, 28), (8, 30), (0, 38)], HEAVY),
         Enemy((30, 36), 180, [(30, 36), (16, 20), (34, 16)], HEAVY),
         Enemy((-30, -12), 90, [(-20, -8), (-36, -16), (-22, -22)], HEAVY),
-        Enemy((30, -10), 270, [(20, -6), (36, -14), (22, -20)], HEAVY, hunt=20),
+        Enemy((30, -10), 270, [(20, -6), (36, -14), (22, -20)], HEAVY),
     ],
     # 10 Final fortress: the garrison inside, the guards outside the walls
     "Mission10": [

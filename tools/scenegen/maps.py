@@ -325,7 +325,7 @@ def launch_site():
                 sandbags("SandbagsA", (-6, -26), (-1, -26)), sandbags("SandbagsB", (4, -24), (9, -24)),
                 grove("Scrub", 30, -30, [(0, 0), (-2.5, 2), (1.5, 3)]), tree("LoneTree", -30, 0, 1.1)]
     volume, box = flyer_target("Rocket", pad, 50, (16, 16, 8))
-    return Layout(scenery, size, camera_size=18.0, strike=Strike("Rocket", None, 105, volume, box))
+    return Layout(scenery, size, camera_size=18.0, strike=Strike("Rocket", None, 85, volume, box))
 
 
 # ---------------------------------------------------------------------------------------------

@@ -1,11 +1,15 @@
 """Who each mission sends against the player: one table per mission scene, one row per enemy slot.
 
-    Enemy(spawn (x, z), heading in degrees (0 = north, 180 = south), patrol ring [(x, z), ...], template)
+    Enemy(spawn (x, z), heading in degrees (0 = north, 180 = south), patrol ring [(x, z), ...], template,
+          hunt=seconds)
 
 Counts, templates and patrols can be tuned here without touching the maps (maps.py); a spawn point and
 every patrol point must lie on open ground of that map (the scene tests check each is on the
-navigation mesh and reachable from the player start). The campaign's enemy count rises from 2 to 9.
-A defence mission's truck drives its ring once, to our base; an air strike's flyer waits on its pad.
+navigation mesh and reachable from the player start). The campaign's enemy tanks rise from 2 to 12.
+`hunt` is how long an enemy patrols without contact before it drives to our base to look for the
+player (the template's 12 s when not given; 0 never): a reserve patrolling far off with a long hunt
+comes in a later wave. A defence mission's truck drives its ring once, to our base; an air strike's
+flyer waits on its pad.
 """
 from maps import HELIPAD, LAUNCH_PAD, TRUCK_ROUTE
 from mission import Enemy

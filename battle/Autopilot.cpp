@@ -213,7 +213,7 @@ bool Autopilot::inSight(const glm::vec3& from, const glm::vec3& to) const {
 bool Autopilot::sees(GameObject& enemy, const glm::vec3& from) {
     glm::vec3 at = enemy.transform().position();
     float distance = glm::distance(flat(from), flat(at));
-    // A flyer stands on its pad, off the mesh, where every sight line stops at the mesh's edge.
+    // A flyer on its pad stands where sight lines over the mesh stop short of it.
     bool nearFlyer = enemy.compareTag("EnemyProperty") && distance <= nearSightDistance;
     bool seen = distance <= sightRange && (nearFlyer || inSight(from, at));
     if (!seen) seenSince_.erase(&enemy);

@@ -38,8 +38,8 @@ public:
     float landingMargin = 0.6f; // aim this much short of the target's pivot: the shell hits its front
     bool retryOnLoss = true;
     float sightRange = 28.0f;        // enemies farther away (or behind scenery) are not seen
-    // A flyer this near is seen although it stands on its pad, off the mesh, where the mesh's edges
-    // cut the sight line; 0 always asks the sight line. Beyond the distance it closes in to.
+    // A flyer this near is seen although sight lines over the mesh stop short of it on its pad; 0
+    // always asks the sight line. Set beyond the distance the bot closes in to on a flyer.
     float nearSightDistance = 0.0f;
     float reactionSeconds = 0.0f;    // from first seeing an enemy to the first shot at it
     float reaimSeconds = 0.0f;       // from one shot to the next at the least (the gun's gap if longer)

@@ -11,7 +11,8 @@
 // template Prefabs/Autopilot): it fires only at enemies it can see, a reaction time after first
 // seeing them; its charge is let go with a human error in the distance; it keeps out of the range
 // in which its own shells fly over the target, keeps moving across the target's line, and falls back (shooting
-// as it goes) when more tanks see it than it takes on at once or when its hit points run low.
+// as it goes) when more tanks see it than it takes on at once or when its hit points run low; driven
+// towards a corner, it breaks out across its pursuers' line, and with nowhere to go it fights.
 #include <map>
 #include <optional>
 #include <vector>

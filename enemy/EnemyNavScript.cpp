@@ -311,7 +311,7 @@ void EnemyNavScript::layGun(float horizontalDistance) {
     if (glm::length(facing) < 1e-3f) return;
     facing = glm::normalize(facing);
     float g = Ballistics::gravity();
-    // How far short of the hull's centre the least force lands with the gun lowered by `degrees`.
+    // How far ahead of the hull's centre the least force lands with the gun lowered by `degrees`.
     auto landsFromCentre = [&](float degrees) {
         setGunDepression(degrees);
         float fromMuzzle = Ballistics::landingDistance(muzzle.position(), muzzle.forward(), gun->m_MinLaunchForce, g);
@@ -328,6 +328,7 @@ void EnemyNavScript::layGun(float horizontalDistance) {
 }
 
 void EnemyNavScript::setGunDepression(float degrees) {
+    if (degrees == depression) return; // a transform left alone keeps its cached matrices
     depression = degrees;
     gunPivot->transform().setLocalRotation(gunRest * glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)));
 }

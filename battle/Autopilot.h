@@ -38,7 +38,7 @@ public:
     float aimToleranceDegrees = 5.0f;
     float landingMargin = 0.6f; // aim this much short of the target's pivot: the shell hits its front
     bool retryOnLoss = true;
-    float sightRange = 28.0f;        // enemies farther away (or behind scenery) are not seen
+    float sightRange = 28.0f; // enemies farther away (or behind scenery) are not seen
     // A flyer this near is seen although sight lines over the mesh stop short of it on its pad; 0
     // always asks the sight line. Set beyond the distance the bot closes in to on a flyer.
     float nearSightDistance = 0.0f;

@@ -282,10 +282,10 @@ void EnemyNavScript::fightStep(float now) {
     float off = std::abs(deltaAngle(yawOf(facing), yawOf(toAim)));
     float along = glm::dot(flat(aim - muzzle), glm::normalize(facing)) * (1.0f + shotRangeError);
     // A lowered gun is laid for the least force already.
-    std::optional<float> force = depression > 0.0f ? std::optional<float>(gun->m_MinLaunchForce)
-                                                   : Ballistics::forceForDistance(muzzle, direction, std::max(along, 0.0f),
-                                                                                  gun->m_MinLaunchForce,
-                                                                                  gun->m_MaxLaunchForce, g);
+    std::optional<float> force = depression > 0.0f
+                                     ? std::optional<float>(gun->m_MinLaunchForce)
+                                     : Ballistics::forceForDistance(muzzle, direction, std::max(along, 0.0f),
+                                                                    gun->m_MinLaunchForce, gun->m_MaxLaunchForce, g);
     bool blocked = friendInTheWay(aim);
     if (blocked && agent && now >= sidestepUntil) {
         // Step aside, across the line of fire, to get a clear shot.

@@ -200,7 +200,8 @@ bool parseArguments(int argc, char** argv, Options& options) {
             std::stringstream list(value());
             for (std::string item; std::getline(list, item, ',');) options.missions.push_back(std::atoi(item.c_str()));
         } else {
-            std::cerr << "usage: balance_bench [--runs N] [--jobs J] [--missions 1,2] [--tank N] [--each] [--program PATH]\n";
+            std::cerr
+                << "usage: balance_bench [--runs N] [--jobs J] [--missions 1,2] [--tank N] [--each] [--program PATH]\n";
             return false;
         }
     }
@@ -277,9 +278,10 @@ int main(int argc, char** argv) {
         std::cout << "\n| mission | seed | player | end | after (s) | health left |\n|---|---|---|---|---|---|\n";
         for (const Play& p : plays) {
             const Outcome& o = p.outcome;
+            const char* end = o.won ? "won" : "lost";
             std::cout << "| " << p.mission << " | " << p.seed << " | " << (p.idle ? "idle" : "autopilot") << " | "
-                      << (!o.ended ? "none" : o.won ? "won" : "lost") << " | "
-                      << (o.ended ? fixed(o.seconds) : "-") << " | " << (o.ended ? fixed(o.health, 0) : "-") << " |\n";
+                      << (o.ended ? end : "none") << " | " << (o.ended ? fixed(o.seconds) : "-") << " | "
+                      << (o.ended ? fixed(o.health, 0) : "-") << " |\n";
         }
     }
     return 0;

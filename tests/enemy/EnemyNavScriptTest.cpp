@@ -323,8 +323,8 @@ TEST_F(EnemyNavScriptTest, ACrewLowersItsGunForATargetItsShellsWouldFlyOver) {
         const TankShooting& gun = *enemy->getComponent<TankShooting>();
         EXPECT_FLOAT_EQ(firstShotForce(), gun.m_MinLaunchForce);
         const Transform& muzzle = gun.m_FireTransform->transform();
-        float lands = muzzle.position().z + Ballistics::landingDistance(muzzle.position(), muzzle.forward(),
-                                                                       gun.m_MinLaunchForce, 9.81f);
+        float lands = muzzle.position().z +
+                      Ballistics::landingDistance(muzzle.position(), muzzle.forward(), gun.m_MinLaunchForce, 9.81f);
         if (maxDepression > 0.0f) {
             EXPECT_GT(nav->gunDepression(), 5.0f);
             EXPECT_LE(nav->gunDepression(), maxDepression);

@@ -112,8 +112,9 @@ TEST_F(AirStrikeGame, TheAutopilotDestroysTheFlyerBeforeItsCountdownEndsAndWins)
 }
 
 // The rocket stands on its pad beside the gantry, where sight lines over the navigation mesh stop
-// short of it at the mesh's edge. In these plays the autopilot reaches the pad with the rocket's escorts gone: a bot
-// that asked the sight line only would sit beside the pad without a shot until the rocket left.
+// short of it at the mesh's edge. In these plays the autopilot reaches the pad with the rocket's
+// escorts gone: a bot that asked the sight line only would sit beside the pad without a shot until
+// the rocket left.
 TEST_F(AirStrikeGame, TheAutopilotSeesTheRocketOnItsPadFromWhereItClosesIn) {
     StrikeMission rocket;
     for (const StrikeMission& m : strikeMissions())

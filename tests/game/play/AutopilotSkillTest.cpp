@@ -73,8 +73,8 @@ TEST_F(AutopilotSkill, FallingBackItIsNotDrivenIntoACorner) {
     for (int seed : {2, 9, 14}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
         driveTheCampaignTank(3);
-        GameRun r = play("--mission 3 --autopilot --seed " + std::to_string(seed) + " --seconds 120", "", "run",
-                         Data::kept);
+        GameRun r =
+            play("--mission 3 --autopilot --seed " + std::to_string(seed) + " --seconds 120", "", "run", Data::kept);
         EXPECT_EQ(r.status, 0) << output();
         EXPECT_TRUE(r.logged("autopilot: outnumbered, falls back"));
         MissionEnd end = missionEnd(r.log);

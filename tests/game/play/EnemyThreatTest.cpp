@@ -44,9 +44,9 @@ TEST_F(EnemyThreat, AnIdlePlayerIsDestroyedWithinAMinuteInEveryMission) {
 TEST_F(EnemyThreat, AnIdlePlayerKnockedIntoANookIsStillDestroyed) {
     for (int seed : {6, 8, 17}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        GameRun r = play("--mission 1 --seed " + std::to_string(seed) + " --seconds " +
-                             std::to_string(kIdleLifetime + 4.0f),
-                         kStartLine, "seed" + std::to_string(seed));
+        GameRun r =
+            play("--mission 1 --seed " + std::to_string(seed) + " --seconds " + std::to_string(kIdleLifetime + 4.0f),
+                 kStartLine, "seed" + std::to_string(seed));
         EXPECT_EQ(r.status, 0);
         MissionEnd end = missionEnd(r.log);
         ASSERT_TRUE(end.found) << "an idle player lived through " << kIdleLifetime << " s";

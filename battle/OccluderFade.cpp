@@ -8,6 +8,7 @@
 #include "battle/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -99,6 +100,8 @@ void OccluderFade::markInTheWay(GameObject& part) {
 }
 
 void OccluderFade::lateUpdate() {
+    // Only a camera's picture needs the way cleared; headless nothing is faded.
+    if (!Runtime::current().presenting()) return;
     for (Faded& f : faded_) f.inTheWay = false;
     GameManager* director = GameManager::instance.get();
     Camera* camera = Camera::main();

@@ -268,6 +268,7 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
     Screen::setSize(screen);
 
     Runtime runtime;
+    runtime.setPresenting(!options.headless);
     PhysicsSystem physics;
     runtime.addSystem(&physics);
     PoseInterpolation poses(runtime); // after physics: it takes the poses each step leaves

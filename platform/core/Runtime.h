@@ -80,6 +80,11 @@ public:
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    // Whether anyone sees this run's frames (a window). Headless nobody does, so work that only
+    // feeds the picture (particles in flight, scenery fading out of the camera's way) is left out.
+    void setPresenting(bool presenting) { presenting_ = presenting; }
+    bool presenting() const { return presenting_; }
+
     // --- called by GameObject and Component ---
     void activationChanged(GameObject& object);
     void enabledChanged(Component& component);
@@ -100,6 +105,7 @@ private:
     SceneInfo activeScene_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     bool quitRequested_ = false;
+    bool presenting_ = true;
 
     // Registers built objects (parented already), then wakes the given roots of them.
     void adoptObjects(std::vector<std::unique_ptr<GameObject>> objects, const std::vector<GameObject*>& roots);

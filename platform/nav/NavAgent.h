@@ -27,6 +27,8 @@
 
 #include <glm/glm.hpp>
 
+#include <DetourNavMesh.h>
+
 struct dtCrowdAgentParams;
 
 namespace tb {
@@ -144,6 +146,7 @@ private:
     void crowdDestroyed();
     void refreshPath() const; // recomputes corners_ / remaining_ when dirty
     bool crowdHasPath() const;
+    bool farFromBraking() const; // the path's end lies well beyond braking distance
 
     NavCrowd* crowd_ = nullptr;
     NavAgentParams params_;
@@ -160,6 +163,14 @@ private:
     mutable bool pathDirty_ = true;
     mutable std::vector<glm::vec3> corners_;
     mutable float remaining_ = kInfinity;
+    // What corners_ were traced from: an agent standing still on an unchanged corridor asks again
+    // every frame, and the same corridor gives the same straight path.
+    struct TracedFrom {
+        bool valid = false;
+        float pos[3] = {}, target[3] = {};
+        std::vector<dtPolyRef> path;
+    };
+    mutable TracedFrom tracedFrom_;
 };
 
 } // namespace tb

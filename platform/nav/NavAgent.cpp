@@ -307,27 +307,12 @@ bool NavAgent::pathPartial() const {
 void NavAgent::refreshPath() const {
     if (!pathDirty_) return;
     pathDirty_ = false;
-    if (!crowdHasPath()) {
-        corners_.clear();
-        remaining_ = kInfinity;
-        tracedFrom_.valid = false;
-        return;
-    }
+    corners_.clear();
+    remaining_ = kInfinity;
+    if (!crowdHasPath()) return;
     const dtCrowdAgent* ag = crowd_->detourCrowd()->getAgent(index_);
     const dtPathCorridor& c = ag->corridor;
     const int n = c.getPathCount();
-    TracedFrom& from = tracedFrom_;
-    const std::size_t count = static_cast<std::size_t>(std::max(n, 0));
-    if (from.valid && std::memcmp(from.pos, c.getPos(), sizeof from.pos) == 0 &&
-        std::memcmp(from.target, c.getTarget(), sizeof from.target) == 0 && from.path.size() == count &&
-        (count == 0 || std::memcmp(from.path.data(), c.getPath(), count * sizeof(dtPolyRef)) == 0))
-        return; // corners_ and remaining_ stand
-    from.valid = true;
-    std::memcpy(from.pos, c.getPos(), sizeof from.pos);
-    std::memcpy(from.target, c.getTarget(), sizeof from.target);
-    from.path.assign(c.getPath(), c.getPath() + count);
-    corners_.clear();
-    remaining_ = kInfinity;
     if (n <= 0) return;
     corners_.resize(static_cast<std::size_t>(n) + 2);
     int nc = 0;

@@ -27,8 +27,6 @@
 
 #include <glm/glm.hpp>
 
-#include <DetourNavMesh.h>
-
 struct dtCrowdAgentParams;
 
 namespace tb {
@@ -163,14 +161,6 @@ private:
     mutable bool pathDirty_ = true;
     mutable std::vector<glm::vec3> corners_;
     mutable float remaining_ = kInfinity;
-    // What corners_ were traced from: an agent standing still on an unchanged corridor asks again
-    // every frame, and the same corridor gives the same straight path.
-    struct TracedFrom {
-        bool valid = false;
-        float pos[3] = {}, target[3] = {};
-        std::vector<dtPolyRef> path;
-    };
-    mutable TracedFrom tracedFrom_;
 };
 
 } // namespace tb

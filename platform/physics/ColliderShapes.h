@@ -44,7 +44,7 @@ inline bool differs(const glm::vec3& a, const glm::vec3& b) { return a.x != b.x 
 }
 
 // Authored values or a scale that differ from those the shape was built from.
-[[gnu::always_inline]] inline bool authoredChanged(const Collider::ShapeState& c) {
+[[gnu::always_inline]] inline bool authoredChanged(Collider::ShapeState& c) {
     if (authoredSameBits(c)) return false;
     const Collider& k = *c.collider;
     const ShapeParams& p = c.params;
@@ -69,7 +69,11 @@ inline bool differs(const glm::vec3& a, const glm::vec3& b) { return a.x != b.x 
         const glm::vec3& s = t.localScale();
         return std::abs(s.x) != p.scale.x || std::abs(s.y) != p.scale.y || std::abs(s.z) != p.scale.z;
     }
-    return differs(glm::abs(t.lossyScale()), p.scale);
+    // A parented collider's world scale moves only with a transform on its chain.
+    if (c.scaleSeenAt != 0 && t.worldStamp() <= c.scaleSeenAt) return false;
+    if (differs(glm::abs(t.lossyScale()), p.scale)) return true;
+    c.scaleSeenAt = std::max<std::uint64_t>(Transform::currentStamp(), 1);
+    return false;
 }
 
 } // namespace tb::physics_internal

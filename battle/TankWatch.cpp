@@ -20,14 +20,17 @@ void TankWatch::poll() {
 }
 
 const TankWatch::Parts& TankWatch::partsOf(GameObject& tank) {
-    if (partsStamp_ != GameObject::structureStamp()) {
-        parts_.clear();
-        partsStamp_ = GameObject::structureStamp();
+    // Any object or component gone bumps the stamp, so no pointer here outlives what it points at.
+    static std::vector<Parts> parts;
+    static std::uint64_t stamp = 0;
+    if (stamp != GameObject::structureStamp()) {
+        parts.clear();
+        stamp = GameObject::structureStamp();
     }
-    for (const Parts& p : parts_)
+    for (const Parts& p : parts)
         if (p.tank == &tank) return p;
-    parts_.push_back({&tank, tank.getComponent<TankHealth>(), tank.getComponent<TankShooting>()});
-    return parts_.back();
+    parts.push_back({&tank, tank.getComponent<TankHealth>(), tank.getComponent<TankShooting>()});
+    return parts.back();
 }
 
 void TankWatch::look(GameObject* tank, bool player) {

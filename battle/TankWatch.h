@@ -42,15 +42,14 @@ private:
     };
     void look(GameObject* tank, bool player);
 
-    // Each tank's health and gun, found again once objects or components have come or gone.
+    // Each tank's health and gun, found again once objects or components have come or gone. Every
+    // watch asks for the same tanks in a frame, so one list serves them all.
     struct Parts {
         const GameObject* tank;
         TankHealth* health;
         TankShooting* gun;
     };
-    const Parts& partsOf(GameObject& tank);
-    std::vector<Parts> parts_;
-    std::uint64_t partsStamp_ = 0;
+    static const Parts& partsOf(GameObject& tank);
 
     std::vector<Seen> seen_;
     std::vector<Hit> hits_;

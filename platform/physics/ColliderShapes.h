@@ -40,7 +40,9 @@ inline bool differs(const glm::vec3& a, const glm::vec3& b) { return a.x != b.x 
     }
     const Transform& t = c.owner->transform();
     // The remembered scale has no sign: the same bits mean a positive scale that has not changed.
-    return !t.parent() && sameBits(t.localScale(), p.scale);
+    if (!t.parent()) return sameBits(t.localScale(), p.scale);
+    // A parented collider's world scale moves only with a transform on its chain.
+    return c.scaleSeenAt != 0 && t.worldStamp() <= c.scaleSeenAt;
 }
 
 // Authored values or a scale that differ from those the shape was built from.
@@ -69,7 +71,6 @@ inline bool differs(const glm::vec3& a, const glm::vec3& b) { return a.x != b.x 
         const glm::vec3& s = t.localScale();
         return std::abs(s.x) != p.scale.x || std::abs(s.y) != p.scale.y || std::abs(s.z) != p.scale.z;
     }
-    // A parented collider's world scale moves only with a transform on its chain.
     if (c.scaleSeenAt != 0 && t.worldStamp() <= c.scaleSeenAt) return false;
     if (differs(glm::abs(t.lossyScale()), p.scale)) return true;
     c.scaleSeenAt = std::max<std::uint64_t>(Transform::currentStamp(), 1);

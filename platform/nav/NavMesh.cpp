@@ -237,7 +237,8 @@ dtPolyRef NavMesh::nearestPolygon(const glm::vec3& p, const glm::vec3& halfExten
     // The same bits in, the same answer out (a NaN too): compared as bytes.
     for (int i = 0; i < nearestAnswerCount_; ++i) {
         const NearestAnswer& a = nearestAnswers_[static_cast<size_t>(i)];
-        if (std::memcmp(&a.point, &p, sizeof p) != 0 || std::memcmp(&a.extents, &halfExtents, sizeof p) != 0) continue;
+        if (std::memcmp(&a.point, &p, sizeof p) != 0 || std::memcmp(&a.extents, &halfExtents, sizeof halfExtents) != 0)
+            continue;
         if (a.ref && nearest) *nearest = a.nearest;
         return a.ref;
     }

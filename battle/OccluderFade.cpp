@@ -100,8 +100,8 @@ void OccluderFade::markInTheWay(GameObject& part) {
 }
 
 void OccluderFade::lateUpdate() {
-    // Only a camera's picture needs the way cleared; headless nothing is faded.
-    if (!Runtime::current().presenting()) return;
+    // Only the scene's look needs the way cleared: headless without a dump nothing is faded.
+    if (!Runtime::current().lookSeen()) return;
     for (Faded& f : faded_) f.inTheWay = false;
     GameManager* director = GameManager::instance.get();
     Camera* camera = Camera::main();

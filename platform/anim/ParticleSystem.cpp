@@ -111,7 +111,7 @@ void ParticleSystem::update() {
     if (!sim_.value) return;
     ParticleEmitter& emitter = sim_.value->emitter;
     // Particles are only ever drawn: headless the effect keeps its clock and nothing else.
-    emitter.setParticlesOn(Runtime::current().presenting());
+    emitter.setParticlesOn(Runtime::current().drawn());
     // Emitted where the object is drawn, so a trail behind a moving tank does not bunch up.
     if (emitter.particlesOn()) emitter.setTransform(PoseInterpolation::drawnMatrix(transform()));
     emitter.update(Time::deltaTime());

@@ -64,9 +64,9 @@ TEST(ParticleSystem, HeadlessAnEffectKeepsItsClockWithoutParticles) {
     for (const Effect& e : effects) {
         SCOPED_TRACE(e.name);
         // Per frame: emitting, playing, particles alive.
-        auto playFor = [&e](bool presenting) {
+        auto playFor = [&e](bool drawn) {
             Runtime runtime;
-            runtime.setPresenting(presenting);
+            runtime.setDrawn(drawn);
             auto* effect = runtime.createObject("Blast")->addComponent<ParticleSystem>();
             effect->loop = e.loop;
             effect->burst = e.burst;

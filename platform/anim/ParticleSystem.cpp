@@ -110,8 +110,11 @@ const ParticleEmitter* ParticleSystem::emitter() const { return sim_.value ? &si
 void ParticleSystem::update() {
     if (!sim_.value) return;
     ParticleEmitter& emitter = sim_.value->emitter;
+    if (!emitter.isAlive() && !emitter.isPlaying()) return; // over: nothing to move or time
     // Particles are only ever drawn: headless the effect keeps its clock and nothing else.
     emitter.setParticlesOn(Runtime::current().drawn());
+    // ... and a loop without particles plays on until it is stopped, whatever its clock says.
+    if (!emitter.particlesOn() && emitter.desc().looping && emitter.isEmitting() && emitter.aliveCount() == 0) return;
     // Emitted where the object is drawn, so a trail behind a moving tank does not bunch up.
     if (emitter.particlesOn()) emitter.setTransform(PoseInterpolation::drawnMatrix(transform()));
     emitter.update(Time::deltaTime());

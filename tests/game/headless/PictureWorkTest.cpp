@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -29,16 +30,18 @@ struct Play {
     std::vector<std::string> log;
     nlohmann::json dump;
     int status = -1;
-    int liveParticles = 0; // particles alive in the last frame
+    int liveParticles = 0; // the most particles alive in any frame
 };
 
-// Counts the particles alive once the last frame has run.
+// Keeps the most particles alive at the end of any frame: whether a shell or a blast is in the air
+// at one given moment depends on the mission, so the whole play is watched.
 class ParticleCensus : public Component {
 public:
     int* out = nullptr;
     void lateUpdate() override {
-        *out = 0;
-        for (const ParticleSystem* p : ParticleSystem::all()) *out += p->particleCount();
+        int alive = 0;
+        for (const ParticleSystem* p : ParticleSystem::all()) alive += p->particleCount();
+        *out = std::max(*out, alive);
     }
 };
 

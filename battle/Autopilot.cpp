@@ -174,8 +174,7 @@ GameObject* Autopilot::armedFlyer(GameManager& director, float* secondsLeft) con
 GameObject* Autopilot::nearestEnemy(GameManager& director, const glm::vec3& from) const {
     // The flyer goes first, unless its countdown leaves time to deal with the tanks in view first.
     float secondsLeft = 0.0f;
-    GameObject* flyer = armedFlyer(director, &secondsLeft);
-    if (flyer) {
+    if (GameObject* flyer = armedFlyer(director, &secondsLeft)) {
         bool tankInView = false;
         for (const TankManager& slot : director.m_EnemyTanks)
             tankInView = tankInView || (activeObject(slot.m_Instance) && slot.m_Instance->compareTag("Enemy") &&
@@ -191,7 +190,7 @@ GameObject* Autopilot::nearestEnemy(GameManager& director, const glm::vec3& from
     for (const TankManager& slot : director.m_EnemyTanks) {
         if (!activeObject(slot.m_Instance) || (truck && !slot.m_Instance->compareTag("EnemyCar"))) continue;
         if (!truck && !slot.m_Instance->compareTag("Enemy") && !slot.m_Instance->compareTag("EnemyCar") &&
-            flyer)
+            armedFlyer(director))
             continue; // the flyer waits while the tanks in view are fought
         float d = glm::distance(flat(from), flat(slot.m_Instance->transform().position()));
         if (!best || d < bestDistance) {

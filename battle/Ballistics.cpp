@@ -12,27 +12,42 @@ namespace {
 
 float horizontal(const glm::vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
-} // namespace
+// A unit direction and its horizontal part, worked out once for the many forces a search tries.
+struct Launch {
+    explicit Launch(const glm::vec3& direction) : unit(glm::normalize(direction)), across(horizontal(unit)) {}
+    glm::vec3 unit;
+    float across;
+};
 
-float flightTime(const glm::vec3& muzzle, const glm::vec3& direction, float force, float g) {
-    glm::vec3 d = glm::normalize(direction);
-    float vy = force * d.y;
+float flightTimeOf(const glm::vec3& muzzle, const Launch& launch, float force, float g) {
+    float vy = force * launch.unit.y;
     float height = std::max(muzzle.y, 0.0f);
     return (vy + std::sqrt(vy * vy + 2.0f * g * height)) / g;
 }
 
+float landingDistanceOf(const glm::vec3& muzzle, const Launch& launch, float force, float g) {
+    return force * launch.across * flightTimeOf(muzzle, launch, force, g);
+}
+
+} // namespace
+
+float flightTime(const glm::vec3& muzzle, const glm::vec3& direction, float force, float g) {
+    return flightTimeOf(muzzle, Launch(direction), force, g);
+}
+
 float landingDistance(const glm::vec3& muzzle, const glm::vec3& direction, float force, float g) {
-    return force * horizontal(glm::normalize(direction)) * flightTime(muzzle, direction, force, g);
+    return landingDistanceOf(muzzle, Launch(direction), force, g);
 }
 
 std::optional<float> forceForDistance(const glm::vec3& muzzle, const glm::vec3& direction, float horizontalDistance,
                                       float minForce, float maxForce, float g) {
-    if (landingDistance(muzzle, direction, maxForce, g) < horizontalDistance) return std::nullopt;
-    if (landingDistance(muzzle, direction, minForce, g) >= horizontalDistance) return minForce;
+    const Launch launch(direction);
+    if (landingDistanceOf(muzzle, launch, maxForce, g) < horizontalDistance) return std::nullopt;
+    if (landingDistanceOf(muzzle, launch, minForce, g) >= horizontalDistance) return minForce;
     float lo = minForce, hi = maxForce;
     for (int i = 0; i < 30; ++i) {
         float mid = 0.5f * (lo + hi);
-        if (landingDistance(muzzle, direction, mid, g) < horizontalDistance) lo = mid;
+        if (landingDistanceOf(muzzle, launch, mid, g) < horizontalDistance) lo = mid;
         else hi = mid;
     }
     return hi;

@@ -5,6 +5,7 @@
 
 #include "battle/GameManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
@@ -61,6 +62,8 @@ float ThreatIndicators::sizeFor(float distance) const {
 }
 
 void ThreatIndicators::lateUpdate() {
+    // The arrows are only looked at (they take no touches): headless without a dump they stay hidden.
+    if (!Runtime::current().lookSeen()) return;
     struct Threat {
         GameObject* object;
         float distance;

@@ -314,8 +314,9 @@ void EnemyNavScript::layGun(float horizontalDistance) {
     // How far ahead of the hull's centre the least force lands with the gun lowered by `degrees`.
     auto landsFromCentre = [&](float degrees) {
         setGunDepression(degrees);
-        float fromMuzzle = Ballistics::landingDistance(muzzle.position(), muzzle.forward(), gun->m_MinLaunchForce, g);
-        return fromMuzzle + glm::dot(flat(muzzle.position() - transform().position()), facing);
+        const glm::vec3 at = muzzle.position();
+        float fromMuzzle = Ballistics::landingDistance(at, muzzle.forward(), gun->m_MinLaunchForce, g);
+        return fromMuzzle + glm::dot(flat(at - transform().position()), facing);
     };
     if (landsFromCentre(0.0f) <= horizontalDistance) return;
     if (landsFromCentre(maxGunDepression) >= horizontalDistance) return;

@@ -21,6 +21,7 @@ public:
     int indexCount() const { return indexCount_; }
     glm::vec3 boundsMin() const { return boundsMin_; }
     glm::vec3 boundsMax() const { return boundsMax_; }
+    bool fillsBounds() const { return fillsBounds_; } // see MeshData::fillsBounds
     std::uint32_t id() const { return id_; } // unique per mesh made in this process
 
 private:
@@ -30,6 +31,7 @@ private:
     int indexCount_ = 0;
     glm::vec3 boundsMin_{0.0f};
     glm::vec3 boundsMax_{0.0f};
+    bool fillsBounds_ = false;
     std::uint32_t id_ = 0;
 };
 

@@ -116,6 +116,7 @@ MeshData makeBox() {
         addQuad(m, a, b, cc, d, n);
     }
     m.computeBounds();
+    m.fillsBounds = true;
     return m;
 }
 

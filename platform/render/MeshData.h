@@ -33,6 +33,7 @@ struct MeshData {
     std::vector<std::uint32_t> indices; // triangles
     glm::vec3 boundsMin{0.0f};
     glm::vec3 boundsMax{0.0f};
+    bool fillsBounds = false; // a solid box: its faces are those of its bounds (it can hide what is behind)
 
     void computeBounds();
     std::size_t triangleCount() const { return indices.size() / 3; }

@@ -18,6 +18,7 @@
 #include "platform/render/Shadows.h"
 #include "platform/render/SpriteResample.h"
 #include "platform/render/UiBatches.h"
+#include "platform/render/ViewOccluder.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace tb {
@@ -109,6 +110,7 @@ struct ScenePlan {
     glm::vec3 lightDir{0.0f, -1.0f, 0.0f};
     glm::mat4 flatten{1.0f};
     Frustum viewFrustum, lightFrustum;
+    ViewOccluder occluder; // a box face covering the whole view (the ground), when there is one
     glm::vec3 fogParams{0.0f};
     std::size_t translucentFirst = 0; // in the uploaded instances
 };
@@ -153,11 +155,12 @@ struct Renderer::Impl {
     bool hasFrame = false;
 
     // Scratch, kept between frames.
-    std::vector<std::uint32_t> opaque, translucent, casters;
+    // Opaque instances behind the view occluder's face are drawn apart, inside the rectangle it leaves.
+    std::vector<std::uint32_t> opaque, behind, translucent, casters;
     std::vector<float> viewDepth;  // per instance, along the view direction
     std::vector<float> viewRadius; // per instance, bounding sphere
     std::vector<GpuInstance> gpuInstances;
-    std::vector<DrawGroup> opaqueGroups, shadowGroups;
+    std::vector<DrawGroup> opaqueGroups, behindGroups, shadowGroups;
     std::vector<GpuParticle> gpuParticles;
     std::vector<float> particleDepth;
     std::vector<std::uint32_t> particleOrder;
@@ -533,6 +536,16 @@ ScenePlan Renderer::Impl::planScene(const RenderFrame& frame, const FrameView& v
     plan.flatten = planarShadowMatrix(plan.lightDir, frame.light.shadowPlaneHeight);
     plan.viewFrustum.fromMatrix(view.viewProj);
     plan.lightFrustum.fromMatrix(plan.shadowFit.lightViewProj, true);
+    const OccluderView occluderView{view.viewProj, view.ortho, frame.camera.position, view.camForward};
+    for (const MeshInstance& inst : frame.instances) {
+        if (!inst.mesh || !inst.mesh->fillsBounds() || inst.mesh->indexCount() == 0 || inst.color.a < 1.0f ||
+            worldSphere(inst).radius < kBigRadius)
+            continue;
+        const ViewOccluder face =
+            ViewOccluder::fromBox(inst.model, inst.mesh->boundsMin(), inst.mesh->boundsMax(), occluderView);
+        if (face.uncoveredShare() < plan.occluder.uncoveredShare()) plan.occluder = face;
+        if (plan.occluder.coversView()) break;
+    }
     const FogSettings& fog = frame.fog;
     plan.fogParams = {fog.start, 1.0f / std::max(1e-3f, fog.end - fog.start), fog.enabled ? fog.maxAmount : 0.0f};
     return plan;
@@ -542,6 +555,7 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
                                    RenderStats& stats) {
     const glm::vec3 camPos = frame.camera.position;
     opaque.clear();
+    behind.clear();
     translucent.clear();
     casters.clear();
     viewDepth.assign(frame.instances.size(), 0.0f);
@@ -561,10 +575,23 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
             stats.instancesCulled++;
             continue;
         }
+        bool behindFace = false;
+        if (plan.occluder.valid()) {
+            glm::vec3 lo, hi;
+            worldAabb(inst, lo, hi);
+            behindFace = plan.occluder.behind(lo, hi);
+            if (behindFace && plan.occluder.coversView()) {
+                stats.instancesHidden++;
+                continue;
+            }
+        }
         viewDepth[i] = glm::dot(s.centre - camPos, view.camForward);
         viewRadius[i] = s.radius;
         if (inst.color.a < 1.0f) {
             translucent.push_back(i);
+        } else if (behindFace) {
+            behind.push_back(i);
+            stats.instancesClipped++;
         } else {
             opaque.push_back(i);
         }
@@ -587,6 +614,7 @@ void Renderer::Impl::sortInstances(const RenderFrame& frame) {
         return a < b;
     };
     std::sort(opaque.begin(), opaque.end(), opaqueOrder);
+    std::sort(behind.begin(), behind.end(), opaqueOrder);
     std::sort(casters.begin(), casters.end(), byMesh);
     std::sort(translucent.begin(), translucent.end(), [&](std::uint32_t a, std::uint32_t b) {
         return viewDepth[a] != viewDepth[b] ? viewDepth[a] > viewDepth[b] : a < b;
@@ -597,8 +625,10 @@ void Renderer::Impl::sortInstances(const RenderFrame& frame) {
 void Renderer::Impl::uploadInstances(const RenderFrame& frame, ScenePlan& plan, RenderStats& stats) {
     gpuInstances.clear();
     opaqueGroups.clear();
+    behindGroups.clear();
     shadowGroups.clear();
     appendGroups(frame, opaque, opaqueGroups);
+    appendGroups(frame, behind, behindGroups);
     plan.translucentFirst = gpuInstances.size();
     for (std::uint32_t idx : translucent) {
         gpuInstances.emplace_back();
@@ -611,7 +641,7 @@ void Renderer::Impl::uploadInstances(const RenderFrame& frame, ScenePlan& plan, 
     if (!gpuInstances.empty())
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(gpuInstances.size() * sizeof(GpuInstance)),
                         gpuInstances.data());
-    stats.instancesDrawn = static_cast<int>(opaque.size() + translucent.size());
+    stats.instancesDrawn = static_cast<int>(opaque.size() + behind.size() + translucent.size());
     stats.shadowCasters = static_cast<int>(casters.size());
 }
 
@@ -644,12 +674,16 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
     gl::clearDepthOne(gles);
     glClearStencil(0);
     glStencilMask(0xFF);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (plan.planar ? GL_STENCIL_BUFFER_BIT : 0));
+    // Depth and stencil share 32 bits a pixel: clearing both is one plain fill, while clearing the
+    // depth alone makes a software rasteriser keep each pixel's stencil byte (a read and a masked
+    // write per pixel, a tenth of a frame at 720p), whether or not this frame uses the stencil.
+    // With a face covering the view, every pixel gets an opaque colour anyway.
+    glClear((plan.occluder.coversView() ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    if (opaqueGroups.empty() && translucent.empty()) return;
+    if (opaqueGroups.empty() && behindGroups.empty() && translucent.empty()) return;
 
     const bool shadows = plan.shadowMap;
     const int taps = shadows ? q.pcfTaps : 0;
@@ -681,6 +715,17 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
     glActiveTexture(GL_TEXTURE0);
 
     for (const DrawGroup& g : opaqueGroups) drawGroup(g, stats);
+    if (!behindGroups.empty()) {
+        const glm::vec2 size(sceneSize);
+        const glm::ivec2 lo = glm::clamp(glm::ivec2(glm::floor((plan.occluder.uncoveredMin() * 0.5f + 0.5f) * size)),
+                                         glm::ivec2(0), sceneSize);
+        const glm::ivec2 hi = glm::clamp(glm::ivec2(glm::ceil((plan.occluder.uncoveredMax() * 0.5f + 0.5f) * size)),
+                                         glm::ivec2(0), sceneSize);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+        for (const DrawGroup& g : behindGroups) drawGroup(g, stats);
+        glDisable(GL_SCISSOR_TEST);
+    }
     if (plan.planar && !shadowGroups.empty()) {
         drawPlanarShadows(view.viewProj * plan.flatten, planarShadowTint(frame, plan.lightDir), stats);
         glUseProgram(p.id);

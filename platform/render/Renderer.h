@@ -13,7 +13,10 @@
 //     instances (instanced, one draw per mesh), then translucent ones back to front, then the
 //     particles (camera-facing soft discs, sorted back to front), then the UI's world batches with
 //     depth test. Lighting: hemisphere ambient (sky/ground), one directional light with PCF
-//     shadows, a faint highlight and rim, a filmic tone curve, gamma 2.2, distance fog;
+//     shadows, a faint highlight and rim, a filmic tone curve, gamma 2.2, distance fog. Opaque
+//     instances entirely behind a big box's face seen from the front (the ground) are drawn only
+//     in the rectangle of the view that face leaves uncovered, or not at all (then without the
+//     colour clear either, see ViewOccluder.h);
 //  3. resolve and scale to the drawable size, then the UI's screen batches as a pixel overlay
 //     (origin top left, in `screenSize` units scaled to the drawable; textures sampled texel for
 //     pixel where they can be, sprites from copies scaled to the size they are drawn at);
@@ -41,6 +44,8 @@ struct RenderStats {
     int uiDrawCalls = 0;    // of drawCalls: one per run of UI quads with the same texture and program
     int instancesDrawn = 0; // main pass, after culling
     int instancesCulled = 0;
+    int instancesHidden = 0;  // in the view but behind a face that covers it all (ViewOccluder.h)
+    int instancesClipped = 0; // of instancesDrawn: behind such a face, drawn where it leaves the view uncovered
     int shadowCasters = 0; // shadow pass, after culling
     int particles = 0;
     int uiQuads = 0;

@@ -87,6 +87,7 @@ struct DrawGroup {
     const Mesh* mesh = nullptr;
     std::size_t first = 0; // instance index in the uploaded buffer
     int count = 0;
+    int face = -1; // behind this ScenePlan::faces entry: drawn only where it leaves the view uncovered
 };
 
 // What every pass of one frame sees: the quality, the camera's matrices and where the picture goes.
@@ -110,7 +111,10 @@ struct ScenePlan {
     glm::vec3 lightDir{0.0f, -1.0f, 0.0f};
     glm::mat4 flatten{1.0f};
     Frustum viewFrustum, lightFrustum;
-    ViewOccluder occluder; // a box face covering the whole view (the ground), when there is one
+    // Faces of big boxes seen from the front (the ground, the apron under it), each with the part
+    // of the view it leaves uncovered; whether one covers the view whole.
+    std::vector<ViewOccluder> faces;
+    bool viewCovered = false;
     glm::vec3 fogParams{0.0f};
     std::size_t translucentFirst = 0; // in the uploaded instances
 };
@@ -159,6 +163,7 @@ struct Renderer::Impl {
     std::vector<std::uint32_t> opaque, behind, translucent, casters;
     std::vector<float> viewDepth;  // per instance, along the view direction
     std::vector<float> viewRadius; // per instance, bounding sphere
+    std::vector<int> instanceFace; // per instance, the ScenePlan::faces entry it lies behind (-1: none)
     std::vector<GpuInstance> gpuInstances;
     std::vector<DrawGroup> opaqueGroups, behindGroups, shadowGroups;
     std::vector<GpuParticle> gpuParticles;
@@ -418,8 +423,8 @@ struct Renderer::Impl {
                       std::vector<DrawGroup>& groups) {
         for (std::uint32_t idx : list) {
             const MeshInstance& inst = frame.instances[idx];
-            if (groups.empty() || groups.back().mesh != inst.mesh) {
-                groups.push_back({inst.mesh, gpuInstances.size(), 0});
+            if (groups.empty() || groups.back().mesh != inst.mesh || groups.back().face != instanceFace[idx]) {
+                groups.push_back({inst.mesh, gpuInstances.size(), 0, instanceFace[idx]});
             }
             gpuInstances.emplace_back();
             packInstance(inst, gpuInstances.back());
@@ -543,8 +548,9 @@ ScenePlan Renderer::Impl::planScene(const RenderFrame& frame, const FrameView& v
             continue;
         const ViewOccluder face =
             ViewOccluder::fromBox(inst.model, inst.mesh->boundsMin(), inst.mesh->boundsMax(), occluderView);
-        if (face.uncoveredShare() < plan.occluder.uncoveredShare()) plan.occluder = face;
-        if (plan.occluder.coversView()) break;
+        if (!face.valid()) continue;
+        plan.faces.push_back(face);
+        plan.viewCovered = plan.viewCovered || face.coversView();
     }
     const FogSettings& fog = frame.fog;
     plan.fogParams = {fog.start, 1.0f / std::max(1e-3f, fog.end - fog.start), fog.enabled ? fog.maxAmount : 0.0f};
@@ -560,6 +566,7 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
     casters.clear();
     viewDepth.assign(frame.instances.size(), 0.0f);
     viewRadius.assign(frame.instances.size(), 0.0f);
+    instanceFace.assign(frame.instances.size(), -1);
     for (std::uint32_t i = 0; i < frame.instances.size(); ++i) {
         const MeshInstance& inst = frame.instances[i];
         if (!inst.mesh || inst.mesh->indexCount() == 0) continue;
@@ -575,21 +582,28 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
             stats.instancesCulled++;
             continue;
         }
-        bool behindFace = false;
-        if (plan.occluder.valid()) {
+        // The face that leaves the least of the view to an instance behind it.
+        int face = -1;
+        if (!plan.faces.empty()) {
             glm::vec3 lo, hi;
             worldAabb(inst, lo, hi);
-            behindFace = plan.occluder.behind(lo, hi);
-            if (behindFace && plan.occluder.coversView()) {
+            for (std::size_t f = 0; f < plan.faces.size(); ++f) {
+                if (plan.faces[f].behind(lo, hi) &&
+                    (face < 0 || plan.faces[f].uncoveredShare() <
+                                     plan.faces[static_cast<std::size_t>(face)].uncoveredShare()))
+                    face = static_cast<int>(f);
+            }
+            if (face >= 0 && plan.faces[static_cast<std::size_t>(face)].coversView()) {
                 stats.instancesHidden++;
                 continue;
             }
         }
+        instanceFace[i] = face;
         viewDepth[i] = glm::dot(s.centre - camPos, view.camForward);
         viewRadius[i] = s.radius;
         if (inst.color.a < 1.0f) {
             translucent.push_back(i);
-        } else if (behindFace) {
+        } else if (face >= 0) {
             behind.push_back(i);
             stats.instancesClipped++;
         } else {
@@ -614,7 +628,9 @@ void Renderer::Impl::sortInstances(const RenderFrame& frame) {
         return a < b;
     };
     std::sort(opaque.begin(), opaque.end(), opaqueOrder);
-    std::sort(behind.begin(), behind.end(), opaqueOrder);
+    std::sort(behind.begin(), behind.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return instanceFace[a] != instanceFace[b] ? instanceFace[a] < instanceFace[b] : opaqueOrder(a, b);
+    });
     std::sort(casters.begin(), casters.end(), byMesh);
     std::sort(translucent.begin(), translucent.end(), [&](std::uint32_t a, std::uint32_t b) {
         return viewDepth[a] != viewDepth[b] ? viewDepth[a] > viewDepth[b] : a < b;
@@ -678,7 +694,7 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
     // depth alone makes a software rasteriser keep each pixel's stencil byte (a read and a masked
     // write per pixel, a tenth of a frame at 720p), whether or not this frame uses the stencil.
     // With a face covering the view, every pixel gets an opaque colour anyway.
-    glClear((plan.occluder.coversView() ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear((plan.viewCovered ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -716,14 +732,17 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
 
     for (const DrawGroup& g : opaqueGroups) drawGroup(g, stats);
     if (!behindGroups.empty()) {
-        const glm::vec2 size(sceneSize);
-        const glm::ivec2 lo = glm::clamp(glm::ivec2(glm::floor((plan.occluder.uncoveredMin() * 0.5f + 0.5f) * size)),
-                                         glm::ivec2(0), sceneSize);
-        const glm::ivec2 hi = glm::clamp(glm::ivec2(glm::ceil((plan.occluder.uncoveredMax() * 0.5f + 0.5f) * size)),
-                                         glm::ivec2(0), sceneSize);
         glEnable(GL_SCISSOR_TEST);
-        glScissor(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
-        for (const DrawGroup& g : behindGroups) drawGroup(g, stats);
+        const glm::vec2 size(sceneSize);
+        for (const DrawGroup& g : behindGroups) {
+            const ViewOccluder& face = plan.faces[static_cast<std::size_t>(g.face)];
+            const glm::ivec2 lo = glm::clamp(glm::ivec2(glm::floor((face.uncoveredMin() * 0.5f + 0.5f) * size)),
+                                             glm::ivec2(0), sceneSize);
+            const glm::ivec2 hi = glm::clamp(glm::ivec2(glm::ceil((face.uncoveredMax() * 0.5f + 0.5f) * size)),
+                                             glm::ivec2(0), sceneSize);
+            glScissor(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+            drawGroup(g, stats);
+        }
         glDisable(GL_SCISSOR_TEST);
     }
     if (plan.planar && !shadowGroups.empty()) {

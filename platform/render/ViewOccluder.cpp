@@ -90,7 +90,7 @@ ViewOccluder ViewOccluder::fromBox(const glm::mat4& model, const glm::vec3& lo, 
             if (!inDepth || !uncoveredRect(ndc, face.uncoveredMin_, face.uncoveredMax_)) continue;
             face.valid_ = true;
             face.plane_ = plane;
-            if (face.uncoveredShare() < best.uncoveredShare()) best = face;
+            if (face.betterThan(best, view.eye)) best = face;
         }
     }
     return best;
@@ -101,6 +101,14 @@ float ViewOccluder::uncoveredShare() const {
     if (coversView()) return 0.0f;
     const glm::vec2 size = glm::max(uncoveredMax_ - uncoveredMin_, glm::vec2(0.0f));
     return size.x * size.y / 4.0f;
+}
+
+bool ViewOccluder::betterThan(const ViewOccluder& other, const glm::vec3& eye) const {
+    if (!valid_) return false;
+    if (!other.valid_) return uncoveredShare() < 1.0f;
+    const float mine = uncoveredShare(), theirs = other.uncoveredShare();
+    if (std::abs(mine - theirs) > 1e-6f) return mine < theirs;
+    return glm::dot(glm::vec3(plane_), eye) + plane_.w < glm::dot(glm::vec3(other.plane_), eye) + other.plane_.w;
 }
 
 bool ViewOccluder::behind(const glm::vec3& boxMin, const glm::vec3& boxMax) const {

@@ -32,6 +32,9 @@ public:
     glm::vec2 uncoveredMax() const { return uncoveredMax_; }
     // The uncovered share of the viewport's area, 0..1 (1 without a face).
     float uncoveredShare() const;
+    // Leaves less of the view uncovered than `other`, or as much from nearer the eye (so that it
+    // hides more: the ground's top before the apron's under it).
+    bool betterThan(const ViewOccluder& other, const glm::vec3& eye) const;
     // True when the whole world box lies behind the face's plane, so it can show only inside the
     // uncovered rectangle. False without a face.
     bool behind(const glm::vec3& boxMin, const glm::vec3& boxMax) const;

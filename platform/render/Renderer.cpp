@@ -12,6 +12,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Culling.h"
+#include "platform/render/FogReach.h"
 #include "platform/render/GlResources.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Shaders.h"
@@ -83,11 +84,22 @@ struct UiSpriteKeyHash {
 
 constexpr float kBigRadius = 20.0f; // instances this large (the ground) are drawn after the rest
 
+// Whether fog can show on an instance: by its box's corners, then, for a big one whose corners
+// reach into the fog, by the part of its box inside the view (the ground reaches far beyond it).
+bool needsFog(const MeshInstance& inst, const BoundingSphere& sphere, const FogSettings& fog, const FogView& view) {
+    if (fogAmount(fog, fog.end) < kInvisibleFog) return false;
+    glm::vec3 lo, hi;
+    worldAabb(inst, lo, hi);
+    if (fogAmount(fog, farthestFogDistance(lo, hi, view, false)) < kInvisibleFog) return false;
+    return sphere.radius <= kBigRadius || fogAmount(fog, farthestFogDistance(lo, hi, view, true)) >= kInvisibleFog;
+}
+
 struct DrawGroup {
     const Mesh* mesh = nullptr;
     std::size_t first = 0; // instance index in the uploaded buffer
     int count = 0;
     int face = -1; // behind this ScenePlan::faces entry: drawn only where it leaves the view uncovered
+    bool fog = true; // drawn with the scene program that adds fog
 };
 
 // What every pass of one frame sees: the quality, the camera's matrices and where the picture goes.
@@ -116,6 +128,7 @@ struct ScenePlan {
     std::vector<ViewOccluder> faces;
     bool viewCovered = false;
     glm::vec3 fogParams{0.0f};
+    FogView fogView; // with viewFrustum
     std::size_t translucentFirst = 0; // in the uploaded instances
 };
 
@@ -126,10 +139,10 @@ struct ScenePlan {
 struct Renderer::Impl {
     bool gles = false;
     RendererOptions options;
-    // By shading (full, simple), then shadow filter: 0, 1, 4, 9 taps. Each is built when a level
-    // first needs it: building all eight took longer than the rest of the renderer's start.
-    gl::Program sceneVariants[2][4];
-    bool sceneVariantFailed[2][4] = {};
+    // By shading (full, simple), shadow filter (0, 1, 4, 9 taps) and fog (without, with). Each is
+    // built when a frame first needs it: building them all took longer than the rest of the start.
+    gl::Program sceneVariants[2][4][2];
+    bool sceneVariantFailed[2][4][2] = {};
     gl::Program shadow, planarShadow, particle;
     gl::Program ui[shaders::kUiKindCount];
 
@@ -164,6 +177,7 @@ struct Renderer::Impl {
     std::vector<float> viewDepth;  // per instance, along the view direction
     std::vector<float> viewRadius; // per instance, bounding sphere
     std::vector<int> instanceFace; // per instance, the ScenePlan::faces entry it lies behind (-1: none)
+    std::vector<std::uint8_t> instanceFog; // per instance, 1: fog can show on it
     std::vector<GpuInstance> gpuInstances;
     std::vector<DrawGroup> opaqueGroups, behindGroups, shadowGroups;
     std::vector<GpuParticle> gpuParticles;
@@ -174,7 +188,8 @@ struct Renderer::Impl {
 
     ~Impl() {
         for (auto& byTaps : sceneVariants)
-            for (gl::Program& p : byTaps) p.destroy();
+            for (auto& byFog : byTaps)
+                for (gl::Program& p : byFog) p.destroy();
         shadow.destroy();
         planarShadow.destroy();
         particle.destroy();
@@ -197,16 +212,18 @@ struct Renderer::Impl {
     }
 
     // The scene program for a level; id 0 when it does not build (logged once).
-    gl::Program& sceneProgram(const QualityLevel& q, int taps) {
+    gl::Program& sceneProgram(const QualityLevel& q, int taps, bool fog) {
         const int simple = q.simpleShading ? 1 : 0;
         const int variant = taps >= 9 ? 3 : taps >= 4 ? 2 : taps >= 1 ? 1 : 0;
-        gl::Program& p = sceneVariants[simple][variant];
-        if (p.id || sceneVariantFailed[simple][variant]) return p;
+        const int withFog = fog ? 1 : 0;
+        gl::Program& p = sceneVariants[simple][variant][withFog];
+        if (p.id || sceneVariantFailed[simple][variant][withFog]) return p;
         std::string err;
         const std::string defines = "#define SHADOW_TAPS " + std::to_string(shaders::kShadowTapVariants[variant]) +
-                                    "\n#define SIMPLE_SHADING " + std::to_string(simple) + "\n";
+                                    "\n#define SIMPLE_SHADING " + std::to_string(simple) +
+                                    "\n#define FOG " + std::to_string(withFog) + "\n";
         if (!p.build(gles, shaders::kSceneVertex, shaders::kSceneFragment, err, defines)) {
-            sceneVariantFailed[simple][variant] = true;
+            sceneVariantFailed[simple][variant][withFog] = true;
             Log::error("Renderer: the scene shader for quality level " + std::to_string(q.level) + ": " + err);
         }
         return p;
@@ -423,8 +440,10 @@ struct Renderer::Impl {
                       std::vector<DrawGroup>& groups) {
         for (std::uint32_t idx : list) {
             const MeshInstance& inst = frame.instances[idx];
-            if (groups.empty() || groups.back().mesh != inst.mesh || groups.back().face != instanceFace[idx]) {
-                groups.push_back({inst.mesh, gpuInstances.size(), 0, instanceFace[idx]});
+            const bool fog = instanceFog[idx] != 0;
+            if (groups.empty() || groups.back().mesh != inst.mesh || groups.back().face != instanceFace[idx] ||
+                groups.back().fog != fog) {
+                groups.push_back({inst.mesh, gpuInstances.size(), 0, instanceFace[idx], fog});
             }
             gpuInstances.emplace_back();
             packInstance(inst, gpuInstances.back());
@@ -448,6 +467,7 @@ struct Renderer::Impl {
     void uploadInstances(const RenderFrame& frame, ScenePlan& plan, RenderStats& stats);
     void shadowMapPass(const ScenePlan& plan, RenderStats& stats);
     void meshPass(const RenderFrame& frame, const FrameView& view, const ScenePlan& plan, RenderStats& stats);
+    void setSceneUniforms(gl::Program& p, const RenderFrame& frame, const FrameView& view, const ScenePlan& plan);
     void particlePass(const RenderFrame& frame, const FrameView& view, const ScenePlan& plan, RenderStats& stats);
     void resolve(const FrameView& view);
     void holdScene(const FrameView& view);
@@ -554,6 +574,10 @@ ScenePlan Renderer::Impl::planScene(const RenderFrame& frame, const FrameView& v
     }
     const FogSettings& fog = frame.fog;
     plan.fogParams = {fog.start, 1.0f / std::max(1e-3f, fog.end - fog.start), fog.enabled ? fog.maxAmount : 0.0f};
+    plan.fogView.eye = frame.camera.position;
+    plan.fogView.forward = view.camForward;
+    plan.fogView.alongView = view.ortho || q.simpleShading;
+    plan.fogView.corners = frustumCorners(view.viewProj);
     return plan;
 }
 
@@ -567,6 +591,9 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
     viewDepth.assign(frame.instances.size(), 0.0f);
     viewRadius.assign(frame.instances.size(), 0.0f);
     instanceFace.assign(frame.instances.size(), -1);
+    instanceFog.assign(frame.instances.size(), 1);
+    FogView fogView = plan.fogView;
+    fogView.frustum = &plan.viewFrustum;
     for (std::uint32_t i = 0; i < frame.instances.size(); ++i) {
         const MeshInstance& inst = frame.instances[i];
         if (!inst.mesh || inst.mesh->indexCount() == 0) continue;
@@ -599,6 +626,7 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
             }
         }
         instanceFace[i] = face;
+        instanceFog[i] = needsFog(inst, s, frame.fog, fogView) ? 1 : 0;
         viewDepth[i] = glm::dot(s.centre - camPos, view.camForward);
         viewRadius[i] = s.radius;
         if (inst.color.a < 1.0f) {
@@ -624,6 +652,7 @@ void Renderer::Impl::sortInstances(const RenderFrame& frame) {
         if (bigA != bigB) return bigB;
         std::uint32_t ma = frame.instances[a].mesh->id(), mb = frame.instances[b].mesh->id();
         if (ma != mb) return ma < mb;
+        if (instanceFog[a] != instanceFog[b]) return instanceFog[a] < instanceFog[b];
         if (viewDepth[a] != viewDepth[b]) return viewDepth[a] < viewDepth[b];
         return a < b;
     };
@@ -703,9 +732,68 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
 
     const bool shadows = plan.shadowMap;
     const int taps = shadows ? q.pcfTaps : 0;
-    gl::Program& p = sceneProgram(q, taps);
-    if (!p.id) return;
-    glUseProgram(p.id);
+    // The programs without and with fog, each given this frame's uniforms when first bound.
+    gl::Program* programs[2] = {nullptr, nullptr};
+    bool uniformsSet[2] = {false, false};
+    int bound = -1;
+    auto bindFor = [&](bool fog) {
+        const int k = fog ? 1 : 0;
+        if (!programs[k]) programs[k] = &sceneProgram(q, taps, fog);
+        if (!programs[k]->id) return false;
+        if (bound != k) glUseProgram(programs[k]->id);
+        bound = k;
+        if (!uniformsSet[k]) setSceneUniforms(*programs[k], frame, view, plan);
+        uniformsSet[k] = true;
+        return true;
+    };
+    auto draw = [&](const DrawGroup& g) {
+        if (bindFor(g.fog)) drawGroup(g, stats);
+    };
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex : 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    for (const DrawGroup& g : opaqueGroups) draw(g);
+    if (!behindGroups.empty()) {
+        glEnable(GL_SCISSOR_TEST);
+        const glm::vec2 size(sceneSize);
+        for (const DrawGroup& g : behindGroups) {
+            const ViewOccluder& face = plan.faces[static_cast<std::size_t>(g.face)];
+            const glm::ivec2 lo = glm::clamp(glm::ivec2(glm::floor((face.uncoveredMin() * 0.5f + 0.5f) * size)),
+                                             glm::ivec2(0), sceneSize);
+            const glm::ivec2 hi = glm::clamp(glm::ivec2(glm::ceil((face.uncoveredMax() * 0.5f + 0.5f) * size)),
+                                             glm::ivec2(0), sceneSize);
+            glScissor(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+            draw(g);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (plan.planar && !shadowGroups.empty()) {
+        drawPlanarShadows(view.viewProj * plan.flatten, planarShadowTint(frame, plan.lightDir), stats);
+        bound = -1;
+    }
+
+    if (!translucent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (std::size_t k = 0; k < translucent.size(); ++k) {
+            const std::uint32_t idx = translucent[k];
+            draw(DrawGroup{frame.instances[idx].mesh, plan.translucentFirst + k, 1, -1, instanceFog[idx] != 0});
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::Impl::setSceneUniforms(gl::Program& p, const RenderFrame& frame, const FrameView& view,
+                                      const ScenePlan& plan) {
+    const RenderCamera& cam = frame.camera;
+    const QualityLevel& q = *view.quality;
+    const bool shadows = plan.shadowMap;
     p.set("uViewProj", view.viewProj);
     const glm::mat4 bias =
         glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
@@ -726,44 +814,6 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
     p.set("uShadowBias", shadows ? frame.light.shadowDepthBias / std::max(1e-3f, plan.shadowFit.depthRange) : 0.0f);
     p.set("uShadowStrength", std::clamp(frame.light.shadowStrength, 0.0f, 1.0f));
     p.set("uExposure", 1.0f);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex : 0);
-    glActiveTexture(GL_TEXTURE0);
-
-    for (const DrawGroup& g : opaqueGroups) drawGroup(g, stats);
-    if (!behindGroups.empty()) {
-        glEnable(GL_SCISSOR_TEST);
-        const glm::vec2 size(sceneSize);
-        for (const DrawGroup& g : behindGroups) {
-            const ViewOccluder& face = plan.faces[static_cast<std::size_t>(g.face)];
-            const glm::ivec2 lo = glm::clamp(glm::ivec2(glm::floor((face.uncoveredMin() * 0.5f + 0.5f) * size)),
-                                             glm::ivec2(0), sceneSize);
-            const glm::ivec2 hi = glm::clamp(glm::ivec2(glm::ceil((face.uncoveredMax() * 0.5f + 0.5f) * size)),
-                                             glm::ivec2(0), sceneSize);
-            glScissor(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
-            drawGroup(g, stats);
-        }
-        glDisable(GL_SCISSOR_TEST);
-    }
-    if (plan.planar && !shadowGroups.empty()) {
-        drawPlanarShadows(view.viewProj * plan.flatten, planarShadowTint(frame, plan.lightDir), stats);
-        glUseProgram(p.id);
-    }
-
-    if (!translucent.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (std::size_t k = 0; k < translucent.size(); ++k) {
-            DrawGroup g{frame.instances[translucent[k]].mesh, plan.translucentFirst + k, 1};
-            drawGroup(g, stats);
-        }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
 }
 
 // Particles, back to front across all batches.
@@ -905,7 +955,7 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
     std::string err;
     // The current level's scene program now (a broken shader shows here), the others when needed.
     const QualityLevel& q = QualitySettings::current();
-    ok_ = r.sceneProgram(q, q.shadowMapSize > 0 ? q.pcfTaps : 0).id != 0;
+    ok_ = r.sceneProgram(q, q.shadowMapSize > 0 ? q.pcfTaps : 0, true).id != 0;
     if (!ok_) err = "the scene shader does not build (see the log)";
     ok_ = ok_ && r.shadow.build(gles_, shaders::kShadowVertex, shaders::kShadowFragment, err) &&
           r.planarShadow.build(gles_, shaders::kShadowVertex, shaders::kPlanarShadowFragment, err) &&

@@ -22,6 +22,7 @@ public:
     glm::vec3 boundsMin() const { return boundsMin_; }
     glm::vec3 boundsMax() const { return boundsMax_; }
     bool fillsBounds() const { return fillsBounds_; } // see MeshData::fillsBounds
+    bool closed() const { return closed_; }           // see MeshData::closed
     std::uint32_t id() const { return id_; } // unique per mesh made in this process
 
 private:
@@ -32,6 +33,7 @@ private:
     glm::vec3 boundsMin_{0.0f};
     glm::vec3 boundsMax_{0.0f};
     bool fillsBounds_ = false;
+    bool closed_ = false;
     std::uint32_t id_ = 0;
 };
 

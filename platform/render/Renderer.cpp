@@ -396,7 +396,6 @@ struct Renderer::Impl {
         glStencilFunc(GL_EQUAL, 0, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
         glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE); // flattening turns some faces over
         glEnable(GL_BLEND);
         glBlendFunc(GL_DST_COLOR, GL_ZERO);
         glEnable(GL_POLYGON_OFFSET_FILL);
@@ -404,7 +403,14 @@ struct Renderer::Impl {
         glUseProgram(planarShadow.id);
         planarShadow.set("uLightViewProj", flattenedViewProj);
         planarShadow.set("uShadowTint", tint);
-        for (const DrawGroup& g : shadowGroups) drawGroup(g, stats);
+        // Flattened, the faces towards the light and those away from it each cover a closed mesh's
+        // shadow once, with opposite windings: one set is enough, which halves the pixels drawn.
+        // An open mesh (a plane, a quad) keeps both sides.
+        for (const DrawGroup& g : shadowGroups) {
+            if (g.mesh->closed()) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+            drawGroup(g, stats);
+        }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_BLEND);
         glEnable(GL_CULL_FACE);
@@ -435,15 +441,17 @@ struct Renderer::Impl {
         stats.triangles += static_cast<std::int64_t>(g.mesh->indexCount() / 3) * g.count;
     }
 
-    // Appends the sorted instances to gpuInstances and splits them into per-mesh groups.
-    void appendGroups(const RenderFrame& frame, const std::vector<std::uint32_t>& list,
-                      std::vector<DrawGroup>& groups) {
+    // Appends the sorted instances to gpuInstances and splits them into per-mesh groups (and, for
+    // the view's groups, by the face they lie behind and by fog; shadow casters have neither).
+    void appendGroups(const RenderFrame& frame, const std::vector<std::uint32_t>& list, std::vector<DrawGroup>& groups,
+                      bool viewGroups) {
         for (std::uint32_t idx : list) {
             const MeshInstance& inst = frame.instances[idx];
-            const bool fog = instanceFog[idx] != 0;
-            if (groups.empty() || groups.back().mesh != inst.mesh || groups.back().face != instanceFace[idx] ||
+            const int face = viewGroups ? instanceFace[idx] : -1;
+            const bool fog = !viewGroups || instanceFog[idx] != 0;
+            if (groups.empty() || groups.back().mesh != inst.mesh || groups.back().face != face ||
                 groups.back().fog != fog) {
-                groups.push_back({inst.mesh, gpuInstances.size(), 0, instanceFace[idx], fog});
+                groups.push_back({inst.mesh, gpuInstances.size(), 0, face, fog});
             }
             gpuInstances.emplace_back();
             packInstance(inst, gpuInstances.back());
@@ -672,14 +680,14 @@ void Renderer::Impl::uploadInstances(const RenderFrame& frame, ScenePlan& plan, 
     opaqueGroups.clear();
     behindGroups.clear();
     shadowGroups.clear();
-    appendGroups(frame, opaque, opaqueGroups);
-    appendGroups(frame, behind, behindGroups);
+    appendGroups(frame, opaque, opaqueGroups, true);
+    appendGroups(frame, behind, behindGroups, true);
     plan.translucentFirst = gpuInstances.size();
     for (std::uint32_t idx : translucent) {
         gpuInstances.emplace_back();
         packInstance(frame.instances[idx], gpuInstances.back());
     }
-    appendGroups(frame, casters, shadowGroups);
+    appendGroups(frame, casters, shadowGroups, false);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpuInstances.size() * sizeof(GpuInstance)), nullptr,
                  GL_STREAM_DRAW);

@@ -586,3 +586,98 @@ TEST(RendererNoFrame, ReadPixelsBeforeTheFirstFrameFails) {
 
 } // namespace
 } // namespace tb
+
+namespace tb {
+namespace {
+
+// The battle's view of a map: the ground's top covers the view unless the camera looks past an
+// edge, with the apron under it, a tank on it, fog from 90 units (the mission scenes' values).
+struct BattleView {
+    RenderFrame frame;
+    void build(MeshCache& meshes, glm::vec3 lookAt, bool apron, float fogStart = 90.0f) {
+        frame = RenderFrame{};
+        frame.camera.projection = Projection::Orthographic;
+        frame.camera.orthoSize = 17.5f;
+        frame.camera.rotation = eulerDegreesZXY({58.0f, 0.0f, 0.0f});
+        frame.camera.position = lookAt - frame.camera.forward() * 80.0f;
+        frame.camera.farPlane = 220.0f;
+        frame.camera.clearColor = {0.56f, 0.65f, 0.72f, 1.0f};
+        frame.light.direction = eulerDegreesZXY({50.0f, -35.0f, 0.0f}) * glm::vec3(0, 0, 1);
+        frame.fog.start = fogStart;
+        frame.fog.end = 220.0f;
+        const Mesh& box = meshes.get(PrimitiveKind::Box);
+        auto add = [&](glm::vec3 at, glm::vec3 size, glm::vec4 color, bool shadows) {
+            MeshInstance inst;
+            inst.mesh = &box;
+            inst.model = glm::scale(glm::translate(glm::mat4(1.0f), at), size);
+            inst.color = color;
+            inst.castShadows = shadows;
+            frame.instances.push_back(inst);
+        };
+        add({0, -0.5f, 0}, {76, 1, 76}, {0.45f, 0.62f, 0.30f, 1}, false);
+        if (apron) add({0, -0.56f, 0}, {196, 1, 196}, {0.9f, 0.1f, 0.1f, 1}, false);
+        add(lookAt + glm::vec3(0, 0.6f, 0), {1.6f, 1.2f, 3.2f}, {0.23f, 0.42f, 0.80f, 1}, true);
+    }
+};
+
+class BattleViewTest : public RendererTest {
+protected:
+    Picture drawFrame(const RenderFrame& frame) {
+        renderer->render(frame, {640, 480});
+        window->swap();
+        return grab(*renderer);
+    }
+};
+
+bool samePicture(const Picture& a, const Picture& b) {
+    return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
+}
+
+int redPixels(const Picture& p, int fromRow, int toRow) {
+    int n = 0;
+    for (int y = fromRow; y < toRow; ++y)
+        for (int x = 0; x < p.width; x += 4) n += isRed(p.at(x, y)) ? 1 : 0;
+    return n;
+}
+
+TEST_F(BattleViewTest, WhatTheGroundHidesIsLeftOutAndShowsPastItsEdge) {
+    for (int level : {3, 5}) {
+        QualitySettings::set(level);
+        BattleView view;
+        // The map's middle: the ground covers the view, the apron under it is left out, with the
+        // colour clear, and the picture is the same as without it.
+        view.build(renderer->meshes(), {0, 0, 0}, false);
+        const Picture without = drawFrame(view.frame);
+        view.build(renderer->meshes(), {0, 0, 0}, true);
+        const Picture with = drawFrame(view.frame);
+        EXPECT_EQ(renderer->stats().instancesHidden, 1) << level;
+        EXPECT_TRUE(samePicture(without, with)) << level;
+        EXPECT_EQ(redPixels(with, 0, with.height), 0) << level;
+        // Past the south edge (the bottom of the picture) the apron shows, drawn inside the
+        // rectangle the ground leaves; the top half is ground.
+        view.build(renderer->meshes(), {0, 0, -25}, true);
+        const Picture edge = drawFrame(view.frame);
+        EXPECT_EQ(renderer->stats().instancesClipped, 1) << level;
+        EXPECT_GT(redPixels(edge, edge.height * 7 / 8, edge.height), edge.width / 8) << level;
+        EXPECT_EQ(redPixels(edge, 0, edge.height / 2), 0) << level;
+    }
+}
+
+TEST_F(BattleViewTest, FogTheViewCannotReachChangesNoPixel) {
+    for (int level : {3, 5}) {
+        QualitySettings::set(level);
+        BattleView view;
+        view.build(renderer->meshes(), {0, 0, 0}, true, 90.0f);
+        const Picture fogFar = drawFrame(view.frame);
+        view.frame.fog.enabled = false;
+        const Picture noFog = drawFrame(view.frame);
+        EXPECT_TRUE(samePicture(fogFar, noFog)) << level;
+        // Fog from 60 units reaches the top of the view.
+        view.build(renderer->meshes(), {0, 0, 0}, true, 60.0f);
+        const Picture fogNear = drawFrame(view.frame);
+        EXPECT_FALSE(samePicture(fogNear, noFog)) << level;
+    }
+}
+
+} // namespace
+} // namespace tb

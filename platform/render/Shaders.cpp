@@ -327,6 +327,9 @@ void main() {
     fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
 #elif UI_KIND == 1
     vec4 c = vColor * texture(uTexture, vUv);
+    // Nothing to add (premultiplied): a software rasteriser skips the blend of a block whose
+    // pixels all go (the clear surround of glyphs, the hollow of the stick's ring).
+    if (c.a <= 0.0) discard;
     fragColor = vec4(c.rgb * c.a, c.a);
 #else
     // Corner distance first: derivatives are taken before any fragment is discarded.

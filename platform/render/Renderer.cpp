@@ -150,6 +150,13 @@ struct Renderer::Impl {
     // The scene's last picture (before the screen UI) while a modal backdrop hides it.
     gl::Target frozenScene;
     bool frozenValid = false;
+    // The held scene with the screen UI's held prefix (the backdrop and what it dims) drawn on it
+    // (UiBatches::heldPrefix), made once that prefix has stayed the same for a few frames.
+    gl::Target heldUi;
+    std::uint64_t heldUiKey = 0, lastPrefixKey = 0;
+    bool heldUiValid = false;
+    int prefixSteadyFrames = 0;
+    int uiSkip = 0; // screen UI vertices already in the picture this frame
     // Set after each frame: the next one waits for it, so at most one frame is in flight and a
     // driver that never blocks on its own (the offscreen one) cannot queue up frames and memory.
     GLsync frameFence = nullptr;
@@ -198,6 +205,7 @@ struct Renderer::Impl {
         resolveTarget.destroy();
         presentTarget.destroy();
         frozenScene.destroy();
+        heldUi.destroy();
         if (frameFence) glDeleteSync(frameFence);
         destroyShadow();
         GLuint buffers[] = {instanceVbo, particleQuadVbo, particleVbo, uiVbo};
@@ -299,6 +307,7 @@ struct Renderer::Impl {
         presentTarget.destroy();
         frozenScene.destroy();
         frozenValid = false;
+        dropHeldUi();
         sceneSize = size;
         sceneSamples = samples;
         drawableSize = drawable;
@@ -463,6 +472,8 @@ struct Renderer::Impl {
     FrameView beginFrame(const RenderFrame& frame, glm::ivec2 drawable, RenderStats& stats);
     void buildUiBatches(const RenderFrame& frame, RenderStats& stats);
     bool showHeldScene(const FrameView& view, RenderStats& stats);
+    void holdUi(const FrameView& view, RenderStats& stats);
+    void dropHeldUi();
     void drawScene(const RenderFrame& frame, const FrameView& view, RenderStats& stats);
     void drawScreenUi(const FrameView& view, RenderStats& stats);
     void present(const FrameView& view);
@@ -480,7 +491,9 @@ struct Renderer::Impl {
     void resolve(const FrameView& view);
     void holdScene(const FrameView& view);
 
-    void drawUi(bool world, const glm::mat4& viewProj, const glm::mat4& screenProj, RenderStats& stats);
+    // The UI's world or screen segments; screen vertices outside [fromVertex, toVertex) are left out.
+    void drawUi(bool world, const glm::mat4& viewProj, const glm::mat4& screenProj, RenderStats& stats,
+                int fromVertex = 0, int toVertex = -1);
 };
 
 // ==================================================================== passes
@@ -516,7 +529,7 @@ void Renderer::Impl::buildUiBatches(const RenderFrame& frame, RenderStats& stats
     const glm::vec2 screen = frame.screenSize.x > 0.0f && frame.screenSize.y > 0.0f
                                  ? frame.screenSize
                                  : glm::vec2(drawableSize);
-    stats.uiQuads += uiBatches.build(*frame.ui, glm::vec2(drawableSize) / screen);
+    stats.uiQuads += uiBatches.build(*frame.ui, glm::vec2(drawableSize) / screen, screen);
     const std::vector<UiVertex>& vertices = uiBatches.vertices;
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
@@ -527,14 +540,48 @@ void Renderer::Impl::buildUiBatches(const RenderFrame& frame, RenderStats& stats
 
 // Under a modal backdrop the scene's last picture is shown again: it is dimmed and out of play.
 bool Renderer::Impl::showHeldScene(const FrameView& view, RenderStats& stats) {
+    uiSkip = 0;
     if (!view.backdrop && frozenValid) {
         frozenScene.destroy();
         frozenValid = false;
+        dropHeldUi();
     }
     if (!view.backdrop || !frozenValid) return false;
-    gl::blitColor(frozenScene.fbo, view.drawableSize, view.presentFbo, view.drawableSize, GL_NEAREST);
+    const bool withUi = heldUiValid && uiBatches.heldPrefix > 0 && heldUiKey == uiBatches.heldKey;
+    gl::blitColor(withUi ? heldUi.fbo : frozenScene.fbo, view.drawableSize, view.presentFbo, view.drawableSize,
+                  GL_NEAREST);
+    if (withUi) uiSkip = uiBatches.heldPrefix;
     stats.sceneReused = true;
+    stats.uiHeld = withUi;
     return true;
+}
+
+// Once the held prefix has stayed the same for a few frames (a dialog's pop-in is over, sprites
+// have their scaled copies), it is drawn onto a copy of the held scene for the frames after.
+void Renderer::Impl::holdUi(const FrameView& view, RenderStats& stats) {
+    if (!view.backdrop || !frozenValid || uiBatches.heldPrefix <= 0) return;
+    if (heldUiValid && heldUiKey == uiBatches.heldKey) return;
+    prefixSteadyFrames = uiBatches.heldKey == lastPrefixKey ? prefixSteadyFrames + 1 : 0;
+    lastPrefixKey = uiBatches.heldKey;
+    constexpr int kSteadyFrames = 2;
+    if (prefixSteadyFrames < kSteadyFrames) return;
+    if (heldUi.size != view.drawableSize && !heldUi.create(view.drawableSize, 0, false)) {
+        dropHeldUi();
+        return;
+    }
+    gl::blitColor(frozenScene.fbo, view.drawableSize, heldUi.fbo, view.drawableSize, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, heldUi.fbo);
+    glViewport(0, 0, view.drawableSize.x, view.drawableSize.y);
+    drawUi(false, view.viewProj, view.screenProj, stats, 0, uiBatches.heldPrefix);
+    heldUiKey = uiBatches.heldKey;
+    heldUiValid = true;
+}
+
+void Renderer::Impl::dropHeldUi() {
+    heldUi.destroy();
+    heldUiValid = false;
+    prefixSteadyFrames = 0;
+    lastPrefixKey = 0;
 }
 
 void Renderer::Impl::drawScene(const RenderFrame& frame, const FrameView& view, RenderStats& stats) {
@@ -895,7 +942,7 @@ void Renderer::Impl::holdScene(const FrameView& view) {
 void Renderer::Impl::drawScreenUi(const FrameView& view, RenderStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, view.presentFbo);
     glViewport(0, 0, view.drawableSize.x, view.drawableSize.y);
-    drawUi(false, view.viewProj, view.screenProj, stats);
+    drawUi(false, view.viewProj, view.screenProj, stats, uiSkip);
 }
 
 void Renderer::Impl::present(const FrameView& view) {
@@ -913,7 +960,8 @@ void Renderer::Impl::endFrame() {
     if ((frameNumber & 63u) == 0) evictUiTextures();
 }
 
-void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::mat4& screenProj, RenderStats& stats) {
+void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::mat4& screenProj, RenderStats& stats,
+                            int fromVertex, int toVertex) {
     if (!uiBatches.any(world)) return;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
@@ -929,6 +977,9 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
     }
     for (const UiSegment& s : uiBatches.segments) {
         if (s.world != world) continue;
+        const int first = world ? s.first : std::max(s.first, fromVertex);
+        const int end = world || toVertex < 0 ? s.first + s.count : std::min(s.first + s.count, toVertex);
+        if (end <= first) continue;
         gl::Program& p = ui[s.kind];
         glUseProgram(p.id);
         p.set("uTexture", 0);
@@ -937,7 +988,7 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
         const GLuint sprite = s.sprite.x > 0 ? uiSprite(s.texture, s.sprite) : 0;
         glBindTexture(GL_TEXTURE_2D, sprite ? sprite : uiTexture(s.texture));
         glBindSampler(0, s.nearest && (sprite || s.sprite.x == 0) ? nearestSampler : linearSampler);
-        glDrawArrays(GL_TRIANGLES, s.first, s.count);
+        glDrawArrays(GL_TRIANGLES, first, end - first);
         stats.drawCalls++;
         stats.uiDrawCalls++;
     }
@@ -1086,6 +1137,7 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 drawableSize) {
     glDisable(GL_SCISSOR_TEST);
     if (!r.showHeldScene(view, stats_)) r.drawScene(frame, view, stats_);
     r.drawScreenUi(view, stats_);
+    r.holdUi(view, stats_);
     r.present(view);
     r.endFrame();
 }

@@ -3,7 +3,8 @@
 //
 // One call draws one frame from a RenderFrame (see RenderFrame.h):
 //  0. wait for the previous frame's fence (at most one frame in flight); under a modal backdrop
-//     (UiDrawList::sceneBehindBackdrop) steps 1-3 are skipped and the scene's last picture is shown;
+//     (UiDrawList::sceneBehindBackdrop) steps 1-3 are skipped and the scene's last picture is shown,
+//     once steady with the backdrop and the screen UI under it already on it (UiBatches::heldPrefix);
 //  1. shadow map: the shadow casters seen from the directional light into a depth texture whose
 //     size follows the quality level; the light's box is fitted to the part of the view (up to
 //     `shadowDistance`) that holds geometry, snapped to texels so it does not shimmer. Levels
@@ -56,6 +57,7 @@ struct RenderStats {
     int msaaSamples = 0;
     int shadowMapSize = 0;
     bool sceneReused = false; // the scene's last picture shown again under a modal backdrop
+    bool uiHeld = false;      // with the backdrop and the UI under it already drawn on it
 };
 
 struct RendererOptions {

@@ -31,14 +31,41 @@ void chooseSampling(const UiQuad& q, glm::vec2 pixels, bool& nearest, glm::ivec2
     sprite = size;
 }
 
+// FNV-1a over the held prefix: its vertices and, per segment, how it is drawn and from what.
+std::uint64_t hashPrefix(const UiBatches& b) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    mix(b.vertices.data(), static_cast<std::size_t>(b.heldPrefix) * sizeof(UiVertex));
+    for (const UiSegment& s : b.segments) {
+        if (s.world || s.first >= b.heldPrefix) continue;
+        const std::uint64_t fields[] = {reinterpret_cast<std::uintptr_t>(s.texture),
+                                        s.texture ? s.texture->version : 0u,
+                                        static_cast<std::uint64_t>(s.texture ? s.texture->width : 0),
+                                        static_cast<std::uint64_t>(s.texture ? s.texture->height : 0),
+                                        static_cast<std::uint64_t>(s.kind),
+                                        s.nearest ? 1u : 0u,
+                                        static_cast<std::uint64_t>(s.sprite.x),
+                                        static_cast<std::uint64_t>(s.sprite.y),
+                                        static_cast<std::uint64_t>(s.first),
+                                        static_cast<std::uint64_t>(s.count)};
+        mix(fields, sizeof fields);
+    }
+    return h;
+}
+
 } // namespace
 
 void UiBatches::clear() {
     vertices.clear();
     segments.clear();
+    heldPrefix = 0;
+    heldKey = 0;
 }
 
-int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit) {
+int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit, glm::vec2 screenSize) {
     clear();
     int quads = 0;
     for (const UiBatch& batch : list.batches) {
@@ -104,6 +131,10 @@ int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit) {
                 corner(bl);
                 segments.back().count += 6;
             };
+            constexpr float kSlack = 1.0f; // screen units
+            if (list.sceneBehindBackdrop && !batch.worldSpace && screenSize.x > 0.0f && kind == shaders::kUiFlat &&
+                lo.x <= kSlack && lo.y <= kSlack && hi.x >= screenSize.x - kSlack && hi.y >= screenSize.y - kSlack)
+                heldPrefix = static_cast<int>(vertices.size()) + 6;
             if (rim) {
                 const glm::vec2 innerLo = lo + inset, innerHi = hi - inset;
                 piece(kind, lo, {hi.x, innerLo.y});                       // top
@@ -117,6 +148,7 @@ int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit) {
             quads++;
         }
     }
+    if (heldPrefix > 0) heldKey = hashPrefix(*this);
     return quads;
 }
 

@@ -242,6 +242,48 @@ TEST_F(RendererTest, ModalBackdropShowsTheLastSceneAgain) {
     EXPECT_FALSE(isRed(live.at(boxTop)));
 }
 
+TEST_F(RendererTest, SteadyBackdropAndWhatItDimsAreDrawnOnce) {
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    // A HUD button, the backdrop, and a dialog over it.
+    UiDrawList ui;
+    ui.batches.emplace_back();
+    UiQuad hud;
+    hud.min = {20, 20};
+    hud.max = {120, 80};
+    hud.color = {0.9f, 0.2f, 0.1f, 1.0f};
+    hud.cornerRadius = 12.0f;
+    UiQuad dim;
+    dim.max = {640, 480};
+    dim.color = {0, 0, 0, 0.6f};
+    UiQuad dialog;
+    dialog.min = {160, 120};
+    dialog.max = {480, 360};
+    dialog.color = {0.2f, 0.25f, 0.3f, 0.95f};
+    dialog.cornerRadius = 20.0f;
+    ui.batches.back().quads = {hud, dim, dialog};
+    ui.sceneBehindBackdrop = true;
+    scene.frame.ui = &ui;
+    scene.frame.screenSize = {640, 480};
+    const Picture first = draw(scene);
+    bool held = false;
+    for (int i = 0; i < 5; ++i) {
+        const Picture again = draw(scene);
+        held = held || renderer->stats().uiHeld;
+        EXPECT_EQ(again.rgba, first.rgba) << "frame " << i;
+    }
+    EXPECT_TRUE(held) << "after a few steady frames the backdrop and the HUD under it are on the held picture";
+    EXPECT_TRUE(renderer->stats().uiHeld);
+    // The HUD under the backdrop changes: drawn again at once, as a first frame with it would be.
+    ui.batches.back().quads[0].color = {0.1f, 0.3f, 0.9f, 1.0f};
+    const Picture changed = draw(scene);
+    EXPECT_FALSE(renderer->stats().uiHeld);
+    EXPECT_NE(changed.rgba, first.rgba);
+    const glm::ivec3 button = changed.at(70, 50);
+    EXPECT_GT(button.b, button.r) << "the new colour, dimmed";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(draw(scene).rgba, changed.rgba) << "frame " << i;
+}
+
 TEST_F(RendererTest, ParticlesOffScreenAreNotDrawn) {
     DemoScene scene;
     buildTestScene(renderer->meshes(), scene);

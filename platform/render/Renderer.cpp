@@ -150,9 +150,9 @@ struct Renderer::Impl {
     // The scene's last picture (before the screen UI) while a modal backdrop hides it.
     gl::Target frozenScene;
     bool frozenValid = false;
-    // The held scene with the screen UI's held prefix (the backdrop and what it dims) drawn on it
-    // (UiBatches::heldPrefix), made once that prefix has stayed the same for a few frames.
-    gl::Target heldUi;
+    // Once the screen UI's held prefix (the backdrop and what it dims, UiBatches::heldPrefix) has
+    // stayed the same for a few frames, it is drawn onto the held scene itself (no second picture
+    // in memory); when it changes after that, the scene is drawn and held again.
     std::uint64_t heldUiKey = 0, lastPrefixKey = 0;
     bool heldUiValid = false;
     int prefixSteadyFrames = 0;
@@ -205,7 +205,6 @@ struct Renderer::Impl {
         resolveTarget.destroy();
         presentTarget.destroy();
         frozenScene.destroy();
-        heldUi.destroy();
         if (frameFence) glDeleteSync(frameFence);
         destroyShadow();
         GLuint buffers[] = {instanceVbo, particleQuadVbo, particleVbo, uiVbo};
@@ -546,10 +545,13 @@ bool Renderer::Impl::showHeldScene(const FrameView& view, RenderStats& stats) {
         frozenValid = false;
         dropHeldUi();
     }
+    if (view.backdrop && frozenValid && heldUiValid && (uiBatches.heldPrefix <= 0 || heldUiKey != uiBatches.heldKey)) {
+        frozenValid = false; // the UI on the held picture changed: draw the scene and hold it again
+        dropHeldUi();
+    }
     if (!view.backdrop || !frozenValid) return false;
-    const bool withUi = heldUiValid && uiBatches.heldPrefix > 0 && heldUiKey == uiBatches.heldKey;
-    gl::blitColor(withUi ? heldUi.fbo : frozenScene.fbo, view.drawableSize, view.presentFbo, view.drawableSize,
-                  GL_NEAREST);
+    gl::blitColor(frozenScene.fbo, view.drawableSize, view.presentFbo, view.drawableSize, GL_NEAREST);
+    const bool withUi = heldUiValid;
     if (withUi) uiSkip = uiBatches.heldPrefix;
     stats.sceneReused = true;
     stats.uiHeld = withUi;
@@ -565,12 +567,7 @@ void Renderer::Impl::holdUi(const FrameView& view, RenderStats& stats) {
     lastPrefixKey = uiBatches.heldKey;
     constexpr int kSteadyFrames = 2;
     if (prefixSteadyFrames < kSteadyFrames) return;
-    if (heldUi.size != view.drawableSize && !heldUi.create(view.drawableSize, 0, false)) {
-        dropHeldUi();
-        return;
-    }
-    gl::blitColor(frozenScene.fbo, view.drawableSize, heldUi.fbo, view.drawableSize, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, heldUi.fbo);
+    glBindFramebuffer(GL_FRAMEBUFFER, frozenScene.fbo);
     glViewport(0, 0, view.drawableSize.x, view.drawableSize.y);
     drawUi(false, view.viewProj, view.screenProj, stats, 0, uiBatches.heldPrefix);
     heldUiKey = uiBatches.heldKey;
@@ -578,7 +575,6 @@ void Renderer::Impl::holdUi(const FrameView& view, RenderStats& stats) {
 }
 
 void Renderer::Impl::dropHeldUi() {
-    heldUi.destroy();
     heldUiValid = false;
     prefixSteadyFrames = 0;
     lastPrefixKey = 0;

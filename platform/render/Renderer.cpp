@@ -559,7 +559,7 @@ bool Renderer::Impl::showHeldScene(const FrameView& view, RenderStats& stats) {
 }
 
 // Once the held prefix has stayed the same for a few frames (a dialog's pop-in is over, sprites
-// have their scaled copies), it is drawn onto a copy of the held scene for the frames after.
+// have their scaled copies), it is drawn onto the held scene for the frames after.
 void Renderer::Impl::holdUi(const FrameView& view, RenderStats& stats) {
     if (!view.backdrop || !frozenValid || uiBatches.heldPrefix <= 0) return;
     if (heldUiValid && heldUiKey == uiBatches.heldKey) return;
@@ -1106,6 +1106,11 @@ Renderer::~Renderer() {
 }
 
 void Renderer::forgetUiTexture(const UiTexture* texture) {
+    // The held picture may show it; a new texture could take its address with the same version.
+    if (impl_->heldUiValid) {
+        impl_->frozenValid = false;
+        impl_->dropHeldUi();
+    }
     auto it = impl_->uiTextures.find(texture);
     if (it != impl_->uiTextures.end()) {
         glDeleteTextures(1, &it->second.texture);

@@ -1,8 +1,9 @@
 #pragma once
 // Whether distance fog can show on an instance: the fog the farthest visible point of its box gets,
 // next to what a pixel can show. The battle's camera looks down at the ground from a fixed height, so
-// the fog starts beyond what it sees and its per-pixel cost (most of the ground's, at the lean
-// levels) buys nothing there; the renderer draws such instances with a program without fog. Pure maths.
+// the fog starts beyond what it sees and its per-pixel cost (about half the ground's at the levels
+// with per-vertex shading) buys nothing there; at those levels the renderer draws such instances
+// with a program without fog. Pure maths.
 #include <array>
 
 #include <glm/glm.hpp>

@@ -677,7 +677,9 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
             }
         }
         instanceFace[i] = face;
-        instanceFog[i] = needsFog(inst, s, frame.fog, fogView) ? 1 : 0;
+        // Per-pixel shading (levels 4 and 5) keeps the one program with fog: there the fog is a
+        // small part of a pixel's cost, and a second program's compiled variants cost about 2 MB.
+        instanceFog[i] = !view.quality->simpleShading || needsFog(inst, s, frame.fog, fogView) ? 1 : 0;
         viewDepth[i] = glm::dot(s.centre - camPos, view.camForward);
         viewRadius[i] = s.radius;
         if (inst.color.a < 1.0f) {

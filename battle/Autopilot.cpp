@@ -53,6 +53,8 @@ constexpr float kHalfFrame = 0.5f;
 constexpr float kUrgentMargin = 2.0f;
 // How far ahead a falling-back tank looks for open ground.
 constexpr float kFallBackLook = 8.0f;
+// Less open ground than this share of that look, every way it could go, and it is cornered.
+constexpr float kCorneredShare = 0.5f;
 // Longest wait for a released shot to leave the gun before the bot presses again.
 constexpr float kShotWait = 0.5f;
 
@@ -97,6 +99,7 @@ void Autopilot::describe(FieldVisitor& f) {
     f.field("landingMargin", landingMargin);
     f.field("retryOnLoss", retryOnLoss);
     f.field("sightRange", sightRange);
+    f.field("nearSightDistance", nearSightDistance);
     f.field("reactionSeconds", reactionSeconds);
     f.field("reaimSeconds", reaimSeconds);
     f.field("rangeErrorFraction", rangeErrorFraction);
@@ -209,7 +212,10 @@ bool Autopilot::inSight(const glm::vec3& from, const glm::vec3& to) const {
 
 bool Autopilot::sees(GameObject& enemy, const glm::vec3& from) {
     glm::vec3 at = enemy.transform().position();
-    bool seen = glm::distance(flat(from), flat(at)) <= sightRange && inSight(from, at);
+    float distance = glm::distance(flat(from), flat(at));
+    // A flyer on its pad stands where sight lines over the mesh stop short of it.
+    bool nearFlyer = enemy.compareTag("EnemyProperty") && distance <= nearSightDistance;
+    bool seen = distance <= sightRange && (nearFlyer || inSight(from, at));
     if (!seen) seenSince_.erase(&enemy);
     else seenSince_.try_emplace(&enemy, Time::time());
     return seen;
@@ -341,12 +347,28 @@ bool Autopilot::fallBack(GameManager& director, GameObject& tank, const glm::vec
     if (now >= fallBackUntil_) return false;
     glm::vec2 from = flat(position) - fallBackFrom_;
     away = glm::length(from) > 1e-3f ? glm::normalize(from) : glm::vec2(0.0f, -1.0f);
-    // Backing into a wall helps nobody: where the mesh lets it go, along the wall.
+    // Backing into a wall helps nobody: where the mesh lets it go, along the wall. Backing into a
+    // corner, with the pursuers behind it, is how a fleeing tank dies: a tank that cannot get far
+    // that way breaks out across their line instead, and one with nowhere to go turns to fight.
     if (NavigationSystem* nav = NavigationSystem::current())
         if (const NavMesh* mesh = nav->mesh()) {
-            glm::vec3 wanted = position + glm::vec3(away.x, 0.0f, away.y) * kFallBackLook;
-            glm::vec2 reach = flat(mesh->moveAlongSurface(position, wanted) - position);
-            if (glm::length(reach) > 1.0f) away = glm::normalize(reach);
+            auto reachTowards = [&](glm::vec2 direction) {
+                glm::vec3 wanted = position + glm::vec3(direction.x, 0.0f, direction.y) * kFallBackLook;
+                return flat(mesh->moveAlongSurface(position, wanted) - position);
+            };
+            glm::vec2 reach = reachTowards(away);
+            if (glm::length(reach) < kCorneredShare * kFallBackLook) {
+                for (float side : {90.0f, -90.0f}) {
+                    glm::vec2 across = reachTowards(rotate(away, side));
+                    if (glm::length(across) > glm::length(reach)) reach = across;
+                }
+            }
+            if (glm::length(reach) < kCorneredShare * kFallBackLook) {
+                if (now < fallBackUntil_) Log::info("autopilot: cornered, fights");
+                fallBackUntil_ = now;
+                return false;
+            }
+            away = glm::normalize(reach);
         }
     return true;
 }

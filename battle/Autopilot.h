@@ -11,7 +11,8 @@
 // template Prefabs/Autopilot): it fires only at enemies it can see, a reaction time after first
 // seeing them; its charge is let go with a human error in the distance; it keeps out of the range
 // in which its own shells fly over the target, keeps moving across the target's line, and falls back (shooting
-// as it goes) when more tanks see it than it takes on at once or when its hit points run low.
+// as it goes) when more tanks see it than it takes on at once or when its hit points run low; driven
+// towards a corner, it breaks out across its pursuers' line, and with nowhere to go it fights.
 #include <map>
 #include <optional>
 #include <vector>
@@ -37,7 +38,10 @@ public:
     float aimToleranceDegrees = 5.0f;
     float landingMargin = 0.6f; // aim this much short of the target's pivot: the shell hits its front
     bool retryOnLoss = true;
-    float sightRange = 28.0f;        // enemies farther away (or behind scenery) are not seen
+    float sightRange = 28.0f; // enemies farther away (or behind scenery) are not seen
+    // A flyer this near is seen although sight lines over the mesh stop short of it on its pad; 0
+    // always asks the sight line. Set beyond the distance the bot closes in to on a flyer.
+    float nearSightDistance = 0.0f;
     float reactionSeconds = 0.0f;    // from first seeing an enemy to the first shot at it
     float reaimSeconds = 0.0f;       // from one shot to the next at the least (the gun's gap if longer)
     float rangeErrorFraction = 0.0f; // spread (standard deviation) of each shot's distance

@@ -42,6 +42,7 @@ void TankManager::describe(FieldVisitor& f) {
     f.field("m_TankPrefab", m_TankPrefab);
     f.field("m_EnemyPatrol", m_EnemyPatrol);
     f.field("startPatrolIndex", startPatrolIndex);
+    f.field("huntAfterSeconds", huntAfterSeconds);
 }
 
 void TankManager::Setup() {
@@ -79,7 +80,9 @@ void TankManager::SetupPlayer() {
 
 void TankManager::SetupEnemy() {
     require(m_Shooting, m_Instance, "gun").enemy = true;
-    require(m_EnemyNav, m_Instance, "navigation component").startPatrolIndex = startPatrolIndex;
+    EnemyNavScript& nav = require(m_EnemyNav, m_Instance, "navigation component");
+    nav.startPatrolIndex = startPatrolIndex;
+    if (huntAfterSeconds >= 0.0f) nav.huntAfterSeconds = huntAfterSeconds;
     navMeshAgent = m_Instance->getComponent<NavMeshAgent>();
 }
 

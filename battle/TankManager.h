@@ -32,6 +32,9 @@ public:
     Asset<Prefab> m_TankPrefab;      // player slot 0 uses the tank chosen in the garage instead
     Ref<GameObject> m_EnemyPatrol;   // parent of the patrol points, in child order
     int startPatrolIndex = 0;        // the patrol point an enemy heads for first
+    // Seconds without contact before the enemy drives to the player's base to look (a reserve held
+    // back for a later wave waits longer); below 0 the template's own.
+    float huntAfterSeconds = -1.0f;
 
     void describe(FieldVisitor& f);
 

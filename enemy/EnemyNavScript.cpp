@@ -42,11 +42,6 @@ glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
 
 float yawOf(const glm::vec2& direction) { return glm::degrees(std::atan2(direction.x, direction.y)); }
 
-float wrapDegrees(float a) {
-    a = std::fmod(a + 180.0f, 360.0f);
-    return (a < 0.0f ? a + 360.0f : a) - 180.0f;
-}
-
 } // namespace
 
 void EnemyNavScript::describe(FieldVisitor& f) {
@@ -67,6 +62,8 @@ void EnemyNavScript::describe(FieldVisitor& f) {
     f.field("leadFraction", leadFraction);
     f.field("fireToleranceDegrees", fireToleranceDegrees);
     f.field("searchSeconds", searchSeconds);
+    f.field("nearSenseDistance", nearSenseDistance);
+    f.field("maxGunDepression", maxGunDepression);
     f.field("huntAfterSeconds", huntAfterSeconds);
 }
 
@@ -101,6 +98,15 @@ void EnemyNavScript::start() {
     // This component turns the hull itself, towards the next corner of the path.
     if (agent) agent->updateRotation = false;
     gun = getComponent<TankShooting>();
+    gunPivot = nullptr;
+    depression = 0.0f;
+    if (gun && gun->m_FireTransform && gun->m_FireTransform->transform().parent()) {
+        Transform& pivot = *gun->m_FireTransform->transform().parent();
+        if (&pivot != &transform()) {
+            gunPivot = &pivot.gameObject();
+            gunRest = pivot.localRotation();
+        }
+    }
     index = startPatrolIndex;
     random.reseed(Random::nextStreamSeed());
     // Flyers carry this component only so that the slot and auto-aim can read it.
@@ -134,6 +140,8 @@ void EnemyNavScript::checkRobotRoute() {
         }
     }
 
+    // Out of a fight the gun goes back to rest.
+    if ((patrol || !targetInView) && depression != 0.0f) setGunDepression(0.0f);
     if (!patrol && aimedFire) {
         hunting = false;
         quietSince = now; // in contact: the next look at the base is counted from the last contact
@@ -213,8 +221,9 @@ glm::vec3 EnemyNavScript::checkTarget(GameObject* player) {
 
 bool EnemyNavScript::canSee(const GameObject& target) const {
     glm::vec3 from = transform().position(), to = target.transform().position();
-    if (glm::length(to - from) > viewDistance) return false;
-    if (!needsSight) return true;
+    float distance = glm::length(to - from);
+    if (distance > viewDistance) return false;
+    if (!needsSight || distance <= nearSenseDistance) return true;
     NavigationSystem* nav = NavigationSystem::current();
     const NavMesh* mesh = nav ? nav->mesh() : nullptr;
     if (!mesh) return true;
@@ -258,6 +267,7 @@ void EnemyNavScript::fightStep(float now) {
     }
     if (!gun || !gun->m_FireTransform) return;
     if (!errorsDrawn) drawShotErrors();
+    layGun(distance);
     float g = Ballistics::gravity();
     glm::vec3 muzzle = gun->m_FireTransform->transform().position();
     glm::vec3 direction = gun->m_FireTransform->transform().forward();
@@ -269,10 +279,13 @@ void EnemyNavScript::fightStep(float now) {
     glm::vec2 toAim = flat(aim - here);
     glm::vec2 facing = flat(transform().forward());
     if (glm::length(toAim) < 1e-3f || glm::length(facing) < 1e-3f) return;
-    float off = std::abs(wrapDegrees(yawOf(toAim) - yawOf(facing)));
+    float off = std::abs(deltaAngle(yawOf(facing), yawOf(toAim)));
     float along = glm::dot(flat(aim - muzzle), glm::normalize(facing)) * (1.0f + shotRangeError);
-    std::optional<float> force = Ballistics::forceForDistance(muzzle, direction, std::max(along, 0.0f),
-                                                              gun->m_MinLaunchForce, gun->m_MaxLaunchForce, g);
+    // A lowered gun is laid for the least force already.
+    std::optional<float> force = depression > 0.0f
+                                     ? std::optional<float>(gun->m_MinLaunchForce)
+                                     : Ballistics::forceForDistance(muzzle, direction, std::max(along, 0.0f),
+                                                                    gun->m_MinLaunchForce, gun->m_MaxLaunchForce, g);
     bool blocked = friendInTheWay(aim);
     if (blocked && agent && now >= sidestepUntil) {
         // Step aside, across the line of fire, to get a clear shot.
@@ -287,6 +300,37 @@ void EnemyNavScript::fightStep(float now) {
     bool ready = now - seenSince >= reactionSeconds && off <= fireToleranceDegrees && !blocked;
     if (!force) return;
     if (gun->enemyChargeTo(*force, ready)) drawShotErrors();
+}
+
+// Lowers the gun just enough that a shell at the least force comes down `horizontalDistance` from the
+// hull's centre instead of flying over a target that near; at rest for anything farther.
+void EnemyNavScript::layGun(float horizontalDistance) {
+    if (!gunPivot || maxGunDepression <= 0.0f || !gun || !gun->m_FireTransform) return;
+    const Transform& muzzle = gun->m_FireTransform->transform();
+    glm::vec2 facing = flat(transform().forward());
+    if (glm::length(facing) < 1e-3f) return;
+    facing = glm::normalize(facing);
+    float g = Ballistics::gravity();
+    // How far ahead of the hull's centre the least force lands with the gun lowered by `degrees`.
+    auto landsFromCentre = [&](float degrees) {
+        setGunDepression(degrees);
+        float fromMuzzle = Ballistics::landingDistance(muzzle.position(), muzzle.forward(), gun->m_MinLaunchForce, g);
+        return fromMuzzle + glm::dot(flat(muzzle.position() - transform().position()), facing);
+    };
+    if (landsFromCentre(0.0f) <= horizontalDistance) return;
+    if (landsFromCentre(maxGunDepression) >= horizontalDistance) return;
+    float lo = 0.0f, hi = maxGunDepression;
+    for (int i = 0; i < 12; ++i) {
+        float mid = 0.5f * (lo + hi);
+        (landsFromCentre(mid) > horizontalDistance ? lo : hi) = mid;
+    }
+    setGunDepression(hi);
+}
+
+void EnemyNavScript::setGunDepression(float degrees) {
+    if (degrees == depression) return; // a transform left alone keeps its cached matrices
+    depression = degrees;
+    gunPivot->transform().setLocalRotation(gunRest * glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)));
 }
 
 // Whether another vehicle of its own side stands on the line of fire short of `aim`: its shell would
@@ -332,7 +376,7 @@ void EnemyNavScript::turnHullTowards(const glm::vec3& at, float maxDegrees) {
     if (glm::dot(look, look) <= 1e-12f) return;
     glm::vec2 facing = flat(transform().forward());
     float current = glm::length(facing) > 1e-6f ? yawOf(facing) : 0.0f;
-    float turn = std::clamp(wrapDegrees(yawOf(look) - current), -maxDegrees, maxDegrees);
+    float turn = std::clamp(deltaAngle(current, yawOf(look)), -maxDegrees, maxDegrees);
     float yaw = glm::radians(current + turn);
     transform().setRotation(lookRotation(glm::vec3(std::sin(yaw), 0.0f, std::cos(yaw)), kWorldUp));
 }

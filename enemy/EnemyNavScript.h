@@ -8,11 +8,15 @@
 // can reach (closer than `minRange` its shells fly over the target, so it backs off; beyond
 // `engageRange` it closes in), turns the hull at `turnSpeed` towards where the target will be when
 // the shell lands, and charges the force that carries the shell there, off by a per-shot error.
+// A target nearer than `nearSenseDistance` is noticed even where the mesh's edges cut the sight line
+// (a tank pushed off the mesh into a nook beside the crew). A target so near that a shell at the
+// least force flies over it is fired at with the gun lowered, by up to `maxGunDepression` degrees.
 // A target that slips out of sight is looked for where it was last seen for `searchSeconds`. An enemy
 // that has had no contact with the player for `huntAfterSeconds` drives to the player's base to look.
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/core/Component.h"
 #include "platform/core/Random.h"
@@ -46,6 +50,8 @@ public:
     float leadFraction = 1.0f;         // share of the target's motion during the flight that is led
     float fireToleranceDegrees = 4.0f; // the hull must point this close to the aim to let go
     float searchSeconds = 0.0f;        // how long a target that slipped out of sight is looked for
+    float nearSenseDistance = 0.0f;    // a target this near is seen whatever the sight line says; 0 never
+    float maxGunDepression = 0.0f;     // degrees the gun may be lowered for a near target; 0 a fixed gun
     // Aimed fire: after this long without contact with the target (since its controls came on, the
     // last fight or the last look), the enemy leaves its patrol for the place the player's tank
     // started from (the player's base) and looks there; 0 never.
@@ -73,8 +79,10 @@ public:
     // Aimed fire: whether the chased target was in view at the last check (false while searching).
     bool seesTarget() const { return targetInView; }
     // Whether `target` is in view of this enemy now: within the view distance and, with `needsSight`,
-    // not hidden by scenery.
+    // not hidden by scenery (or within the near-sense distance).
     bool canSee(const GameObject& target) const;
+    // Degrees the gun is lowered below its rest now (aimed fire at a near target).
+    float gunDepression() const { return depression; }
 
 private:
     void fightStep(float now);
@@ -82,6 +90,8 @@ private:
     bool friendInTheWay(const glm::vec3& aim) const;
     void turnHullTowards(const glm::vec3& at, float maxDegrees);
     glm::vec3 aimPoint(float force) const;
+    void layGun(float horizontalDistance);
+    void setGunDepression(float degrees);
     void drawShotErrors();
 
     std::vector<Ref<GameObject>> points;
@@ -108,6 +118,9 @@ private:
     bool baseKnown = false;
     glm::vec3 base{0.0f};
     bool hunting = false;
+    Ref<GameObject> gunPivot; // the muzzles' parent, turned about its right axis to lower them
+    glm::quat gunRest{1.0f, 0.0f, 0.0f, 0.0f};
+    float depression = 0.0f;
     Pcg32 random;
 };
 

@@ -12,7 +12,10 @@
 // locked tank bought as soon as the coins left still pay for the next mission), and the newest tank
 // bought is the one driven. `--tank N` plays every mission in tank N (1-based) instead.
 //
-//   build/bench/balance/balance_bench [--runs 20] [--jobs 8] [--missions 1,3] [--tank N] [--program PATH]
+// `--each` also lists every play's end (mission, seed, who played, won or lost, when, health left),
+// which is how a test finds a seed that wins or loses.
+//
+//   build/bench/balance/balance_bench [--runs 20] [--jobs 8] [--missions 1,3] [--tank N] [--each] [--program PATH]
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,6 +71,7 @@ struct Options {
     int jobs = 8;
     std::vector<int> missions; // empty: every mission of the catalog
     int tank = 0;              // 1-based; 0: the tank of the coin curve
+    bool each = false;         // list every play's end after the table
     std::string program = std::string(TB_BINARY_DIR) + "/tankbattle";
 };
 
@@ -191,11 +195,13 @@ bool parseArguments(int argc, char** argv, Options& options) {
         else if (a == "--jobs") options.jobs = std::atoi(value().c_str());
         else if (a == "--program") options.program = value();
         else if (a == "--tank") options.tank = std::atoi(value().c_str());
+        else if (a == "--each") options.each = true;
         else if (a == "--missions") {
             std::stringstream list(value());
             for (std::string item; std::getline(list, item, ',');) options.missions.push_back(std::atoi(item.c_str()));
         } else {
-            std::cerr << "usage: balance_bench [--runs N] [--jobs J] [--missions 1,2] [--tank N] [--program PATH]\n";
+            std::cerr
+                << "usage: balance_bench [--runs N] [--jobs J] [--missions 1,2] [--tank N] [--each] [--program PATH]\n";
             return false;
         }
     }
@@ -267,6 +273,16 @@ int main(int argc, char** argv) {
                   << winSeconds.size() << "/" << attempts << " | "
                   << (winSeconds.empty() ? "-" : fixed(median(winSeconds))) << " | "
                   << (damage.empty() ? "-" : fixed(median(damage), 0)) << " | " << idleColumn(idle) << " |\n";
+    }
+    if (options.each) {
+        std::cout << "\n| mission | seed | player | end | after (s) | health left |\n|---|---|---|---|---|---|\n";
+        for (const Play& p : plays) {
+            const Outcome& o = p.outcome;
+            const char* end = o.won ? "won" : "lost";
+            std::cout << "| " << p.mission << " | " << p.seed << " | " << (p.idle ? "idle" : "autopilot") << " | "
+                      << (o.ended ? end : "none") << " | " << (o.ended ? fixed(o.seconds) : "-") << " | "
+                      << (o.ended ? fixed(o.health, 0) : "-") << " |\n";
+        }
     }
     return 0;
 }

@@ -84,8 +84,11 @@ protected:
         nav->turnSpeed = 90.0f;
         nav->engageRange = 20.0f;
         nav->minRange = 9.0f;
-        GameObject* muzzle = runtime.createObject("FireTransform", enemy);
-        muzzle->transform().setLocalPosition({0.0f, 1.4f, 2.7f});
+        // The muzzle sits on a gun that pivots 0.7 ahead of the hull's centre, as on the templates.
+        GameObject* pivot = runtime.createObject("Gun", enemy);
+        pivot->transform().setLocalPosition({0.0f, 1.4f, 0.7f});
+        GameObject* muzzle = runtime.createObject("FireTransform", pivot);
+        muzzle->transform().setLocalPosition({0.0f, 0.0f, 2.0f});
         muzzle->transform().setLocalRotation(glm::angleAxis(glm::radians(-4.0f), glm::vec3(1, 0, 0)));
         enemy->getComponent<TankShooting>()->m_FireTransform = muzzle;
     }
@@ -299,6 +302,71 @@ TEST_F(EnemyNavScriptTest, ACrewDoesNotSeeOrFireThroughAWall) {
     run(3.0f);
     EXPECT_FALSE(nav->isPatrolling());
     EXPECT_GE(linesStartingWith("enemy fire").size(), 1u);
+}
+
+TEST_F(EnemyNavScriptTest, ACrewLowersItsGunForATargetItsShellsWouldFlyOver) {
+    // 5 units ahead, a shell at the least force from the muzzle 1.4 high passes over the target's
+    // hull; a crew that may lower its gun lands it on the target, a fixed gun cannot.
+    const float depressions[] = {30.0f, 0.0f};
+    for (float maxDepression : depressions) {
+        SCOPED_TRACE(maxDepression);
+        targets.clear();
+        log.clear();
+        makePatrol({{-40, 0, -40}});
+        makeCrew({0, 0, 0}, 0.0f);
+        nav->maxGunDepression = maxDepression;
+        runtime.frame(kDt);
+        GameObject* player = makeTarget({0, 0, 5});
+        run(3.0f); // turns from its patrol heading, waits its reaction, fires
+        EXPECT_TRUE(nav->seesTarget());
+        ASSERT_GE(linesStartingWith("enemy fire").size(), 1u);
+        const TankShooting& gun = *enemy->getComponent<TankShooting>();
+        EXPECT_FLOAT_EQ(firstShotForce(), gun.m_MinLaunchForce);
+        const Transform& muzzle = gun.m_FireTransform->transform();
+        float lands = muzzle.position().z +
+                      Ballistics::landingDistance(muzzle.position(), muzzle.forward(), gun.m_MinLaunchForce, 9.81f);
+        if (maxDepression > 0.0f) {
+            EXPECT_GT(nav->gunDepression(), 5.0f);
+            EXPECT_LE(nav->gunDepression(), maxDepression);
+            EXPECT_NEAR(lands, 5.0f, 0.3f) << "the shell comes down on the target";
+        } else {
+            EXPECT_EQ(nav->gunDepression(), 0.0f);
+            EXPECT_GT(lands, 8.0f) << "a fixed gun's shell flies over";
+        }
+        // A target at a distance the charge reaches is shot at with the gun back at rest.
+        player->transform().setPosition({0, 0, 15});
+        run(0.5f);
+        EXPECT_EQ(nav->gunDepression(), 0.0f);
+        runtime.destroy(enemy);
+        runtime.destroy(player);
+        runtime.frame(kDt);
+    }
+}
+
+TEST_F(EnemyNavScriptTest, ACrewNoticesATargetRightBesideItWhereTheSightLineIsCut) {
+    // A tank pushed off the mesh into a nook beside a building cuts the mesh's sight line, yet a crew
+    // a few units away notices it; farther behind the same wall it stays hidden.
+    struct Case {
+        float distance, nearSense;
+        bool seen;
+    };
+    const Case cases[] = {{5.0f, 8.0f, true}, {5.0f, 0.0f, false}, {12.0f, 8.0f, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.distance << " " << c.nearSense);
+        targets.clear();
+        makePatrol({{-40, 0, -40}});
+        makeWall({0, 1, 2.5f}, {8, 2, 1});
+        makeCrew({0, 0, 0}, 0.0f);
+        nav->nearSenseDistance = c.nearSense;
+        runtime.frame(kDt);
+        GameObject* player = makeTarget({0, 0, c.distance});
+        run(0.5f);
+        EXPECT_EQ(nav->seesTarget(), c.seen);
+        EXPECT_EQ(nav->canSee(*player), c.seen);
+        runtime.destroy(enemy);
+        runtime.destroy(player);
+        runtime.frame(kDt);
+    }
 }
 
 struct BandCase {

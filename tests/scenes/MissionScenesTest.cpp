@@ -238,9 +238,10 @@ TEST_P(MissionScene, AirStrikeFlightPassesThroughItsTargetVolume) {
     EXPECT_EQ(number->text, std::to_string(static_cast<int>(countDown))) << "the briefing shows the full countdown";
     EXPECT_TRUE(helicopterStrike ? static_cast<bool>(helicopterStrike->remainSecondsTitle)
                                  : static_cast<bool>(rocketStrike->remainSecondsTitle));
-    // Long enough to fight through to the flyer, short enough to press the player.
+    // Long enough to fight through to the flyer, short enough to press the player: it runs out well
+    // before the time medal's limit, so the flyer must be stopped on its pad to earn that medal.
     EXPECT_GE(countDown, 45.0f);
-    EXPECT_LT(countDown, static_cast<float>((*director->mapList)[GetParam() - 1].limitSeconds()) / 2.0f);
+    EXPECT_LT(countDown, 0.85f * static_cast<float>((*director->mapList)[GetParam() - 1].limitSeconds()));
     ASSERT_GE(slotIndex, 0);
     ASSERT_LT(slotIndex, static_cast<int>(director->m_EnemyTanks.size()));
     const TankManager& slot = director->m_EnemyTanks[static_cast<size_t>(slotIndex)];

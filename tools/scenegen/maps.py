@@ -297,7 +297,7 @@ def airfield():
                 grove("GroveWest", -32, -28, [(0, 0), (3, 1.5), (-1, 3)]), grove("GroveEast", 30, -30, [(0, 0), (-2.5, 2)]),
                 tree("LoneTree", -4, -14, 1.1)]
     volume, box = flyer_target("Helicopter", pad, 50, (16, 12, 6))
-    return Layout(scenery, size, camera_size=17.5, strike=Strike("Helicopter", None, 50, volume, box))
+    return Layout(scenery, size, camera_size=17.5, strike=Strike("Helicopter", None, 75, volume, box))
 
 
 LAUNCH_PAD = (-4, 28)
@@ -325,7 +325,7 @@ def launch_site():
                 sandbags("SandbagsA", (-6, -26), (-1, -26)), sandbags("SandbagsB", (4, -24), (9, -24)),
                 grove("Scrub", 30, -30, [(0, 0), (-2.5, 2), (1.5, 3)]), tree("LoneTree", -30, 0, 1.1)]
     volume, box = flyer_target("Rocket", pad, 50, (16, 16, 8))
-    return Layout(scenery, size, camera_size=18.0, strike=Strike("Rocket", None, 55, volume, box))
+    return Layout(scenery, size, camera_size=18.0, strike=Strike("Rocket", None, 85, volume, box))
 
 
 # ---------------------------------------------------------------------------------------------

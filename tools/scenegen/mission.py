@@ -22,12 +22,13 @@ def targeting():
 
 
 class Enemy:
-    def __init__(self, spawn, heading, ring, template="Prefabs/EnemyTank", start=0):
+    def __init__(self, spawn, heading, ring, template="Prefabs/EnemyTank", start=0, hunt=None):
         self.spawn = spawn      # (x, z)
         self.heading = heading  # degrees, 0 = +z
         self.ring = ring        # patrol points (x, z), in visiting order
         self.template = template
         self.start = start
+        self.hunt = hunt        # seconds without contact before it looks at our base; None: the template's
 
 
 class Layout:
@@ -99,8 +100,11 @@ def build(mission_id, layout, enemies, camera_pitch=58, edge_buffer=6.0):
     for i, e in enumerate(enemies):
         spawns.append(obj(f"Enemy{i}", position=(e.spawn[0], 0, e.spawn[1]), rotation=(0, e.heading, 0)))
         patrols.append(obj(f"Enemy{i}", children=[obj(f"Point{j}", position=(x, 0, z)) for j, (x, z) in enumerate(e.ring)]))
-        slots.append({"m_PlayerColor": ENEMY_COLORS[i % len(ENEMY_COLORS)], "m_SpawnPoint": f"SpawnPoints/Enemy{i}",
-                      "m_TankPrefab": e.template, "m_EnemyPatrol": f"Patrols/Enemy{i}", "startPatrolIndex": e.start})
+        slot = {"m_PlayerColor": ENEMY_COLORS[i % len(ENEMY_COLORS)], "m_SpawnPoint": f"SpawnPoints/Enemy{i}",
+                "m_TankPrefab": e.template, "m_EnemyPatrol": f"Patrols/Enemy{i}", "startPatrolIndex": e.start}
+        if e.hunt is not None:
+            slot["huntAfterSeconds"] = e.hunt
+        slots.append(slot)
 
     director = comp("GameManager", m_StartDelay=3.0, m_EndDelay=3.0, m_CameraControl="CameraRig#CameraControl",
                     m_Tanks=[{"m_PlayerColor": PLAYER_COLOR, "m_SpawnPoint": "SpawnPoints/Player",

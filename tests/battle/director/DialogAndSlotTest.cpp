@@ -188,6 +188,29 @@ TEST_F(SlotTest, AFlyerKeepsItsNavigationOffAndIsNeverTinted) {
               slot.m_PlayerColor);
 }
 
+TEST_F(SlotTest, AReserveSlotHuntsAfterItsOwnDelayAndTheOthersAfterTheTemplates) {
+    openBattle();
+    std::string error;
+    Asset<Prefab> tank = Asset<Prefab>::load("Prefabs/EnemyTank", error);
+    ASSERT_TRUE(tank) << error;
+    const float templates = 12.0f; // as the shipped enemy templates author it
+    struct Case {
+        float slot, expected;
+    };
+    // Below 0 (the default) keeps the template's; 0 is a slot that never goes looking.
+    for (const Case& c : {Case{-1.0f, templates}, Case{40.0f, 40.0f}, Case{0.0f, 0.0f}}) {
+        SCOPED_TRACE(c.slot);
+        TankManager slot;
+        slot.huntAfterSeconds = c.slot;
+        slot.m_Instance = runtime.instantiate(*tank, {0, 0, 0}, {1, 0, 0, 0});
+        auto* nav = slot.m_Instance->getComponent<EnemyNavScript>();
+        ASSERT_NE(nav, nullptr);
+        nav->huntAfterSeconds = templates;
+        slot.Setup();
+        EXPECT_EQ(nav->huntAfterSeconds, c.expected);
+    }
+}
+
 using CameraTest = DirectorFixture;
 
 TEST_F(CameraTest, FramingSizesAndTheGlide) {

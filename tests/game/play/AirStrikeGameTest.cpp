@@ -111,6 +111,28 @@ TEST_F(AirStrikeGame, TheAutopilotDestroysTheFlyerBeforeItsCountdownEndsAndWins)
     }
 }
 
+// The rocket stands on its pad beside the gantry, where sight lines over the navigation mesh stop
+// short of it at the mesh's edge. In these plays the autopilot reaches the pad with the rocket's
+// escorts gone: a bot that asked the sight line only would sit beside the pad without a shot until
+// the rocket left.
+TEST_F(AirStrikeGame, TheAutopilotSeesTheRocketOnItsPadFromWhereItClosesIn) {
+    StrikeMission rocket;
+    for (const StrikeMission& m : strikeMissions())
+        if (m.flyer == "Rocket") rocket = m;
+    ASSERT_GT(rocket.number, 0);
+    for (int seed : {3, 4}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        driveTheCampaignTank(rocket.number);
+        GameRun r = play("--mission " + std::to_string(rocket.number) + " --autopilot --seed " + std::to_string(seed) +
+                             " --seconds " + std::to_string(static_cast<int>(rocket.countDown) + 30),
+                         "", "run", Data::kept);
+        EXPECT_EQ(r.status, 0) << output();
+        EXPECT_TRUE(contains(r.log, "autopilot: fire at Rocket"));
+        EXPECT_FALSE(contains(r.log, "engineStartTime")) << "the rocket took off";
+        EXPECT_TRUE(missionEnd(r.log).won);
+    }
+}
+
 TEST_F(AirStrikeGame, APlayerWhoOnlyPressesStartLosesWhenTheFlyerReachesItsTarget) {
     for (const StrikeMission& m : strikeMissions()) {
         SCOPED_TRACE("mission " + std::to_string(m.number));

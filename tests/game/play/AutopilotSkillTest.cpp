@@ -66,5 +66,22 @@ TEST_F(AutopilotSkill, TheSeedChangesThePlayAndRepeatsIt) {
     EXPECT_EQ(ends[0].health, ends[2].health);
 }
 
+// In the forest ambush three light tanks can come at the scout at once; it falls back, outnumbered,
+// and they are faster. In these plays a bot that slid along the map's edge as it fled ended in a
+// corner with the three upon it and lost; breaking out across their line, it wins.
+TEST_F(AutopilotSkill, FallingBackItIsNotDrivenIntoACorner) {
+    for (int seed : {2, 9, 14}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        driveTheCampaignTank(3);
+        GameRun r =
+            play("--mission 3 --autopilot --seed " + std::to_string(seed) + " --seconds 120", "", "run", Data::kept);
+        EXPECT_EQ(r.status, 0) << output();
+        EXPECT_TRUE(r.logged("autopilot: outnumbered, falls back"));
+        MissionEnd end = missionEnd(r.log);
+        ASSERT_TRUE(end.found);
+        EXPECT_TRUE(end.won);
+    }
+}
+
 } // namespace
 } // namespace tb::gametest

@@ -140,7 +140,8 @@ TEST_F(BattleFeelTest, TheAutoAimMarkerIsUnderTheEnemyTheNextShotGoesTo) {
 // After a win, the next briefing of the mission shows each medal earned then in its earned-before
 // look, and the medal still to win in plain grey; the ticks stay off as the dialog resets them.
 TEST_F(BattleFeelTest, MedalsEarnedInAnEarlierPlayHaveTheirOwnLook) {
-    play(1, 30.0, "0.5 click " + kStart + "\n", "--autopilot");
+    // Long enough for the autopilot's win (mission 1 takes it some 35 s of the fight).
+    play(1, 90.0, "0.5 click " + kStart + "\n", "--autopilot");
     ProgramRun shown = run("profile show " + saveFile().string());
     ASSERT_EQ(shown.status, 0) << shown.output;
     const nlohmann::json medals = nlohmann::json::parse(shown.output)["mapMedalCountMap"]["0"];

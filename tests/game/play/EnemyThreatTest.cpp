@@ -37,5 +37,23 @@ TEST_F(EnemyThreat, AnIdlePlayerIsDestroyedWithinAMinuteInEveryMission) {
     }
 }
 
+// Blasts can knock an idle tank off the navigation mesh into a nook between a building and the
+// map's edge, where the crews' sight lines stop at the mesh's edge and a shell at the least force
+// flies over a hull so near. These plays of the first mission end with the tank there: with crews
+// that neither notice a tank beside them nor lower their guns for it, it lives through the minute.
+TEST_F(EnemyThreat, AnIdlePlayerKnockedIntoANookIsStillDestroyed) {
+    for (int seed : {6, 8, 17}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        GameRun r =
+            play("--mission 1 --seed " + std::to_string(seed) + " --seconds " + std::to_string(kIdleLifetime + 4.0f),
+                 kStartLine, "seed" + std::to_string(seed));
+        EXPECT_EQ(r.status, 0);
+        MissionEnd end = missionEnd(r.log);
+        ASSERT_TRUE(end.found) << "an idle player lived through " << kIdleLifetime << " s";
+        EXPECT_FALSE(end.won);
+        EXPECT_EQ(end.health, 0.0f);
+    }
+}
+
 } // namespace
 } // namespace tb::gametest

@@ -28,9 +28,9 @@ protected:
         }
         std::ofstream(scene) << text;
     }
-    GameRun playFor(double seconds, const std::string& options = "") {
+    GameRun playFor(double seconds, const std::string& options = "", Data data = Data::fresh) {
         GameRun game = play("--mission 1 --seconds " + std::to_string(seconds) + " " + options, kStartLine, "game",
-                            Data::fresh, "TANKBATTLE_ASSETS=" + assets.string());
+                            data, "TANKBATTLE_ASSETS=" + assets.string());
         EXPECT_EQ(game.status, 0) << output("game");
         EXPECT_TRUE(game.dump.loaded());
         return game;
@@ -81,8 +81,25 @@ TEST_F(EnemyVariantsGameTest, TheLightOneOutrunsTheHeavyOneWhichTakesMoreHits) {
     EXPECT_GT(lightPath, 1.6 * heavyPath) << "light " << lightPath << " m, heavy " << heavyPath << " m in 3 s";
 }
 
+// The first catalog mission whose roster sends a heavy tank (1-based; 0 when none does).
+int firstMissionWithAHeavy() {
+    const nlohmann::json catalog = missionCatalog();
+    const nlohmann::json& missions = catalog["m_Details"];
+    for (size_t i = 0; i < missions.size(); ++i) {
+        const fs::path scene =
+            fs::path(TB_SOURCE_ASSET_DIR) / "Scenes" / (missions[i]["m_SceneName"].get<std::string>() + ".json");
+        if (readText(scene).find("\"Prefabs/EnemyTankHeavy\"") != std::string::npos) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
 TEST_F(EnemyVariantsGameTest, TheAutopilotBeatsBoth) {
-    GameRun game = playFor(200, "--autopilot");
+    // In the tank a player of the campaign drives by the time heavy tanks come: the free scout is
+    // no match for a heavy's armour, and is not meant to be.
+    const int mission = firstMissionWithAHeavy();
+    ASSERT_GT(mission, 0) << "no mission sends a heavy tank";
+    driveTheCampaignTank(mission);
+    GameRun game = playFor(200, "--autopilot", Data::kept);
     const nlohmann::json* banner = game.object("BattleCanvas/Hud/ResultBanner/Text");
     ASSERT_NE(banner, nullptr);
     EXPECT_EQ((*banner)["text"], "VICTORY");

@@ -14,10 +14,11 @@
 //     instances (instanced, one draw per mesh), then translucent ones back to front, then the
 //     particles (camera-facing soft discs, sorted back to front), then the UI's world batches with
 //     depth test. Lighting: hemisphere ambient (sky/ground), one directional light with PCF
-//     shadows, a faint highlight and rim, a filmic tone curve, gamma 2.2, distance fog. Opaque
-//     instances entirely behind a big box's face seen from the front (the ground) are drawn only
-//     in the rectangle of the view that face leaves uncovered, or not at all (then without the
-//     colour clear either, see ViewOccluder.h);
+//     shadows, a faint highlight and rim, a filmic tone curve, gamma 2.2, distance fog (with
+//     per-vertex shading, instances the fog cannot reach get a program without it, FogReach.h).
+//     Opaque instances entirely behind a big box's face seen from the front (the ground) are drawn
+//     only in the rectangle of the view that face leaves uncovered, or not at all (then without
+//     the colour clear either, see ViewOccluder.h);
 //  3. resolve and scale to the drawable size, then the UI's screen batches as a pixel overlay
 //     (origin top left, in `screenSize` units scaled to the drawable; textures sampled texel for
 //     pixel where they can be, sprites from copies scaled to the size they are drawn at);
@@ -25,8 +26,8 @@
 //     until the next frame (see RendererOptions::keepLastFrame for the copy-free variant).
 // Quality follows QualitySettings::current(), read at the start of every frame.
 // Renderer.cpp runs these as named passes, one function each; the maths they share lives in
-// Culling.h (bounds, frustum) and Shadows.h (the light's box, planar shadows), the GL wrappers in
-// GlResources.h and the UI's vertex runs in UiBatches.h.
+// Culling.h (bounds, frustum), ViewOccluder.h, FogReach.h and Shadows.h (the light's box, planar
+// shadows), the GL wrappers in GlResources.h and the UI's vertex runs in UiBatches.h.
 #include <cstdint>
 #include <memory>
 #include <string>

@@ -46,9 +46,9 @@ float farthestFogDistance(const glm::vec3& lo, const glm::vec3& hi, const FogVie
     float farthest = -1.0f;
     if (!clipToView || !view.frustum) {
         for (int i = 0; i < 8; ++i)
-            farthest = std::max(farthest, fogDistance(glm::vec3((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y,
-                                                                (i & 4) ? hi.z : lo.z),
-                                                      view));
+            farthest = std::max(
+                farthest,
+                fogDistance(glm::vec3((i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z), view));
         return farthest;
     }
     // The box and the view are convex, so the farthest point of their intersection is one of its

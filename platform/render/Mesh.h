@@ -23,7 +23,7 @@ public:
     glm::vec3 boundsMax() const { return boundsMax_; }
     bool fillsBounds() const { return fillsBounds_; } // see MeshData::fillsBounds
     bool closed() const { return closed_; }           // see MeshData::closed
-    std::uint32_t id() const { return id_; } // unique per mesh made in this process
+    std::uint32_t id() const { return id_; }          // unique per mesh made in this process
 
 private:
     unsigned vao_ = 0;

@@ -98,7 +98,7 @@ struct DrawGroup {
     const Mesh* mesh = nullptr;
     std::size_t first = 0; // instance index in the uploaded buffer
     int count = 0;
-    int face = -1; // behind this ScenePlan::faces entry: drawn only where it leaves the view uncovered
+    int face = -1;   // behind this ScenePlan::faces entry: drawn only where it leaves the view uncovered
     bool fog = true; // drawn with the scene program that adds fog
 };
 
@@ -128,7 +128,7 @@ struct ScenePlan {
     std::vector<ViewOccluder> faces;
     bool viewCovered = false;
     glm::vec3 fogParams{0.0f};
-    FogView fogView; // with viewFrustum
+    FogView fogView;                  // with viewFrustum
     std::size_t translucentFirst = 0; // in the uploaded instances
 };
 
@@ -181,9 +181,9 @@ struct Renderer::Impl {
     // Scratch, kept between frames.
     // Opaque instances behind the view occluder's face are drawn apart, inside the rectangle it leaves.
     std::vector<std::uint32_t> opaque, behind, translucent, casters;
-    std::vector<float> viewDepth;  // per instance, along the view direction
-    std::vector<float> viewRadius; // per instance, bounding sphere
-    std::vector<int> instanceFace; // per instance, the ScenePlan::faces entry it lies behind (-1: none)
+    std::vector<float> viewDepth;          // per instance, along the view direction
+    std::vector<float> viewRadius;         // per instance, bounding sphere
+    std::vector<int> instanceFace;         // per instance, the ScenePlan::faces entry it lies behind (-1: none)
     std::vector<std::uint8_t> instanceFog; // per instance, 1: fog can show on it
     std::vector<GpuInstance> gpuInstances;
     std::vector<DrawGroup> opaqueGroups, behindGroups, shadowGroups;
@@ -227,8 +227,8 @@ struct Renderer::Impl {
         if (p.id || sceneVariantFailed[simple][variant][withFog]) return p;
         std::string err;
         const std::string defines = "#define SHADOW_TAPS " + std::to_string(shaders::kShadowTapVariants[variant]) +
-                                    "\n#define SIMPLE_SHADING " + std::to_string(simple) +
-                                    "\n#define FOG " + std::to_string(withFog) + "\n";
+                                    "\n#define SIMPLE_SHADING " + std::to_string(simple) + "\n#define FOG " +
+                                    std::to_string(withFog) + "\n";
         if (!p.build(gles, shaders::kSceneVertex, shaders::kSceneFragment, err, defines)) {
             sceneVariantFailed[simple][variant][withFog] = true;
             Log::error("Renderer: the scene shader for quality level " + std::to_string(q.level) + ": " + err);
@@ -374,7 +374,8 @@ struct Renderer::Impl {
         return e.texture;
     }
 
-    template <typename Map> void evictUnused(Map& entries) {
+    template <typename Map>
+    void evictUnused(Map& entries) {
         for (auto it = entries.begin(); it != entries.end();) {
             if (frameNumber - it->second.lastUsed > 120) {
                 glDeleteTextures(1, &it->second.texture);
@@ -525,9 +526,8 @@ void Renderer::Impl::buildUiBatches(const RenderFrame& frame, RenderStats& stats
         uiBatches.clear();
         return;
     }
-    const glm::vec2 screen = frame.screenSize.x > 0.0f && frame.screenSize.y > 0.0f
-                                 ? frame.screenSize
-                                 : glm::vec2(drawableSize);
+    const glm::vec2 screen =
+        frame.screenSize.x > 0.0f && frame.screenSize.y > 0.0f ? frame.screenSize : glm::vec2(drawableSize);
     stats.uiQuads += uiBatches.build(*frame.ui, glm::vec2(drawableSize) / screen, screen);
     const std::vector<UiVertex>& vertices = uiBatches.vertices;
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
@@ -667,8 +667,8 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
             worldAabb(inst, lo, hi);
             for (std::size_t f = 0; f < plan.faces.size(); ++f) {
                 if (plan.faces[f].behind(lo, hi) &&
-                    (face < 0 || plan.faces[f].uncoveredShare() <
-                                     plan.faces[static_cast<std::size_t>(face)].uncoveredShare()))
+                    (face < 0 ||
+                     plan.faces[f].uncoveredShare() < plan.faces[static_cast<std::size_t>(face)].uncoveredShare()))
                     face = static_cast<int>(f);
             }
             if (face >= 0 && plan.faces[static_cast<std::size_t>(face)].coversView()) {
@@ -814,8 +814,8 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
             const ViewOccluder& face = plan.faces[static_cast<std::size_t>(g.face)];
             const glm::ivec2 lo = glm::clamp(glm::ivec2(glm::floor((face.uncoveredMin() * 0.5f + 0.5f) * size)),
                                              glm::ivec2(0), sceneSize);
-            const glm::ivec2 hi = glm::clamp(glm::ivec2(glm::ceil((face.uncoveredMax() * 0.5f + 0.5f) * size)),
-                                             glm::ivec2(0), sceneSize);
+            const glm::ivec2 hi =
+                glm::clamp(glm::ivec2(glm::ceil((face.uncoveredMax() * 0.5f + 0.5f) * size)), glm::ivec2(0), sceneSize);
             glScissor(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
             draw(g);
         }

@@ -48,7 +48,7 @@ struct RenderStats {
     int instancesCulled = 0;
     int instancesHidden = 0;  // in the view but behind a face that covers it all (ViewOccluder.h)
     int instancesClipped = 0; // of instancesDrawn: behind such a face, drawn where it leaves the view uncovered
-    int shadowCasters = 0; // shadow pass, after culling
+    int shadowCasters = 0;    // shadow pass, after culling
     int particles = 0;
     int uiQuads = 0;
     int uiSpriteCopies = 0; // sprites held scaled to the size they are drawn at

@@ -102,8 +102,12 @@ int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit, glm::vec2 
                                         static_cast<int>(vertices.size()), 0});
                 }
                 auto corner = [&](glm::vec2 p) {
+                    // The quad's own corners keep their uvs exactly; the rim's inner corners between.
                     const glm::vec2 t = (p - lo) / (hi - lo);
-                    const glm::vec2 uv = q.uvMin + (q.uvMax - q.uvMin) * t;
+                    auto along = [](float f, float a, float b) {
+                        return f <= 0.0f ? a : f >= 1.0f ? b : a + (b - a) * f;
+                    };
+                    const glm::vec2 uv(along(t.x, q.uvMin.x, q.uvMax.x), along(t.y, q.uvMin.y, q.uvMax.y));
                     UiVertex v{};
                     v.position[0] = p.x;
                     v.position[1] = p.y;
@@ -137,10 +141,10 @@ int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit, glm::vec2 
                 heldPrefix = static_cast<int>(vertices.size()) + 6;
             if (rim) {
                 const glm::vec2 innerLo = lo + inset, innerHi = hi - inset;
-                piece(kind, lo, {hi.x, innerLo.y});                       // top
-                piece(kind, {lo.x, innerHi.y}, hi);                       // bottom
-                piece(kind, {lo.x, innerLo.y}, {innerLo.x, innerHi.y});   // left
-                piece(kind, {innerHi.x, innerLo.y}, {hi.x, innerHi.y});   // right
+                piece(kind, lo, {hi.x, innerLo.y});                     // top
+                piece(kind, {lo.x, innerHi.y}, hi);                     // bottom
+                piece(kind, {lo.x, innerLo.y}, {innerLo.x, innerHi.y}); // left
+                piece(kind, {innerHi.x, innerLo.y}, {hi.x, innerHi.y}); // right
                 piece(shaders::kUiFlat, innerLo, innerHi);
             } else {
                 piece(kind, lo, hi);

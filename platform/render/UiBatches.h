@@ -32,10 +32,10 @@ struct UiSegment {
     glm::mat4 model{1.0f};
     const UiTexture* texture = nullptr;
     int kind = shaders::kUiFilled;
-    bool nearest = false;   // texel for pixel
-    glm::ivec2 sprite{0};   // > 0: draw `texture` from a copy scaled to this many pixels
-    int first = 0; // vertex index
-    int count = 0; // vertices
+    bool nearest = false; // texel for pixel
+    glm::ivec2 sprite{0}; // > 0: draw `texture` from a copy scaled to this many pixels
+    int first = 0;        // vertex index
+    int count = 0;        // vertices
 };
 
 struct UiBatches {
@@ -52,7 +52,8 @@ struct UiBatches {
     // Replaces the contents with `list`; empty, invisible and unfilled quads are left out.
     // `pixelsPerUnit`: drawable pixels per screen unit (0: never texel for pixel); `screenSize`
     // in screen units (0: no held prefix). Returns the number of quads kept.
-    int build(const UiDrawList& list, glm::vec2 pixelsPerUnit = glm::vec2(0.0f), glm::vec2 screenSize = glm::vec2(0.0f));
+    int build(const UiDrawList& list, glm::vec2 pixelsPerUnit = glm::vec2(0.0f),
+              glm::vec2 screenSize = glm::vec2(0.0f));
     bool any(bool world) const;
 };
 

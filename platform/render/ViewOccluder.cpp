@@ -15,7 +15,8 @@ constexpr float kBehindMargin = 1e-3f; // world units behind the plane
 float cross2(const glm::vec2& a, const glm::vec2& b) { return a.x * b.y - a.y * b.x; }
 
 // Keeps the part of `poly` where f(p) >= 0 (f linear).
-template <typename F> std::vector<glm::vec2> clipPolygon(const std::vector<glm::vec2>& poly, F f) {
+template <typename F>
+std::vector<glm::vec2> clipPolygon(const std::vector<glm::vec2>& poly, F f) {
     std::vector<glm::vec2> out;
     for (std::size_t i = 0; i < poly.size(); ++i) {
         const glm::vec2 a = poly[i], b = poly[(i + 1) % poly.size()];

@@ -11,8 +11,8 @@
 namespace tb {
 namespace {
 
-RenderCamera battleCamera(glm::vec3 lookAt, float orthoSize = 17.5f,
-                          Projection projection = Projection::Orthographic, float distance = 80.0f) {
+RenderCamera battleCamera(glm::vec3 lookAt, float orthoSize = 17.5f, Projection projection = Projection::Orthographic,
+                          float distance = 80.0f) {
     RenderCamera cam;
     cam.projection = projection;
     cam.rotation = glm::angleAxis(glm::radians(58.0f), glm::vec3(1, 0, 0));
@@ -29,9 +29,7 @@ OccluderView viewOf(const RenderCamera& cam) {
 }
 
 // A unit box scaled and placed as the mission scenes do (a box mesh is -0.5..0.5).
-glm::mat4 boxAt(glm::vec3 centre, glm::vec3 size) {
-    return glm::scale(glm::translate(glm::mat4(1.0f), centre), size);
-}
+glm::mat4 boxAt(glm::vec3 centre, glm::vec3 size) { return glm::scale(glm::translate(glm::mat4(1.0f), centre), size); }
 const glm::vec3 kLo(-0.5f), kHi(0.5f);
 
 void worldBox(const glm::mat4& model, glm::vec3& lo, glm::vec3& hi) {
@@ -85,30 +83,30 @@ TEST(ViewOccluder, TheGroundHidesTheApronWhereItCoversTheView) {
 
 TEST(ViewOccluder, UncoveredRectangleHoldsEveryPointTheFaceDoesNotCover) {
     for (glm::vec3 lookAt : {glm::vec3(0, 0, -25), glm::vec3(12, 0, 0)}) {
-    const RenderCamera cam = battleCamera(lookAt);
-    const OccluderView view = viewOf(cam);
-    const ViewOccluder ground = ViewOccluder::fromBox(kGround, kLo, kHi, view);
-    ASSERT_TRUE(ground.valid());
-    ASSERT_FALSE(ground.coversView());
-    // Cast a grid of the view's rays at the ground's top: where one misses the top face (|x|, |z| > 38),
-    // its point on the screen must lie inside the uncovered rectangle.
-    const glm::mat4 inv = glm::inverse(view.viewProj);
-    int misses = 0;
-    for (float y = -1.0f; y <= 1.0f; y += 0.05f) {
-        for (float x = -1.0f; x <= 1.0f; x += 0.05f) {
-            const glm::vec4 a = inv * glm::vec4(x, y, -1, 1), b = inv * glm::vec4(x, y, 1, 1);
-            const glm::vec3 p0 = glm::vec3(a) / a.w, p1 = glm::vec3(b) / b.w;
-            const float t = p0.y / (p0.y - p1.y);
-            const glm::vec3 hit = p0 + (p1 - p0) * t;
-            if (std::abs(hit.x) <= 38.0f && std::abs(hit.z) <= 38.0f) continue;
-            misses++;
-            EXPECT_GE(x, ground.uncoveredMin().x - 1e-4f);
-            EXPECT_LE(x, ground.uncoveredMax().x + 1e-4f);
-            EXPECT_GE(y, ground.uncoveredMin().y - 1e-4f);
-            EXPECT_LE(y, ground.uncoveredMax().y + 1e-4f);
+        const RenderCamera cam = battleCamera(lookAt);
+        const OccluderView view = viewOf(cam);
+        const ViewOccluder ground = ViewOccluder::fromBox(kGround, kLo, kHi, view);
+        ASSERT_TRUE(ground.valid());
+        ASSERT_FALSE(ground.coversView());
+        // Cast a grid of the view's rays at the ground's top: where one misses the top face (|x|, |z| > 38),
+        // its point on the screen must lie inside the uncovered rectangle.
+        const glm::mat4 inv = glm::inverse(view.viewProj);
+        int misses = 0;
+        for (float y = -1.0f; y <= 1.0f; y += 0.05f) {
+            for (float x = -1.0f; x <= 1.0f; x += 0.05f) {
+                const glm::vec4 a = inv * glm::vec4(x, y, -1, 1), b = inv * glm::vec4(x, y, 1, 1);
+                const glm::vec3 p0 = glm::vec3(a) / a.w, p1 = glm::vec3(b) / b.w;
+                const float t = p0.y / (p0.y - p1.y);
+                const glm::vec3 hit = p0 + (p1 - p0) * t;
+                if (std::abs(hit.x) <= 38.0f && std::abs(hit.z) <= 38.0f) continue;
+                misses++;
+                EXPECT_GE(x, ground.uncoveredMin().x - 1e-4f);
+                EXPECT_LE(x, ground.uncoveredMax().x + 1e-4f);
+                EXPECT_GE(y, ground.uncoveredMin().y - 1e-4f);
+                EXPECT_LE(y, ground.uncoveredMax().y + 1e-4f);
+            }
         }
-    }
-    EXPECT_GT(misses, 20);
+        EXPECT_GT(misses, 20);
     }
 }
 
@@ -210,9 +208,9 @@ TEST(FogReach, ByDistanceForPerspectiveViewsAndWithTheViewInsideTheBox) {
     const glm::vec3 lo(-1, 0, -1), hi(1, 2, 1);
     float farthest = 0.0f;
     for (int i = 0; i < 8; ++i)
-        farthest = std::max(farthest, glm::length(glm::vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y,
-                                                            i & 4 ? hi.z : lo.z) -
-                                                  cam.position));
+        farthest =
+            std::max(farthest, glm::length(glm::vec3(i & 1 ? hi.x : lo.x, i & 2 ? hi.y : lo.y, i & 4 ? hi.z : lo.z) -
+                                           cam.position));
     EXPECT_FLOAT_EQ(farthestFogDistance(lo, hi, view, false), farthest);
     // A box holding the whole view: its farthest seen point is a far corner of the view.
     const std::array<glm::vec3, 8> corners = frustumCorners(viewProj);

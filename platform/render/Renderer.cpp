@@ -932,7 +932,11 @@ void Renderer::Impl::resolve(const FrameView& view) {
 
 // Keeps the scene's picture (before the screen UI) to show again while the backdrop stays.
 void Renderer::Impl::holdScene(const FrameView& view) {
-    if (!frozenScene.create(view.drawableSize, 0, false)) return;
+    // Held again (the UI drawn on it changed): the target of the same size is reused.
+    if (frozenScene.size != view.drawableSize && !frozenScene.create(view.drawableSize, 0, false)) {
+        frozenScene.destroy();
+        return;
+    }
     gl::blitColor(view.presentFbo, view.drawableSize, frozenScene.fbo, view.drawableSize, GL_NEAREST);
     frozenValid = true;
 }

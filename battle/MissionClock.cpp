@@ -19,8 +19,12 @@ void MissionClock::describe(FieldVisitor& f) {
     f.field("lateColor", lateColor);
 }
 
+namespace {
+long wholeSeconds(float seconds) { return seconds > 0.0f ? static_cast<long>(std::floor(seconds)) : 0; }
+} // namespace
+
 std::string MissionClock::clockText(float seconds) {
-    const long whole = seconds > 0.0f ? static_cast<long>(std::floor(seconds)) : 0;
+    const long whole = wholeSeconds(seconds);
     return fmt::format("{}:{:02}", whole / 60, whole % 60);
 }
 
@@ -37,8 +41,12 @@ void MissionClock::lateUpdate() {
     if (director->roundRunning() && !ended) elapsed_ = Time::time() - director->roundStartTime();
     else if (!director->roundRunning() && director->roundNumber() == 0) elapsed_ = 0.0f;
 
-    std::string text = clockText(elapsed_) + " / " + clockText(static_cast<float>(limit));
     label->color = elapsed_ < static_cast<float>(limit) ? inTimeColor : lateColor;
+    const long seconds = wholeSeconds(elapsed_);
+    if (seconds == shownSeconds_ && limit == shownLimit_) return;
+    shownSeconds_ = seconds;
+    shownLimit_ = limit;
+    std::string text = clockText(elapsed_) + " / " + clockText(static_cast<float>(limit));
     if (text != shown_) {
         shown_ = text;
         label->text = std::move(text);

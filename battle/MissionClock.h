@@ -29,6 +29,7 @@ public:
 private:
     float elapsed_ = 0.0f;
     std::string shown_;
+    long shownSeconds_ = -1, shownLimit_ = -1; // what shown_ was written from: whole seconds change rarely
 };
 
 } // namespace tb

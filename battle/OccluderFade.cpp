@@ -8,6 +8,7 @@
 #include "battle/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/Runtime.h"
 #include "platform/render/Camera.h"
 #include "platform/render/MeshRenderer.h"
 
@@ -99,6 +100,8 @@ void OccluderFade::markInTheWay(GameObject& part) {
 }
 
 void OccluderFade::lateUpdate() {
+    // Only the scene's look needs the way cleared: headless without a dump nothing is faded.
+    if (!Runtime::current().lookSeen()) return;
     for (Faded& f : faded_) f.inTheWay = false;
     GameManager* director = GameManager::instance.get();
     Camera* camera = Camera::main();

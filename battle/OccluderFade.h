@@ -3,6 +3,7 @@
 // fades out while it is in the way and back in once it is not. The sight lines run from a few
 // points of the tank back along the camera's view; each drawn part of the scenery that one of them
 // passes through is faded together with the parts under it (a house's roof, door and windows).
+// Headless without a dump (nothing shows or writes the scene's look) nothing is faded.
 #include <cstdint>
 #include <vector>
 

@@ -14,30 +14,44 @@ void TankWatch::poll() {
     shots_.clear();
     GameManager* director = GameManager::instance.get();
     if (!director) return;
-    for (size_t i = 0; i < director->m_Tanks.size(); ++i) look(director->m_Tanks[i].m_Instance.get(), i == 0);
-    for (const TankManager& slot : director->m_EnemyTanks) look(slot.m_Instance.get(), false);
+    Cursor cursor;
+    for (size_t i = 0; i < director->m_Tanks.size(); ++i) look(director->m_Tanks[i].m_Instance.get(), i == 0, cursor);
+    for (const TankManager& slot : director->m_EnemyTanks) look(slot.m_Instance.get(), false, cursor);
     std::erase_if(seen_, [](const Seen& s) { return !s.health; });
 }
 
-const TankWatch::Parts& TankWatch::partsOf(GameObject& tank) {
-    if (partsStamp_ != GameObject::structureStamp()) {
-        parts_.clear();
-        partsStamp_ = GameObject::structureStamp();
-    }
-    for (const Parts& p : parts_)
-        if (p.tank == &tank) return p;
-    parts_.push_back({&tank, tank.getComponent<TankHealth>(), tank.getComponent<TankShooting>()});
-    return parts_.back();
+// Both lists keep the order the tanks are looked at in, which is the same every time: the entry
+// after the last one found is tried first.
+template <class List, class Match>
+static auto findFrom(List& list, size_t& cursor, Match match) {
+    auto it = cursor < list.size() && match(list[cursor]) ? list.begin() + static_cast<std::ptrdiff_t>(cursor)
+                                                         : std::find_if(list.begin(), list.end(), match);
+    cursor = static_cast<size_t>(it - list.begin()) + 1;
+    return it;
 }
 
-void TankWatch::look(GameObject* tank, bool player) {
+const TankWatch::Parts& TankWatch::partsOf(GameObject& tank, size_t& cursor) {
+    // Any object or component gone bumps the stamp, so no pointer here outlives what it points at.
+    static std::vector<Parts> parts;
+    static std::uint64_t stamp = 0;
+    if (stamp != GameObject::structureStamp()) {
+        parts.clear();
+        stamp = GameObject::structureStamp();
+    }
+    auto it = findFrom(parts, cursor, [&tank](const Parts& p) { return p.tank == &tank; });
+    if (it != parts.end()) return *it;
+    parts.push_back({&tank, tank.getComponent<TankHealth>(), tank.getComponent<TankShooting>()});
+    return parts.back();
+}
+
+void TankWatch::look(GameObject* tank, bool player, Cursor& cursor) {
     if (!tank) return;
-    const Parts& parts = partsOf(*tank);
+    const Parts& parts = partsOf(*tank, cursor.parts);
     TankHealth* health = parts.health;
     if (!health) return;
     TankShooting* gun = parts.gun;
     const float shotAt = gun ? gun->lastShotTime() : 0.0f;
-    auto it = std::find_if(seen_.begin(), seen_.end(), [health](const Seen& s) { return s.health.get() == health; });
+    auto it = findFrom(seen_, cursor.seen, [health](const Seen& s) { return s.health.get() == health; });
     if (it == seen_.end()) {
         seen_.push_back({health, gun, health->currentHealth(), shotAt, health->isDead()});
         return;

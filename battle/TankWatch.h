@@ -40,17 +40,19 @@ private:
         float lastShot;
         bool dead;
     };
-    void look(GameObject* tank, bool player);
+    struct Cursor {
+        size_t parts = 0, seen = 0;
+    };
+    void look(GameObject* tank, bool player, Cursor& cursor);
 
-    // Each tank's health and gun, found again once objects or components have come or gone.
+    // Each tank's health and gun, found again once objects or components have come or gone. Every
+    // watch asks for the same tanks in a frame, so one list serves them all.
     struct Parts {
         const GameObject* tank;
         TankHealth* health;
         TankShooting* gun;
     };
-    const Parts& partsOf(GameObject& tank);
-    std::vector<Parts> parts_;
-    std::uint64_t partsStamp_ = 0;
+    static const Parts& partsOf(GameObject& tank, size_t& cursor);
 
     std::vector<Seen> seen_;
     std::vector<Hit> hits_;

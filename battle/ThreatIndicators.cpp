@@ -84,9 +84,10 @@ void ThreatIndicators::lateUpdate() {
     if (!threats.empty()) {
         const glm::vec2 screen = Camera::screenSize();
         const float scale = std::max(1e-3f, m_Rect->scaleFactor());
+        const Camera::ScreenPoints toScreen(*camera);
         for (const Threat& threat : threats) {
             if (used >= arrows.size()) break;
-            const glm::vec3 s = camera->worldToScreenPoint(threat.object->transform().position());
+            const glm::vec3 s = toScreen(threat.object->transform().position());
             const Placement p = place(glm::vec2(s.x, s.y), screen, edgeInset * scale, topInset * scale);
             if (p.onScreen) continue;
             Image* arrow = arrows[used].get();

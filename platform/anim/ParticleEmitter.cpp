@@ -64,7 +64,7 @@ void ParticleEmitter::simulate(Particle& p, float dt) const {
 }
 
 void ParticleEmitter::emitOne(float ageAdvance) {
-    if (static_cast<int>(particles_.size()) >= desc_.maxParticles) return;
+    if (!particlesOn_ || static_cast<int>(particles_.size()) >= desc_.maxParticles) return;
     Particle p;
     p.lifetime = std::max(1e-4f, rng_.range(desc_.startLifetime.min, desc_.startLifetime.max));
     float speed = rng_.range(desc_.startSpeed.min, desc_.startSpeed.max);
@@ -105,11 +105,13 @@ void ParticleEmitter::emitOne(float ageAdvance) {
 }
 
 void ParticleEmitter::emit(int count, float ageAdvance) {
+    if (!particlesOn_) return;
     for (int i = 0; i < count; ++i) emitOne(ageAdvance);
 }
 
 void ParticleEmitter::update(float dt) {
     if (dt < 0.0f) dt = 0.0f;
+    if (!particlesOn_) particles_.clear();
     // Move and age what is already there; drop the dead (order is not kept).
     for (std::size_t i = 0; i < particles_.size();) {
         simulate(particles_[i], dt);

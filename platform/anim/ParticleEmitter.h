@@ -115,6 +115,11 @@ public:
     void setCountScale(float scale) { countScale_ = scale < 0.0f ? 0.0f : scale; }
     float countScale() const { return countScale_; }
 
+    // Without particles (nothing draws them: a headless run) the effect's clock still runs, so it
+    // plays, loops and ends on time, but none are emitted or moved, and none are drawn from its seed.
+    void setParticlesOn(bool on) { particlesOn_ = on; }
+    bool particlesOn() const { return particlesOn_; }
+
     bool isPlaying() const { return playing_; }
     bool isEmitting() const { return emitting_; }
     bool isAlive() const { return emitting_ || !particles_.empty(); }
@@ -140,6 +145,7 @@ private:
     glm::mat4 transform_{1.0f};
     Pcg32 rng_;
     float countScale_ = 1.0f;
+    bool particlesOn_ = true;
     bool playing_ = false;
     bool emitting_ = false;
     float delayLeft_ = 0.0f;

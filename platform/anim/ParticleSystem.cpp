@@ -7,6 +7,7 @@
 #include "platform/core/LiveList.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/PoseInterpolation.h"
+#include "platform/core/Runtime.h"
 
 namespace tb {
 
@@ -108,9 +109,15 @@ const ParticleEmitter* ParticleSystem::emitter() const { return sim_.value ? &si
 
 void ParticleSystem::update() {
     if (!sim_.value) return;
+    ParticleEmitter& emitter = sim_.value->emitter;
+    if (!emitter.isAlive() && !emitter.isPlaying()) return; // over: nothing to move or time
+    // Particles are only ever drawn: headless the effect keeps its clock and nothing else.
+    emitter.setParticlesOn(Runtime::current().drawn());
+    // ... and a loop without particles plays on until it is stopped, whatever its clock says.
+    if (!emitter.particlesOn() && emitter.desc().looping && emitter.isEmitting() && emitter.aliveCount() == 0) return;
     // Emitted where the object is drawn, so a trail behind a moving tank does not bunch up.
-    sim_.value->emitter.setTransform(PoseInterpolation::drawnMatrix(transform()));
-    sim_.value->emitter.update(Time::deltaTime());
+    if (emitter.particlesOn()) emitter.setTransform(PoseInterpolation::drawnMatrix(transform()));
+    emitter.update(Time::deltaTime());
 }
 
 } // namespace tb

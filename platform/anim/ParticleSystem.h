@@ -1,5 +1,6 @@
 #pragma once
-// A particle effect component: play, stop and an authored duration; simulated headless too.
+// A particle effect component: play, stop and an authored duration. Headless (nobody sees the
+// frames) only the effect's clock runs: it plays and ends on time without any particles.
 #include <memory>
 #include <string>
 #include <vector>

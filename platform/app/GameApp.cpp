@@ -268,6 +268,8 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
     Screen::setSize(screen);
 
     Runtime runtime;
+    runtime.setDrawn(!options.headless);
+    runtime.setLookWritten(!options.dumpFile.empty());
     PhysicsSystem physics;
     runtime.addSystem(&physics);
     PoseInterpolation poses(runtime); // after physics: it takes the poses each step leaves

@@ -80,6 +80,15 @@ public:
     void requestQuit() { quitRequested_ = true; }
     bool quitRequested() const { return quitRequested_; }
 
+    // Who looks at this run: a window draws its frames, a dump (--dump) writes the scene as the last
+    // frame left it. Work that only feeds the picture is left out when nothing draws it (particles
+    // in flight), and work that only changes the scene's look when nothing draws or writes it
+    // (scenery faded out of the camera's way).
+    void setDrawn(bool drawn) { drawn_ = drawn; }
+    bool drawn() const { return drawn_; }
+    void setLookWritten(bool written) { lookWritten_ = written; }
+    bool lookSeen() const { return drawn_ || lookWritten_; }
+
     // --- called by GameObject and Component ---
     void activationChanged(GameObject& object);
     void enabledChanged(Component& component);
@@ -100,6 +109,8 @@ private:
     SceneInfo activeScene_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     bool quitRequested_ = false;
+    bool drawn_ = true;
+    bool lookWritten_ = false;
 
     // Registers built objects (parented already), then wakes the given roots of them.
     void adoptObjects(std::vector<std::unique_ptr<GameObject>> objects, const std::vector<GameObject*>& roots);

@@ -34,10 +34,10 @@ constexpr float kStickDeadZone = 0.2f;
 constexpr int kGamepadButtons = 32;
 
 struct State {
-    std::map<std::string, ButtonState> keys; // by lower-case SDL key name
+    std::map<std::string, ButtonState, std::less<>> keys; // by lower-case SDL key name, found without a copy
     std::array<ButtonState, kGamepadButtons> padButtons{};
     std::array<float, 6> padAxes{};
-    std::map<std::string, float> scripted;
+    std::map<std::string, float, std::less<>> scripted;
     ButtonState fire1;
 };
 

@@ -354,13 +354,29 @@ void NavAgent::beforeCrowdUpdate() {
     float maxSpeed = params_.speed;
     if (stopped_) {
         maxSpeed = 0.0f;
-    } else if (crowdHasPath()) {
+    } else if (crowdHasPath() && !farFromBraking()) {
         const float slack = remainingDistance() - std::max(0.0f, params_.stoppingDistance);
         if (slack <= kArriveEpsilon) maxSpeed = 0.0f; // arrived: hold here, keeping the path
         else if (params_.autoBraking)
             maxSpeed = std::min(maxSpeed, std::sqrt(2.0f * std::max(0.0f, params_.acceleration) * slack));
     }
     applyMaxSpeed(maxSpeed);
+}
+
+// A path is never shorter, across the ground, than the straight line between its ends (the corridor's
+// position and target, each on its own end polygon, where the straight path starts and ends). When
+// that line alone is well beyond the distance the agent needs to brake, the full speed stands and
+// the straight path need not be traced.
+bool NavAgent::farFromBraking() const {
+    constexpr float kMargin = 0.5f; // for ends nudged onto their polygons' edges and float rounding
+    if (!(params_.acceleration > 0.0f)) return false;
+    const dtPathCorridor& c = crowd_->detourCrowd()->getAgent(index_)->corridor;
+    const float* from = c.getPos();
+    const float* to = c.getTarget();
+    const float across = std::sqrt(dtSqr(to[0] - from[0]) + dtSqr(to[2] - from[2]));
+    float needed = std::max(0.0f, params_.stoppingDistance) + kArriveEpsilon;
+    if (params_.autoBraking) needed += params_.speed * params_.speed / (2.0f * params_.acceleration);
+    return across - kMargin > needed + kMargin;
 }
 
 void NavAgent::afterCrowdUpdate(float dt) {

@@ -144,6 +144,7 @@ private:
     void crowdDestroyed();
     void refreshPath() const; // recomputes corners_ / remaining_ when dirty
     bool crowdHasPath() const;
+    bool farFromBraking() const; // the path's end lies well beyond braking distance
 
     NavCrowd* crowd_ = nullptr;
     NavAgentParams params_;

@@ -234,9 +234,20 @@ std::optional<glm::vec3> NavMesh::nearestPoint(const glm::vec3& p, const glm::ve
 }
 
 dtPolyRef NavMesh::nearestPolygon(const glm::vec3& p, const glm::vec3& halfExtents, glm::vec3* nearest) const {
+    // The same bits in, the same answer out (a NaN too): compared as bytes.
+    for (int i = 0; i < nearestAnswerCount_; ++i) {
+        const NearestAnswer& a = nearestAnswers_[static_cast<size_t>(i)];
+        if (std::memcmp(&a.point, &p, sizeof p) != 0 || std::memcmp(&a.extents, &halfExtents, sizeof halfExtents) != 0)
+            continue;
+        if (a.ref && nearest) *nearest = a.nearest;
+        return a.ref;
+    }
     dtPolyRef ref = 0;
     glm::vec3 q = p;
-    if (dtStatusFailed(query_->findNearestPoly(&p.x, &halfExtents.x, &filter_, &ref, &q.x))) return 0;
+    if (dtStatusFailed(query_->findNearestPoly(&p.x, &halfExtents.x, &filter_, &ref, &q.x))) ref = 0;
+    nearestAnswers_[static_cast<size_t>(nearestAnswerNext_)] = NearestAnswer{p, halfExtents, q, ref};
+    nearestAnswerNext_ = (nearestAnswerNext_ + 1) % kNearestAnswers;
+    nearestAnswerCount_ = std::min(nearestAnswerCount_ + 1, kNearestAnswers);
     if (ref && nearest) *nearest = q;
     return ref;
 }
@@ -245,9 +256,8 @@ bool NavMesh::isOnMesh(const glm::vec3& p, float maxVerticalDistance) const {
     // Over a polygon, or on its edge to within a centimetre (moveAlongSurface stops on edges).
     constexpr float kEdgeTolerance = 0.01f;
     const glm::vec3 ext(0.05f, std::max(maxVerticalDistance, 0.0f) + 0.01f, 0.05f);
-    dtPolyRef ref = 0;
     glm::vec3 q = p;
-    if (dtStatusFailed(query_->findNearestPoly(&p.x, &ext.x, &filter_, &ref, &q.x)) || !ref) return false;
+    if (!nearestPolygon(p, ext, &q)) return false;
     const float dx = q.x - p.x, dz = q.z - p.z;
     return dx * dx + dz * dz <= kEdgeTolerance * kEdgeTolerance && std::fabs(q.y - p.y) <= maxVerticalDistance;
 }
@@ -300,7 +310,8 @@ NavRaycastHit NavMesh::raycast(const glm::vec3& start, const glm::vec3& end) con
         out.point = start;
         return out;
     }
-    std::vector<dtPolyRef> visited(kMaxPathPolygons);
+    std::vector<dtPolyRef>& visited = raycastPath_;
+    visited.resize(kMaxPathPolygons);
     dtRaycastHit hit;
     std::memset(&hit, 0, sizeof(hit));
     hit.path = visited.data();

@@ -5,6 +5,7 @@
 // keeps them, so bytes() of a loaded mesh equals what it was loaded from. Queries snap their input
 // points to the mesh within a search box (halfExtents: how far to look along each axis). Main thread
 // only: the queries share one dtNavMeshQuery.
+#include <array>
 #include <cstdint>
 #include <limits>
 #include <memory>
@@ -104,6 +105,18 @@ private:
     dtQueryFilter filter_;
     glm::vec3 defaultExtents_{2.0f, 4.0f, 2.0f};
     glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};
+
+    // The last few nearest-polygon answers. A frame asks the same searches many times over (every
+    // crew heading for the player's position, the autopilot's sight lines all starting at its
+    // tank), and the mesh never changes, so an answer for the very same point and box stands.
+    struct NearestAnswer {
+        glm::vec3 point{0.0f}, extents{0.0f}, nearest{0.0f};
+        dtPolyRef ref = 0;
+    };
+    static constexpr int kNearestAnswers = 8;
+    mutable std::array<NearestAnswer, kNearestAnswers> nearestAnswers_{};
+    mutable int nearestAnswerCount_ = 0, nearestAnswerNext_ = 0;
+    mutable std::vector<dtPolyRef> raycastPath_; // the polygons a raycast crosses, kept between calls
 };
 
 // Serialised form, shared by the builder and the loader (little-endian, this machine's layout of

@@ -84,6 +84,7 @@ float volumeOf(const Collider::ShapeState& c) {
 
 void setParams(Collider::ShapeState& c, const ShapeParams& p) {
     c.params = p;
+    c.scaleSeenAt = 0;
     auto isNan = [](const glm::vec3& v) { return glm::any(glm::isnan(v)); };
     c.paramsBitwise =
         !isNan(p.size) && !isNan(p.center) && !isNan(p.scale) && !std::isnan(p.radius) && !std::isnan(p.height);

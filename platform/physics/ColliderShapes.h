@@ -24,8 +24,9 @@ void setParams(Collider::ShapeState& c, const ShapeParams& p);
 
 inline bool differs(const glm::vec3& a, const glm::vec3& b) { return a.x != b.x || a.y != b.y || a.z != b.z; }
 
-// The common case, all values unchanged, told by their bits (see sameBits).
-[[gnu::always_inline]] inline bool authoredSameBits(const Collider::ShapeState& c) {
+// The common case, all values unchanged, told by their bits (see sameBits). `stamp` is the owner's
+// transform's worldStamp().
+[[gnu::always_inline]] inline bool authoredSameBits(const Collider::ShapeState& c, std::uint64_t stamp) {
     const Collider& k = *c.collider;
     const ShapeParams& p = c.params;
     if (!c.paramsBitwise || k.isTrigger != p.isTrigger || !sameBits(k.center, p.center)) return false;
@@ -40,12 +41,14 @@ inline bool differs(const glm::vec3& a, const glm::vec3& b) { return a.x != b.x 
     }
     const Transform& t = c.owner->transform();
     // The remembered scale has no sign: the same bits mean a positive scale that has not changed.
-    return !t.parent() && sameBits(t.localScale(), p.scale);
+    if (!t.parent()) return sameBits(t.localScale(), p.scale);
+    // A parented collider's world scale moves only with a transform on its chain.
+    return c.scaleSeenAt != 0 && stamp <= c.scaleSeenAt;
 }
 
 // Authored values or a scale that differ from those the shape was built from.
-[[gnu::always_inline]] inline bool authoredChanged(const Collider::ShapeState& c) {
-    if (authoredSameBits(c)) return false;
+[[gnu::always_inline]] inline bool authoredChanged(Collider::ShapeState& c, std::uint64_t stamp) {
+    if (authoredSameBits(c, stamp)) return false;
     const Collider& k = *c.collider;
     const ShapeParams& p = c.params;
     if (k.isTrigger != p.isTrigger || differs(k.center, p.center)) return true;
@@ -69,7 +72,10 @@ inline bool differs(const glm::vec3& a, const glm::vec3& b) { return a.x != b.x 
         const glm::vec3& s = t.localScale();
         return std::abs(s.x) != p.scale.x || std::abs(s.y) != p.scale.y || std::abs(s.z) != p.scale.z;
     }
-    return differs(glm::abs(t.lossyScale()), p.scale);
+    if (c.scaleSeenAt != 0 && stamp <= c.scaleSeenAt) return false;
+    if (differs(glm::abs(t.lossyScale()), p.scale)) return true;
+    c.scaleSeenAt = std::max<std::uint64_t>(Transform::currentStamp(), 1);
+    return false;
 }
 
 } // namespace tb::physics_internal

@@ -74,6 +74,7 @@ struct Collider::ShapeState {
     bool paramsBitwise = false; // `params` hold no NaN: authored values compare by their bits
     PoseMemo lastPose;          // object pose when a static collider was last placed
     std::uint64_t poseSeenAt = 0; // transform stamp when the pose was last found equal to lastPose
+    std::uint64_t scaleSeenAt = 0; // transform stamp when a parented collider's scale was last found equal
 
     uint32_t id = 0; // the order colliders were added: queries report in this order
     std::unique_ptr<btConvexShape> shape;

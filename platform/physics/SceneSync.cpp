@@ -63,13 +63,14 @@ void PhysicsSystem::Impl::syncFromScene(bool forStep) {
         ShapeState& c = *colliders[i];
         if (c.waiting) continue;
         const GameObject& o = *c.owner;
-        if (o.layer() != c.layer || authoredChanged(c)) {
+        const std::uint64_t stamp = o.transform().worldStamp();
+        if (o.layer() != c.layer || authoredChanged(c, stamp)) {
             rebuildCollider(c);
             continue;
         }
         if (c.body || !c.objectInWorld) continue;
         // Scenery stands still: its pose is looked at again only once its transform has changed.
-        if (c.poseSeenAt != 0 && o.transform().worldStamp() <= c.poseSeenAt) continue;
+        if (c.poseSeenAt != 0 && stamp <= c.poseSeenAt) continue;
         Pose pose = worldPose(o);
         c.poseSeenAt = std::max<std::uint64_t>(Transform::currentStamp(), 1);
         if (c.lastPose.equals(pose.position, pose.rotation)) continue;

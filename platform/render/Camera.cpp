@@ -46,10 +46,17 @@ RenderCamera Camera::toRenderCamera() const {
     return rc;
 }
 
-glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world) const {
-    const glm::vec2 screen = Screen::size();
-    glm::vec3 p = CameraMath::worldToScreen(toRenderCamera(), screen, world);
-    return {p.x, screen.y - p.y, p.z};
+glm::vec3 Camera::worldToScreenPoint(const glm::vec3& world) const { return ScreenPoints(*this)(world); }
+
+Camera::ScreenPoints::ScreenPoints(const Camera& camera) : screen_(Screen::size()) {
+    const RenderCamera view = camera.toRenderCamera();
+    viewProjection_ = CameraMath::viewProjection(view, screen_);
+    view_ = CameraMath::viewMatrix(view);
+}
+
+glm::vec3 Camera::ScreenPoints::operator()(const glm::vec3& world) const {
+    glm::vec3 p = CameraMath::worldToScreen(viewProjection_, view_, screen_, world);
+    return {p.x, screen_.y - p.y, p.z};
 }
 
 } // namespace tb

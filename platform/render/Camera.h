@@ -23,6 +23,17 @@ public:
     static glm::vec2 screenSize(); // Screen::size(), which the app sets
     struct RenderCamera toRenderCamera() const;
 
+    // worldToScreenPoint for many points while the camera stands still: its matrices built once.
+    class ScreenPoints {
+    public:
+        explicit ScreenPoints(const Camera& camera);
+        glm::vec3 operator()(const glm::vec3& world) const;
+
+    private:
+        glm::mat4 viewProjection_{1.0f}, view_{1.0f};
+        glm::vec2 screen_{0.0f};
+    };
+
     void onEnable() override;
     void onDisable() override;
 };

@@ -30,8 +30,13 @@ glm::mat4 viewProjection(const RenderCamera& camera, glm::vec2 viewportSize) {
 }
 
 glm::vec3 worldToScreen(const RenderCamera& camera, glm::vec2 viewportSize, const glm::vec3& world) {
-    glm::vec4 clip = viewProjection(camera, viewportSize) * glm::vec4(world, 1.0f);
-    glm::vec3 viewPos = glm::vec3(viewMatrix(camera) * glm::vec4(world, 1.0f));
+    return worldToScreen(viewProjection(camera, viewportSize), viewMatrix(camera), viewportSize, world);
+}
+
+glm::vec3 worldToScreen(const glm::mat4& viewProjection, const glm::mat4& view, glm::vec2 viewportSize,
+                        const glm::vec3& world) {
+    glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
+    glm::vec3 viewPos = glm::vec3(view * glm::vec4(world, 1.0f));
     float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
     glm::vec2 ndc = glm::vec2(clip) / w;
     return {(ndc.x * 0.5f + 0.5f) * viewportSize.x, (0.5f - ndc.y * 0.5f) * viewportSize.y, viewPos.z};

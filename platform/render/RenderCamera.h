@@ -50,6 +50,9 @@ glm::mat4 viewProjection(const RenderCamera& camera, glm::vec2 viewportSize);
 // World point -> (x, y) screen pixels (origin top left) and z = depth along the view direction.
 // Points behind a perspective camera get a negative z (their x, y are then meaningless).
 glm::vec3 worldToScreen(const RenderCamera& camera, glm::vec2 viewportSize, const glm::vec3& world);
+// The same with the camera's viewProjection() and viewMatrix() already built (many points, one camera).
+glm::vec3 worldToScreen(const glm::mat4& viewProjection, const glm::mat4& view, glm::vec2 viewportSize,
+                        const glm::vec3& world);
 // Screen pixel (origin top left) + depth along the view direction -> world point.
 glm::vec3 screenToWorld(const RenderCamera& camera, glm::vec2 viewportSize, const glm::vec3& screen);
 // The ray through a screen pixel: from the near plane, along the view direction for orthographic

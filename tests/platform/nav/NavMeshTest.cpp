@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <iterator>
 
 #include "NavTestMaps.h"
 
@@ -126,6 +128,31 @@ TEST(NavMeshQueries, MoveAlongSurfaceSlidesAlongWallsAndEdges) {
     const glm::vec3 off = mesh->moveAlongSurface({40, 0, -30}, {80, 0, -30});
     EXPECT_LT(off.x, 48.9f);
     EXPECT_TRUE(mesh->isOnMesh(off));
+}
+
+// A mesh remembers its last few nearest-polygon answers; asked again, in any order and after many
+// other searches, it must answer exactly as a mesh asked for the first time does.
+TEST(NavMesh, RepeatedSearchesAnswerAsAFreshMeshDoes) {
+    auto mesh = mainMap();
+    const float nan = std::nanf("");
+    const glm::vec3 points[] = {{10, 1.5f, 10}, {0.3f, 0, 0},  {0, 0, 0},    {70, 0, 0},  {-49.9f, 0, 49.9f},
+                                {200, 0, 0},    {10, 1.5f, 10}, {-0.0f, 0, 5}, {0.0f, 0, 5}, {nan, 0, 0},
+                                {5, 0, -5},     {6, 0, -5},     {7, 0, -5},    {8, 0, -5},   {9, 0, -5}};
+    const glm::vec3 boxes[] = {{2, 4, 2}, {0.5f, 1, 0.5f}, {4, 2, 4}};
+    // Twelve rounds through every point and box: far more searches than a mesh remembers.
+    for (int round = 0; round < 12; ++round) {
+        for (size_t i = 0; i < std::size(points); ++i) {
+            const glm::vec3& p = points[(i * 7 + static_cast<size_t>(round)) % std::size(points)];
+            const glm::vec3& box = boxes[(i + static_cast<size_t>(round)) % std::size(boxes)];
+            auto fresh = NavMesh::fromBytes(mesh->bytes());
+            ASSERT_NE(fresh, nullptr);
+            glm::vec3 got(-1.0f), want(-1.0f);
+            const dtPolyRef ref = mesh->nearestPolygon(p, box, &got);
+            EXPECT_EQ(ref, fresh->nearestPolygon(p, box, &want)) << round << " " << i;
+            EXPECT_EQ(std::memcmp(&got, &want, sizeof got), 0) << round << " " << i << ": the same point, bit for bit";
+            EXPECT_EQ(mesh->isOnMesh(p), fresh->isOnMesh(p)) << round << " " << i;
+        }
+    }
 }
 
 } // namespace tb

@@ -146,5 +146,22 @@ TEST_F(OverlapSphereTest, WithoutAPhysicsSystemNothingIsFoundAndNothingBreaks) {
     EXPECT_EQ(tank->transform().position(), glm::vec3(1, 2, 3));
 }
 
+// A collider on a child takes its world scale from the chain above it; a parent scaled after many
+// unchanged steps still grows (and shrinks) the child's shape.
+TEST_F(OverlapSphereTest, AChildColliderFollowsItsParentsScaleAfterManyStillSteps) {
+    GameObject* crate = object("Crate", {2.0f, 0, 0});
+    GameObject* part = object("Part", {0, 0, 0}, 0, crate);
+    box(part, glm::vec3(1.0f)); // its face 1.5 from the query's centre
+    steps(30);
+    EXPECT_TRUE(Physics::overlapSphere({0, 0, 0}, 1.0f).empty());
+    crate->transform().setLocalScale({3, 3, 3}); // the face comes to 0.5
+    EXPECT_THAT(names(Physics::overlapSphere({0, 0, 0}, 1.0f)), ElementsAre("Part"));
+    steps(30);
+    EXPECT_THAT(names(Physics::overlapSphere({0, 0, 0}, 1.0f)), ElementsAre("Part"));
+    crate->transform().setLocalScale({1, 1, 1});
+    steps(1);
+    EXPECT_TRUE(Physics::overlapSphere({0, 0, 0}, 1.0f).empty());
+}
+
 } // namespace
 } // namespace tb::test

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "platform/anim/ParticleSystem.h"
+#include "platform/anim/ParticleEmitter.h"
 #include "platform/core/Runtime.h"
+
+#include <tuple>
+#include <vector>
 
 namespace tb {
 namespace {
@@ -45,6 +49,53 @@ TEST(ParticleSystem, AnEffectThatPlaysByItselfStartsAgainAtEveryActivation) {
     EXPECT_TRUE(effect->isPlaying()) << "back on: it plays again";
     EXPECT_GT(effect->particleCount(), 0);
     EXPECT_FALSE(manual->isPlaying());
+}
+
+// Nobody sees a headless run's frames: an effect then runs its clock (it plays, loops and ends on
+// time) without any particles.
+TEST(ParticleSystem, HeadlessAnEffectKeepsItsClockWithoutParticles) {
+    struct Effect {
+        const char* name;
+        bool loop;
+        int burst;
+        float duration;
+    };
+    const Effect effects[] = {{"one shot", false, 12, 0.5f}, {"burst only", false, 30, 0.2f}, {"looping", true, 0, 0.4f}};
+    for (const Effect& e : effects) {
+        SCOPED_TRACE(e.name);
+        // Per frame: emitting, playing, particles alive.
+        auto playFor = [&e](bool drawn) {
+            Runtime runtime;
+            runtime.setDrawn(drawn);
+            auto* effect = runtime.createObject("Blast")->addComponent<ParticleSystem>();
+            effect->loop = e.loop;
+            effect->burst = e.burst;
+            effect->duration = e.duration;
+            effect->emissionRate = 40.0f;
+            effect->startLifetime = 0.3f;
+            effect->play();
+            std::vector<std::tuple<bool, bool, int>> frames;
+            for (int i = 0; i < 30; ++i) {
+                runtime.frame(0.05f);
+                frames.emplace_back(effect->emitter()->isEmitting(), effect->isPlaying(), effect->particleCount());
+            }
+            return frames;
+        };
+        const auto drawn = playFor(true);
+        const auto headless = playFor(false);
+        ASSERT_EQ(drawn.size(), headless.size());
+        bool drawnHadParticles = false;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            const auto [emitting, playing, alive] = drawn[i];
+            const auto [headlessEmitting, headlessPlaying, headlessAlive] = headless[i];
+            EXPECT_EQ(headlessEmitting, emitting) << "frame " << i << ": emits over the same frames";
+            EXPECT_EQ(headlessPlaying, headlessEmitting) << "frame " << i << ": plays while it emits, no longer";
+            EXPECT_EQ(headlessAlive, 0) << "frame " << i;
+            drawnHadParticles = drawnHadParticles || alive > 0;
+        }
+        EXPECT_TRUE(drawnHadParticles) << "in a window the same effect has particles";
+        EXPECT_EQ(std::get<0>(headless.back()), e.loop) << "a one-shot effect has ended, a loop goes on";
+    }
 }
 
 } // namespace

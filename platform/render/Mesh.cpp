@@ -11,7 +11,9 @@ namespace {
 std::atomic<std::uint32_t> g_nextMeshId{1};
 }
 
-Mesh::Mesh(const MeshData& data) : indexCount_(static_cast<int>(data.indices.size())), id_(g_nextMeshId++) {
+Mesh::Mesh(const MeshData& data)
+        : indexCount_(static_cast<int>(data.indices.size())), fillsBounds_(data.fillsBounds), closed_(data.closed),
+          id_(g_nextMeshId++) {
     if (!data.vertices.empty()) {
         boundsMin_ = boundsMax_ = data.vertices.front().position;
         for (const MeshVertex& v : data.vertices) {

@@ -21,7 +21,9 @@ public:
     int indexCount() const { return indexCount_; }
     glm::vec3 boundsMin() const { return boundsMin_; }
     glm::vec3 boundsMax() const { return boundsMax_; }
-    std::uint32_t id() const { return id_; } // unique per mesh made in this process
+    bool fillsBounds() const { return fillsBounds_; } // see MeshData::fillsBounds
+    bool closed() const { return closed_; }           // see MeshData::closed
+    std::uint32_t id() const { return id_; }          // unique per mesh made in this process
 
 private:
     unsigned vao_ = 0;
@@ -30,6 +32,8 @@ private:
     int indexCount_ = 0;
     glm::vec3 boundsMin_{0.0f};
     glm::vec3 boundsMax_{0.0f};
+    bool fillsBounds_ = false;
+    bool closed_ = false;
     std::uint32_t id_ = 0;
 };
 

@@ -116,6 +116,8 @@ MeshData makeBox() {
         addQuad(m, a, b, cc, d, n);
     }
     m.computeBounds();
+    m.closed = true;
+    m.fillsBounds = true;
     return m;
 }
 
@@ -126,6 +128,7 @@ MeshData makeCylinder(int segments) {
     addCap(m, segments, 0.5f, 1.0f, 1.0f);
     addCap(m, segments, 0.5f, -1.0f, -1.0f);
     m.computeBounds();
+    m.closed = true;
     return m;
 }
 
@@ -142,6 +145,7 @@ MeshData makeSphere(int longitude, int latitude) {
     MeshData m;
     addLathe(m, longitude, rings);
     m.computeBounds();
+    m.closed = true;
     return m;
 }
 
@@ -154,6 +158,7 @@ MeshData makeCone(int segments) {
     addLathe(m, segments, {{0.5f, -0.5f, nr, ny}, {0.0f, 0.5f, nr, ny}});
     addCap(m, segments, 0.5f, -0.5f, -1.0f);
     m.computeBounds();
+    m.closed = true;
     return m;
 }
 
@@ -197,6 +202,7 @@ MeshData makeCapsule(int segments, int capRings) {
     MeshData m;
     addLathe(m, segments, rings);
     m.computeBounds();
+    m.closed = true;
     return m;
 }
 

@@ -33,6 +33,8 @@ struct MeshData {
     std::vector<std::uint32_t> indices; // triangles
     glm::vec3 boundsMin{0.0f};
     glm::vec3 boundsMax{0.0f};
+    bool fillsBounds = false; // a solid box: its faces are those of its bounds (it can hide what is behind)
+    bool closed = false;      // encloses a volume: seen from any side, its front faces cover its outline
 
     void computeBounds();
     std::size_t triangleCount() const { return indices.size() / 3; }

@@ -12,12 +12,14 @@
 
 #include "platform/core/Log.h"
 #include "platform/render/Culling.h"
+#include "platform/render/FogReach.h"
 #include "platform/render/GlResources.h"
 #include "platform/render/QualitySettings.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/Shadows.h"
 #include "platform/render/SpriteResample.h"
 #include "platform/render/UiBatches.h"
+#include "platform/render/ViewOccluder.h"
 #include "platform/ui/UiDrawList.h"
 
 namespace tb {
@@ -82,10 +84,22 @@ struct UiSpriteKeyHash {
 
 constexpr float kBigRadius = 20.0f; // instances this large (the ground) are drawn after the rest
 
+// Whether fog can show on an instance: by its box's corners, then, for a big one whose corners
+// reach into the fog, by the part of its box inside the view (the ground reaches far beyond it).
+bool needsFog(const MeshInstance& inst, const BoundingSphere& sphere, const FogSettings& fog, const FogView& view) {
+    if (fogAmount(fog, fog.end) < kInvisibleFog) return false;
+    glm::vec3 lo, hi;
+    worldAabb(inst, lo, hi);
+    if (fogAmount(fog, farthestFogDistance(lo, hi, view, false)) < kInvisibleFog) return false;
+    return sphere.radius <= kBigRadius || fogAmount(fog, farthestFogDistance(lo, hi, view, true)) >= kInvisibleFog;
+}
+
 struct DrawGroup {
     const Mesh* mesh = nullptr;
     std::size_t first = 0; // instance index in the uploaded buffer
     int count = 0;
+    int face = -1;   // behind this ScenePlan::faces entry: drawn only where it leaves the view uncovered
+    bool fog = true; // drawn with the scene program that adds fog
 };
 
 // What every pass of one frame sees: the quality, the camera's matrices and where the picture goes.
@@ -109,7 +123,12 @@ struct ScenePlan {
     glm::vec3 lightDir{0.0f, -1.0f, 0.0f};
     glm::mat4 flatten{1.0f};
     Frustum viewFrustum, lightFrustum;
+    // Faces of big boxes seen from the front (the ground, the apron under it), each with the part
+    // of the view it leaves uncovered; whether one covers the view whole.
+    std::vector<ViewOccluder> faces;
+    bool viewCovered = false;
     glm::vec3 fogParams{0.0f};
+    FogView fogView;                  // with viewFrustum
     std::size_t translucentFirst = 0; // in the uploaded instances
 };
 
@@ -120,10 +139,10 @@ struct ScenePlan {
 struct Renderer::Impl {
     bool gles = false;
     RendererOptions options;
-    // By shading (full, simple), then shadow filter: 0, 1, 4, 9 taps. Each is built when a level
-    // first needs it: building all eight took longer than the rest of the renderer's start.
-    gl::Program sceneVariants[2][4];
-    bool sceneVariantFailed[2][4] = {};
+    // By shading (full, simple), shadow filter (0, 1, 4, 9 taps) and fog (without, with). Each is
+    // built when a frame first needs it: building them all took longer than the rest of the start.
+    gl::Program sceneVariants[2][4][2];
+    bool sceneVariantFailed[2][4][2] = {};
     gl::Program shadow, planarShadow, particle;
     gl::Program ui[shaders::kUiKindCount];
 
@@ -131,6 +150,13 @@ struct Renderer::Impl {
     // The scene's last picture (before the screen UI) while a modal backdrop hides it.
     gl::Target frozenScene;
     bool frozenValid = false;
+    // Once the screen UI's held prefix (the backdrop and what it dims, UiBatches::heldPrefix) has
+    // stayed the same for a few frames, it is drawn onto the held scene itself (no second picture
+    // in memory); when it changes after that, the scene is drawn and held again.
+    std::uint64_t heldUiKey = 0, lastPrefixKey = 0;
+    bool heldUiValid = false;
+    int prefixSteadyFrames = 0;
+    int uiSkip = 0; // screen UI vertices already in the picture this frame
     // Set after each frame: the next one waits for it, so at most one frame is in flight and a
     // driver that never blocks on its own (the offscreen one) cannot queue up frames and memory.
     GLsync frameFence = nullptr;
@@ -153,11 +179,14 @@ struct Renderer::Impl {
     bool hasFrame = false;
 
     // Scratch, kept between frames.
-    std::vector<std::uint32_t> opaque, translucent, casters;
-    std::vector<float> viewDepth;  // per instance, along the view direction
-    std::vector<float> viewRadius; // per instance, bounding sphere
+    // Opaque instances behind the view occluder's face are drawn apart, inside the rectangle it leaves.
+    std::vector<std::uint32_t> opaque, behind, translucent, casters;
+    std::vector<float> viewDepth;          // per instance, along the view direction
+    std::vector<float> viewRadius;         // per instance, bounding sphere
+    std::vector<int> instanceFace;         // per instance, the ScenePlan::faces entry it lies behind (-1: none)
+    std::vector<std::uint8_t> instanceFog; // per instance, 1: fog can show on it
     std::vector<GpuInstance> gpuInstances;
-    std::vector<DrawGroup> opaqueGroups, shadowGroups;
+    std::vector<DrawGroup> opaqueGroups, behindGroups, shadowGroups;
     std::vector<GpuParticle> gpuParticles;
     std::vector<float> particleDepth;
     std::vector<std::uint32_t> particleOrder;
@@ -166,7 +195,8 @@ struct Renderer::Impl {
 
     ~Impl() {
         for (auto& byTaps : sceneVariants)
-            for (gl::Program& p : byTaps) p.destroy();
+            for (auto& byFog : byTaps)
+                for (gl::Program& p : byFog) p.destroy();
         shadow.destroy();
         planarShadow.destroy();
         particle.destroy();
@@ -189,16 +219,18 @@ struct Renderer::Impl {
     }
 
     // The scene program for a level; id 0 when it does not build (logged once).
-    gl::Program& sceneProgram(const QualityLevel& q, int taps) {
+    gl::Program& sceneProgram(const QualityLevel& q, int taps, bool fog) {
         const int simple = q.simpleShading ? 1 : 0;
         const int variant = taps >= 9 ? 3 : taps >= 4 ? 2 : taps >= 1 ? 1 : 0;
-        gl::Program& p = sceneVariants[simple][variant];
-        if (p.id || sceneVariantFailed[simple][variant]) return p;
+        const int withFog = fog ? 1 : 0;
+        gl::Program& p = sceneVariants[simple][variant][withFog];
+        if (p.id || sceneVariantFailed[simple][variant][withFog]) return p;
         std::string err;
         const std::string defines = "#define SHADOW_TAPS " + std::to_string(shaders::kShadowTapVariants[variant]) +
-                                    "\n#define SIMPLE_SHADING " + std::to_string(simple) + "\n";
+                                    "\n#define SIMPLE_SHADING " + std::to_string(simple) + "\n#define FOG " +
+                                    std::to_string(withFog) + "\n";
         if (!p.build(gles, shaders::kSceneVertex, shaders::kSceneFragment, err, defines)) {
-            sceneVariantFailed[simple][variant] = true;
+            sceneVariantFailed[simple][variant][withFog] = true;
             Log::error("Renderer: the scene shader for quality level " + std::to_string(q.level) + ": " + err);
         }
         return p;
@@ -274,6 +306,7 @@ struct Renderer::Impl {
         presentTarget.destroy();
         frozenScene.destroy();
         frozenValid = false;
+        dropHeldUi();
         sceneSize = size;
         sceneSamples = samples;
         drawableSize = drawable;
@@ -341,7 +374,8 @@ struct Renderer::Impl {
         return e.texture;
     }
 
-    template <typename Map> void evictUnused(Map& entries) {
+    template <typename Map>
+    void evictUnused(Map& entries) {
         for (auto it = entries.begin(); it != entries.end();) {
             if (frameNumber - it->second.lastUsed > 120) {
                 glDeleteTextures(1, &it->second.texture);
@@ -371,7 +405,6 @@ struct Renderer::Impl {
         glStencilFunc(GL_EQUAL, 0, 0xFF);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
         glDepthMask(GL_FALSE);
-        glDisable(GL_CULL_FACE); // flattening turns some faces over
         glEnable(GL_BLEND);
         glBlendFunc(GL_DST_COLOR, GL_ZERO);
         glEnable(GL_POLYGON_OFFSET_FILL);
@@ -379,7 +412,14 @@ struct Renderer::Impl {
         glUseProgram(planarShadow.id);
         planarShadow.set("uLightViewProj", flattenedViewProj);
         planarShadow.set("uShadowTint", tint);
-        for (const DrawGroup& g : shadowGroups) drawGroup(g, stats);
+        // Flattened, the faces towards the light and those away from it each cover a closed mesh's
+        // shadow once, with opposite windings: one set is enough, which halves the pixels drawn.
+        // An open mesh (a plane, a quad) keeps both sides.
+        for (const DrawGroup& g : shadowGroups) {
+            if (g.mesh->closed()) glEnable(GL_CULL_FACE);
+            else glDisable(GL_CULL_FACE);
+            drawGroup(g, stats);
+        }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glDisable(GL_BLEND);
         glEnable(GL_CULL_FACE);
@@ -410,13 +450,17 @@ struct Renderer::Impl {
         stats.triangles += static_cast<std::int64_t>(g.mesh->indexCount() / 3) * g.count;
     }
 
-    // Appends the sorted instances to gpuInstances and splits them into per-mesh groups.
-    void appendGroups(const RenderFrame& frame, const std::vector<std::uint32_t>& list,
-                      std::vector<DrawGroup>& groups) {
+    // Appends the sorted instances to gpuInstances and splits them into per-mesh groups (and, for
+    // the view's groups, by the face they lie behind and by fog; shadow casters have neither).
+    void appendGroups(const RenderFrame& frame, const std::vector<std::uint32_t>& list, std::vector<DrawGroup>& groups,
+                      bool viewGroups) {
         for (std::uint32_t idx : list) {
             const MeshInstance& inst = frame.instances[idx];
-            if (groups.empty() || groups.back().mesh != inst.mesh) {
-                groups.push_back({inst.mesh, gpuInstances.size(), 0});
+            const int face = viewGroups ? instanceFace[idx] : -1;
+            const bool fog = !viewGroups || instanceFog[idx] != 0;
+            if (groups.empty() || groups.back().mesh != inst.mesh || groups.back().face != face ||
+                groups.back().fog != fog) {
+                groups.push_back({inst.mesh, gpuInstances.size(), 0, face, fog});
             }
             gpuInstances.emplace_back();
             packInstance(inst, gpuInstances.back());
@@ -428,6 +472,8 @@ struct Renderer::Impl {
     FrameView beginFrame(const RenderFrame& frame, glm::ivec2 drawable, RenderStats& stats);
     void buildUiBatches(const RenderFrame& frame, RenderStats& stats);
     bool showHeldScene(const FrameView& view, RenderStats& stats);
+    void holdUi(const FrameView& view, RenderStats& stats);
+    void dropHeldUi();
     void drawScene(const RenderFrame& frame, const FrameView& view, RenderStats& stats);
     void drawScreenUi(const FrameView& view, RenderStats& stats);
     void present(const FrameView& view);
@@ -440,11 +486,14 @@ struct Renderer::Impl {
     void uploadInstances(const RenderFrame& frame, ScenePlan& plan, RenderStats& stats);
     void shadowMapPass(const ScenePlan& plan, RenderStats& stats);
     void meshPass(const RenderFrame& frame, const FrameView& view, const ScenePlan& plan, RenderStats& stats);
+    void setSceneUniforms(gl::Program& p, const RenderFrame& frame, const FrameView& view, const ScenePlan& plan);
     void particlePass(const RenderFrame& frame, const FrameView& view, const ScenePlan& plan, RenderStats& stats);
     void resolve(const FrameView& view);
     void holdScene(const FrameView& view);
 
-    void drawUi(bool world, const glm::mat4& viewProj, const glm::mat4& screenProj, RenderStats& stats);
+    // The UI's world or screen segments; screen vertices outside [fromVertex, toVertex) are left out.
+    void drawUi(bool world, const glm::mat4& viewProj, const glm::mat4& screenProj, RenderStats& stats,
+                int fromVertex = 0, int toVertex = -1);
 };
 
 // ==================================================================== passes
@@ -477,10 +526,9 @@ void Renderer::Impl::buildUiBatches(const RenderFrame& frame, RenderStats& stats
         uiBatches.clear();
         return;
     }
-    const glm::vec2 screen = frame.screenSize.x > 0.0f && frame.screenSize.y > 0.0f
-                                 ? frame.screenSize
-                                 : glm::vec2(drawableSize);
-    stats.uiQuads += uiBatches.build(*frame.ui, glm::vec2(drawableSize) / screen);
+    const glm::vec2 screen =
+        frame.screenSize.x > 0.0f && frame.screenSize.y > 0.0f ? frame.screenSize : glm::vec2(drawableSize);
+    stats.uiQuads += uiBatches.build(*frame.ui, glm::vec2(drawableSize) / screen, screen);
     const std::vector<UiVertex>& vertices = uiBatches.vertices;
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
@@ -491,14 +539,45 @@ void Renderer::Impl::buildUiBatches(const RenderFrame& frame, RenderStats& stats
 
 // Under a modal backdrop the scene's last picture is shown again: it is dimmed and out of play.
 bool Renderer::Impl::showHeldScene(const FrameView& view, RenderStats& stats) {
+    uiSkip = 0;
     if (!view.backdrop && frozenValid) {
         frozenScene.destroy();
         frozenValid = false;
+        dropHeldUi();
+    }
+    if (view.backdrop && frozenValid && heldUiValid && (uiBatches.heldPrefix <= 0 || heldUiKey != uiBatches.heldKey)) {
+        frozenValid = false; // the UI on the held picture changed: draw the scene and hold it again
+        dropHeldUi();
     }
     if (!view.backdrop || !frozenValid) return false;
     gl::blitColor(frozenScene.fbo, view.drawableSize, view.presentFbo, view.drawableSize, GL_NEAREST);
+    const bool withUi = heldUiValid;
+    if (withUi) uiSkip = uiBatches.heldPrefix;
     stats.sceneReused = true;
+    stats.uiHeld = withUi;
     return true;
+}
+
+// Once the held prefix has stayed the same for a few frames (a dialog's pop-in is over, sprites
+// have their scaled copies), it is drawn onto the held scene for the frames after.
+void Renderer::Impl::holdUi(const FrameView& view, RenderStats& stats) {
+    if (!view.backdrop || !frozenValid || uiBatches.heldPrefix <= 0) return;
+    if (heldUiValid && heldUiKey == uiBatches.heldKey) return;
+    prefixSteadyFrames = uiBatches.heldKey == lastPrefixKey ? prefixSteadyFrames + 1 : 0;
+    lastPrefixKey = uiBatches.heldKey;
+    constexpr int kSteadyFrames = 2;
+    if (prefixSteadyFrames < kSteadyFrames) return;
+    glBindFramebuffer(GL_FRAMEBUFFER, frozenScene.fbo);
+    glViewport(0, 0, view.drawableSize.x, view.drawableSize.y);
+    drawUi(false, view.viewProj, view.screenProj, stats, 0, uiBatches.heldPrefix);
+    heldUiKey = uiBatches.heldKey;
+    heldUiValid = true;
+}
+
+void Renderer::Impl::dropHeldUi() {
+    heldUiValid = false;
+    prefixSteadyFrames = 0;
+    lastPrefixKey = 0;
 }
 
 void Renderer::Impl::drawScene(const RenderFrame& frame, const FrameView& view, RenderStats& stats) {
@@ -533,8 +612,23 @@ ScenePlan Renderer::Impl::planScene(const RenderFrame& frame, const FrameView& v
     plan.flatten = planarShadowMatrix(plan.lightDir, frame.light.shadowPlaneHeight);
     plan.viewFrustum.fromMatrix(view.viewProj);
     plan.lightFrustum.fromMatrix(plan.shadowFit.lightViewProj, true);
+    const OccluderView occluderView{view.viewProj, view.ortho, frame.camera.position, view.camForward};
+    for (const MeshInstance& inst : frame.instances) {
+        if (!inst.mesh || !inst.mesh->fillsBounds() || inst.mesh->indexCount() == 0 || inst.color.a < 1.0f ||
+            worldSphere(inst).radius < kBigRadius)
+            continue;
+        const ViewOccluder face =
+            ViewOccluder::fromBox(inst.model, inst.mesh->boundsMin(), inst.mesh->boundsMax(), occluderView);
+        if (!face.valid()) continue;
+        plan.faces.push_back(face);
+        plan.viewCovered = plan.viewCovered || face.coversView();
+    }
     const FogSettings& fog = frame.fog;
     plan.fogParams = {fog.start, 1.0f / std::max(1e-3f, fog.end - fog.start), fog.enabled ? fog.maxAmount : 0.0f};
+    plan.fogView.eye = frame.camera.position;
+    plan.fogView.forward = view.camForward;
+    plan.fogView.alongView = view.ortho || q.simpleShading;
+    plan.fogView.corners = frustumCorners(view.viewProj);
     return plan;
 }
 
@@ -542,10 +636,15 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
                                    RenderStats& stats) {
     const glm::vec3 camPos = frame.camera.position;
     opaque.clear();
+    behind.clear();
     translucent.clear();
     casters.clear();
     viewDepth.assign(frame.instances.size(), 0.0f);
     viewRadius.assign(frame.instances.size(), 0.0f);
+    instanceFace.assign(frame.instances.size(), -1);
+    instanceFog.assign(frame.instances.size(), 1);
+    FogView fogView = plan.fogView;
+    fogView.frustum = &plan.viewFrustum;
     for (std::uint32_t i = 0; i < frame.instances.size(); ++i) {
         const MeshInstance& inst = frame.instances[i];
         if (!inst.mesh || inst.mesh->indexCount() == 0) continue;
@@ -561,10 +660,33 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
             stats.instancesCulled++;
             continue;
         }
+        // The face that leaves the least of the view to an instance behind it.
+        int face = -1;
+        if (!plan.faces.empty()) {
+            glm::vec3 lo, hi;
+            worldAabb(inst, lo, hi);
+            for (std::size_t f = 0; f < plan.faces.size(); ++f) {
+                if (plan.faces[f].behind(lo, hi) &&
+                    (face < 0 ||
+                     plan.faces[f].uncoveredShare() < plan.faces[static_cast<std::size_t>(face)].uncoveredShare()))
+                    face = static_cast<int>(f);
+            }
+            if (face >= 0 && plan.faces[static_cast<std::size_t>(face)].coversView()) {
+                stats.instancesHidden++;
+                continue;
+            }
+        }
+        instanceFace[i] = face;
+        // Per-pixel shading (levels 4 and 5) keeps the one program with fog: there the fog is a
+        // small part of a pixel's cost, and a second program's compiled variants cost about 2 MB.
+        instanceFog[i] = !view.quality->simpleShading || needsFog(inst, s, frame.fog, fogView) ? 1 : 0;
         viewDepth[i] = glm::dot(s.centre - camPos, view.camForward);
         viewRadius[i] = s.radius;
         if (inst.color.a < 1.0f) {
             translucent.push_back(i);
+        } else if (face >= 0) {
+            behind.push_back(i);
+            stats.instancesClipped++;
         } else {
             opaque.push_back(i);
         }
@@ -583,10 +705,14 @@ void Renderer::Impl::sortInstances(const RenderFrame& frame) {
         if (bigA != bigB) return bigB;
         std::uint32_t ma = frame.instances[a].mesh->id(), mb = frame.instances[b].mesh->id();
         if (ma != mb) return ma < mb;
+        if (instanceFog[a] != instanceFog[b]) return instanceFog[a] < instanceFog[b];
         if (viewDepth[a] != viewDepth[b]) return viewDepth[a] < viewDepth[b];
         return a < b;
     };
     std::sort(opaque.begin(), opaque.end(), opaqueOrder);
+    std::sort(behind.begin(), behind.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return instanceFace[a] != instanceFace[b] ? instanceFace[a] < instanceFace[b] : opaqueOrder(a, b);
+    });
     std::sort(casters.begin(), casters.end(), byMesh);
     std::sort(translucent.begin(), translucent.end(), [&](std::uint32_t a, std::uint32_t b) {
         return viewDepth[a] != viewDepth[b] ? viewDepth[a] > viewDepth[b] : a < b;
@@ -597,21 +723,23 @@ void Renderer::Impl::sortInstances(const RenderFrame& frame) {
 void Renderer::Impl::uploadInstances(const RenderFrame& frame, ScenePlan& plan, RenderStats& stats) {
     gpuInstances.clear();
     opaqueGroups.clear();
+    behindGroups.clear();
     shadowGroups.clear();
-    appendGroups(frame, opaque, opaqueGroups);
+    appendGroups(frame, opaque, opaqueGroups, true);
+    appendGroups(frame, behind, behindGroups, true);
     plan.translucentFirst = gpuInstances.size();
     for (std::uint32_t idx : translucent) {
         gpuInstances.emplace_back();
         packInstance(frame.instances[idx], gpuInstances.back());
     }
-    appendGroups(frame, casters, shadowGroups);
+    appendGroups(frame, casters, shadowGroups, false);
     glBindBuffer(GL_ARRAY_BUFFER, instanceVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(gpuInstances.size() * sizeof(GpuInstance)), nullptr,
                  GL_STREAM_DRAW);
     if (!gpuInstances.empty())
         glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(gpuInstances.size() * sizeof(GpuInstance)),
                         gpuInstances.data());
-    stats.instancesDrawn = static_cast<int>(opaque.size() + translucent.size());
+    stats.instancesDrawn = static_cast<int>(opaque.size() + behind.size() + translucent.size());
     stats.shadowCasters = static_cast<int>(casters.size());
 }
 
@@ -644,18 +772,81 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
     gl::clearDepthOne(gles);
     glClearStencil(0);
     glStencilMask(0xFF);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | (plan.planar ? GL_STENCIL_BUFFER_BIT : 0));
+    // Depth and stencil share 32 bits a pixel: clearing both is one plain fill, while clearing the
+    // depth alone makes a software rasteriser keep each pixel's stencil byte (a read and a masked
+    // write per pixel, a tenth of a frame at 720p), whether or not this frame uses the stencil.
+    // With a face covering the view, every pixel gets an opaque colour anyway.
+    glClear((plan.viewCovered ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
-    if (opaqueGroups.empty() && translucent.empty()) return;
+    if (opaqueGroups.empty() && behindGroups.empty() && translucent.empty()) return;
 
     const bool shadows = plan.shadowMap;
     const int taps = shadows ? q.pcfTaps : 0;
-    gl::Program& p = sceneProgram(q, taps);
-    if (!p.id) return;
-    glUseProgram(p.id);
+    // The programs without and with fog, each given this frame's uniforms when first bound.
+    gl::Program* programs[2] = {nullptr, nullptr};
+    bool uniformsSet[2] = {false, false};
+    int bound = -1;
+    auto bindFor = [&](bool fog) {
+        const int k = fog ? 1 : 0;
+        if (!programs[k]) programs[k] = &sceneProgram(q, taps, fog);
+        if (!programs[k]->id) return false;
+        if (bound != k) glUseProgram(programs[k]->id);
+        bound = k;
+        if (!uniformsSet[k]) setSceneUniforms(*programs[k], frame, view, plan);
+        uniformsSet[k] = true;
+        return true;
+    };
+    auto draw = [&](const DrawGroup& g) {
+        if (bindFor(g.fog)) drawGroup(g, stats);
+    };
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex : 0);
+    glActiveTexture(GL_TEXTURE0);
+
+    for (const DrawGroup& g : opaqueGroups) draw(g);
+    if (!behindGroups.empty()) {
+        glEnable(GL_SCISSOR_TEST);
+        const glm::vec2 size(sceneSize);
+        for (const DrawGroup& g : behindGroups) {
+            const ViewOccluder& face = plan.faces[static_cast<std::size_t>(g.face)];
+            const glm::ivec2 lo = glm::clamp(glm::ivec2(glm::floor((face.uncoveredMin() * 0.5f + 0.5f) * size)),
+                                             glm::ivec2(0), sceneSize);
+            const glm::ivec2 hi =
+                glm::clamp(glm::ivec2(glm::ceil((face.uncoveredMax() * 0.5f + 0.5f) * size)), glm::ivec2(0), sceneSize);
+            glScissor(lo.x, lo.y, hi.x - lo.x, hi.y - lo.y);
+            draw(g);
+        }
+        glDisable(GL_SCISSOR_TEST);
+    }
+    if (plan.planar && !shadowGroups.empty()) {
+        drawPlanarShadows(view.viewProj * plan.flatten, planarShadowTint(frame, plan.lightDir), stats);
+        bound = -1;
+    }
+
+    if (!translucent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        for (std::size_t k = 0; k < translucent.size(); ++k) {
+            const std::uint32_t idx = translucent[k];
+            draw(DrawGroup{frame.instances[idx].mesh, plan.translucentFirst + k, 1, -1, instanceFog[idx] != 0});
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::Impl::setSceneUniforms(gl::Program& p, const RenderFrame& frame, const FrameView& view,
+                                      const ScenePlan& plan) {
+    const RenderCamera& cam = frame.camera;
+    const QualityLevel& q = *view.quality;
+    const bool shadows = plan.shadowMap;
     p.set("uViewProj", view.viewProj);
     const glm::mat4 bias =
         glm::translate(glm::mat4(1.0f), glm::vec3(0.5f)) * glm::scale(glm::mat4(1.0f), glm::vec3(0.5f));
@@ -676,30 +867,6 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
     p.set("uShadowBias", shadows ? frame.light.shadowDepthBias / std::max(1e-3f, plan.shadowFit.depthRange) : 0.0f);
     p.set("uShadowStrength", std::clamp(frame.light.shadowStrength, 0.0f, 1.0f));
     p.set("uExposure", 1.0f);
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex : 0);
-    glActiveTexture(GL_TEXTURE0);
-
-    for (const DrawGroup& g : opaqueGroups) drawGroup(g, stats);
-    if (plan.planar && !shadowGroups.empty()) {
-        drawPlanarShadows(view.viewProj * plan.flatten, planarShadowTint(frame, plan.lightDir), stats);
-        glUseProgram(p.id);
-    }
-
-    if (!translucent.empty()) {
-        glEnable(GL_BLEND);
-        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDepthMask(GL_FALSE);
-        for (std::size_t k = 0; k < translucent.size(); ++k) {
-            DrawGroup g{frame.instances[translucent[k]].mesh, plan.translucentFirst + k, 1};
-            drawGroup(g, stats);
-        }
-        glDepthMask(GL_TRUE);
-        glDisable(GL_BLEND);
-    }
-    glActiveTexture(GL_TEXTURE1);
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glActiveTexture(GL_TEXTURE0);
 }
 
 // Particles, back to front across all batches.
@@ -765,7 +932,11 @@ void Renderer::Impl::resolve(const FrameView& view) {
 
 // Keeps the scene's picture (before the screen UI) to show again while the backdrop stays.
 void Renderer::Impl::holdScene(const FrameView& view) {
-    if (!frozenScene.create(view.drawableSize, 0, false)) return;
+    // Held again (the UI drawn on it changed): the target of the same size is reused.
+    if (frozenScene.size != view.drawableSize && !frozenScene.create(view.drawableSize, 0, false)) {
+        frozenScene.destroy();
+        return;
+    }
     gl::blitColor(view.presentFbo, view.drawableSize, frozenScene.fbo, view.drawableSize, GL_NEAREST);
     frozenValid = true;
 }
@@ -773,7 +944,7 @@ void Renderer::Impl::holdScene(const FrameView& view) {
 void Renderer::Impl::drawScreenUi(const FrameView& view, RenderStats& stats) {
     glBindFramebuffer(GL_FRAMEBUFFER, view.presentFbo);
     glViewport(0, 0, view.drawableSize.x, view.drawableSize.y);
-    drawUi(false, view.viewProj, view.screenProj, stats);
+    drawUi(false, view.viewProj, view.screenProj, stats, uiSkip);
 }
 
 void Renderer::Impl::present(const FrameView& view) {
@@ -791,7 +962,8 @@ void Renderer::Impl::endFrame() {
     if ((frameNumber & 63u) == 0) evictUiTextures();
 }
 
-void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::mat4& screenProj, RenderStats& stats) {
+void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::mat4& screenProj, RenderStats& stats,
+                            int fromVertex, int toVertex) {
     if (!uiBatches.any(world)) return;
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(uiVao);
@@ -807,6 +979,9 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
     }
     for (const UiSegment& s : uiBatches.segments) {
         if (s.world != world) continue;
+        const int first = world ? s.first : std::max(s.first, fromVertex);
+        const int end = world || toVertex < 0 ? s.first + s.count : std::min(s.first + s.count, toVertex);
+        if (end <= first) continue;
         gl::Program& p = ui[s.kind];
         glUseProgram(p.id);
         p.set("uTexture", 0);
@@ -815,7 +990,7 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
         const GLuint sprite = s.sprite.x > 0 ? uiSprite(s.texture, s.sprite) : 0;
         glBindTexture(GL_TEXTURE_2D, sprite ? sprite : uiTexture(s.texture));
         glBindSampler(0, s.nearest && (sprite || s.sprite.x == 0) ? nearestSampler : linearSampler);
-        glDrawArrays(GL_TRIANGLES, s.first, s.count);
+        glDrawArrays(GL_TRIANGLES, first, end - first);
         stats.drawCalls++;
         stats.uiDrawCalls++;
     }
@@ -841,7 +1016,7 @@ Renderer::Renderer(RendererOptions options) : impl_(std::make_unique<Impl>()) {
     std::string err;
     // The current level's scene program now (a broken shader shows here), the others when needed.
     const QualityLevel& q = QualitySettings::current();
-    ok_ = r.sceneProgram(q, q.shadowMapSize > 0 ? q.pcfTaps : 0).id != 0;
+    ok_ = r.sceneProgram(q, q.shadowMapSize > 0 ? q.pcfTaps : 0, true).id != 0;
     if (!ok_) err = "the scene shader does not build (see the log)";
     ok_ = ok_ && r.shadow.build(gles_, shaders::kShadowVertex, shaders::kShadowFragment, err) &&
           r.planarShadow.build(gles_, shaders::kShadowVertex, shaders::kPlanarShadowFragment, err) &&
@@ -937,6 +1112,11 @@ Renderer::~Renderer() {
 }
 
 void Renderer::forgetUiTexture(const UiTexture* texture) {
+    // The held picture may show it; a new texture could take its address with the same version.
+    if (impl_->heldUiValid) {
+        impl_->frozenValid = false;
+        impl_->dropHeldUi();
+    }
     auto it = impl_->uiTextures.find(texture);
     if (it != impl_->uiTextures.end()) {
         glDeleteTextures(1, &it->second.texture);
@@ -964,6 +1144,7 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 drawableSize) {
     glDisable(GL_SCISSOR_TEST);
     if (!r.showHeldScene(view, stats_)) r.drawScene(frame, view, stats_);
     r.drawScreenUi(view, stats_);
+    r.holdUi(view, stats_);
     r.present(view);
     r.endFrame();
 }

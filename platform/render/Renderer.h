@@ -3,7 +3,8 @@
 //
 // One call draws one frame from a RenderFrame (see RenderFrame.h):
 //  0. wait for the previous frame's fence (at most one frame in flight); under a modal backdrop
-//     (UiDrawList::sceneBehindBackdrop) steps 1-3 are skipped and the scene's last picture is shown;
+//     (UiDrawList::sceneBehindBackdrop) steps 1-3 are skipped and the scene's last picture is shown,
+//     once steady with the backdrop and the screen UI under it already on it (UiBatches::heldPrefix);
 //  1. shadow map: the shadow casters seen from the directional light into a depth texture whose
 //     size follows the quality level; the light's box is fitted to the part of the view (up to
 //     `shadowDistance`) that holds geometry, snapped to texels so it does not shimmer. Levels
@@ -13,7 +14,11 @@
 //     instances (instanced, one draw per mesh), then translucent ones back to front, then the
 //     particles (camera-facing soft discs, sorted back to front), then the UI's world batches with
 //     depth test. Lighting: hemisphere ambient (sky/ground), one directional light with PCF
-//     shadows, a faint highlight and rim, a filmic tone curve, gamma 2.2, distance fog;
+//     shadows, a faint highlight and rim, a filmic tone curve, gamma 2.2, distance fog (with
+//     per-vertex shading, instances the fog cannot reach get a program without it, FogReach.h).
+//     Opaque instances entirely behind a big box's face seen from the front (the ground) are drawn
+//     only in the rectangle of the view that face leaves uncovered, or not at all (then without
+//     the colour clear either, see ViewOccluder.h);
 //  3. resolve and scale to the drawable size, then the UI's screen batches as a pixel overlay
 //     (origin top left, in `screenSize` units scaled to the drawable; textures sampled texel for
 //     pixel where they can be, sprites from copies scaled to the size they are drawn at);
@@ -21,8 +26,8 @@
 //     until the next frame (see RendererOptions::keepLastFrame for the copy-free variant).
 // Quality follows QualitySettings::current(), read at the start of every frame.
 // Renderer.cpp runs these as named passes, one function each; the maths they share lives in
-// Culling.h (bounds, frustum) and Shadows.h (the light's box, planar shadows), the GL wrappers in
-// GlResources.h and the UI's vertex runs in UiBatches.h.
+// Culling.h (bounds, frustum), ViewOccluder.h, FogReach.h and Shadows.h (the light's box, planar
+// shadows), the GL wrappers in GlResources.h and the UI's vertex runs in UiBatches.h.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -41,7 +46,9 @@ struct RenderStats {
     int uiDrawCalls = 0;    // of drawCalls: one per run of UI quads with the same texture and program
     int instancesDrawn = 0; // main pass, after culling
     int instancesCulled = 0;
-    int shadowCasters = 0; // shadow pass, after culling
+    int instancesHidden = 0;  // in the view but behind a face that covers it all (ViewOccluder.h)
+    int instancesClipped = 0; // of instancesDrawn: behind such a face, drawn where it leaves the view uncovered
+    int shadowCasters = 0;    // shadow pass, after culling
     int particles = 0;
     int uiQuads = 0;
     int uiSpriteCopies = 0; // sprites held scaled to the size they are drawn at
@@ -51,6 +58,7 @@ struct RenderStats {
     int msaaSamples = 0;
     int shadowMapSize = 0;
     bool sceneReused = false; // the scene's last picture shown again under a modal backdrop
+    bool uiHeld = false;      // with the backdrop and the UI under it already drawn on it
 };
 
 struct RendererOptions {

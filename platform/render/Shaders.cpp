@@ -113,8 +113,10 @@ layout(location = 0) out vec4 fragColor;
 
 float shadowTap(vec2 uv, float z) { return texture(uShadowMap, vec3(uv, z)); }
 
-// SHADOW_TAPS (0, 1, 4 or 9) is defined when the program is built: a software rasteriser runs
-// both sides of a branch on a uniform, so each filter size is its own program.
+// SHADOW_TAPS (0, 1, 4 or 9) and FOG (0 or 1) are defined when the program is built: a software
+// rasteriser runs both sides of a branch on a uniform, so each filter size is its own program, and
+// so is the fog, which costs the lean levels' ground nearly as much as the rest of its shading
+// (FogReach.h says when an instance needs it).
 float shadowFactor(vec3 c) {
 #if SHADOW_TAPS == 0
     return 1.0;
@@ -165,7 +167,9 @@ void main() {
 #else
     vec3 color = vLitFog.rgb;
 #endif
+#if FOG
     color = mix(color, uFogColor, fogAt(vLitFog.w));
+#endif
     fragColor = vec4(color * vAlpha, vAlpha);
 }
 #else
@@ -193,7 +197,9 @@ void main() {
     vec3 lit = vColor.rgb * (ambient + uLightColor * (ndl * shadow)) + uLightColor * spec
              + uSkyColor * rim + vEmissive.rgb;
     vec3 color = sqrt(tonemap(lit));
+#if FOG
     color = mix(color, uFogColor, fogAmount());
+#endif
     fragColor = vec4(color * vColor.a, vColor.a);
 }
 #endif
@@ -321,6 +327,9 @@ void main() {
     fragColor = vec4(vColor.rgb * vColor.a, vColor.a);
 #elif UI_KIND == 1
     vec4 c = vColor * texture(uTexture, vUv);
+    // Nothing to add (premultiplied): a software rasteriser skips the blend of a block whose
+    // pixels all go (the clear surround of glyphs, the hollow of the stick's ring).
+    if (c.a <= 0.0) discard;
     fragColor = vec4(c.rgb * c.a, c.a);
 #else
     // Corner distance first: derivatives are taken before any fragment is discarded.

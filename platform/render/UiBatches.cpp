@@ -31,14 +31,41 @@ void chooseSampling(const UiQuad& q, glm::vec2 pixels, bool& nearest, glm::ivec2
     sprite = size;
 }
 
+// FNV-1a over the held prefix: its vertices and, per segment, how it is drawn and from what.
+std::uint64_t hashPrefix(const UiBatches& b) {
+    std::uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* data, std::size_t size) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    };
+    mix(b.vertices.data(), static_cast<std::size_t>(b.heldPrefix) * sizeof(UiVertex));
+    for (const UiSegment& s : b.segments) {
+        if (s.world || s.first >= b.heldPrefix) continue;
+        const std::uint64_t fields[] = {reinterpret_cast<std::uintptr_t>(s.texture),
+                                        s.texture ? s.texture->version : 0u,
+                                        static_cast<std::uint64_t>(s.texture ? s.texture->width : 0),
+                                        static_cast<std::uint64_t>(s.texture ? s.texture->height : 0),
+                                        static_cast<std::uint64_t>(s.kind),
+                                        s.nearest ? 1u : 0u,
+                                        static_cast<std::uint64_t>(s.sprite.x),
+                                        static_cast<std::uint64_t>(s.sprite.y),
+                                        static_cast<std::uint64_t>(s.first),
+                                        static_cast<std::uint64_t>(s.count)};
+        mix(fields, sizeof fields);
+    }
+    return h;
+}
+
 } // namespace
 
 void UiBatches::clear() {
     vertices.clear();
     segments.clear();
+    heldPrefix = 0;
+    heldKey = 0;
 }
 
-int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit) {
+int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit, glm::vec2 screenSize) {
     clear();
     int quads = 0;
     for (const UiBatch& batch : list.batches) {
@@ -56,45 +83,76 @@ int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit) {
             glm::ivec2 sprite(0);
             if (kind == shaders::kUiTextured && !batch.worldSpace && pixelsPerUnit.x > 0.0f && pixelsPerUnit.y > 0.0f)
                 chooseSampling(q, (hi - lo) * pixelsPerUnit, nearest, sprite);
-            if (segments.empty() || segments.back().texture != q.texture || segments.back().kind != kind ||
-                segments.back().world != batch.worldSpace || segments.back().model != batch.model ||
-                segments.back().nearest != nearest || segments.back().sprite != sprite) {
-                segments.push_back({batch.worldSpace, batch.model, q.texture, kind, nearest, sprite,
-                                    static_cast<int>(vertices.size()), 0});
-            }
-            glm::vec2 centre = (lo + hi) * 0.5f;
-            float mode = q.fill == UiFill::Horizontal ? 1.0f : q.fill == UiFill::Radial ? 2.0f : 0.0f;
-            auto corner = [&](glm::vec2 p, glm::vec2 uv) {
-                UiVertex v{};
-                v.position[0] = p.x;
-                v.position[1] = p.y;
-                v.uv[0] = uv.x;
-                v.uv[1] = uv.y;
-                v.color[0] = q.color.r;
-                v.color[1] = q.color.g;
-                v.color[2] = q.color.b;
-                v.color[3] = q.color.a;
-                v.local[0] = p.x - centre.x;
-                v.local[1] = p.y - centre.y;
-                v.rect[0] = half.x;
-                v.rect[1] = half.y;
-                v.rect[2] = std::max(0.0f, q.cornerRadius);
-                v.rect[3] = std::clamp(q.fillAmount, 0.0f, 1.0f);
-                v.mode = mode;
-                vertices.push_back(v);
+            const glm::vec2 centre = (lo + hi) * 0.5f;
+            const float mode = q.fill == UiFill::Horizontal ? 1.0f : q.fill == UiFill::Radial ? 2.0f : 0.0f;
+            // Corners only where they round: a plain rounded panel is its rim (rounded shader) around
+            // a plain middle (flat shader), each pixel still drawn once, and the middle's pixels
+            // the same as the rounded shader gives them there (fully inside, alpha 1).
+            const float radius = std::max(0.0f, q.cornerRadius);
+            const glm::vec2 inset(radius + 1.0f / std::max(pixelsPerUnit.x, 1e-3f),
+                                  radius + 1.0f / std::max(pixelsPerUnit.y, 1e-3f));
+            const bool rim = kind == shaders::kUiRounded && !q.texture && !batch.worldSpace && pixelsPerUnit.x > 0.0f &&
+                             pixelsPerUnit.y > 0.0f && radius * pixelsPerUnit.x >= 2.0f &&
+                             glm::all(glm::greaterThan(half - inset, glm::vec2(0.0f)));
+            auto piece = [&](int pieceKind, glm::vec2 a, glm::vec2 b) {
+                if (segments.empty() || segments.back().texture != q.texture || segments.back().kind != pieceKind ||
+                    segments.back().world != batch.worldSpace || segments.back().model != batch.model ||
+                    segments.back().nearest != nearest || segments.back().sprite != sprite) {
+                    segments.push_back({batch.worldSpace, batch.model, q.texture, pieceKind, nearest, sprite,
+                                        static_cast<int>(vertices.size()), 0});
+                }
+                auto corner = [&](glm::vec2 p) {
+                    // The quad's own corners keep their uvs exactly; the rim's inner corners between.
+                    const glm::vec2 t = (p - lo) / (hi - lo);
+                    auto along = [](float f, float a, float b) {
+                        return f <= 0.0f ? a : f >= 1.0f ? b : a + (b - a) * f;
+                    };
+                    const glm::vec2 uv(along(t.x, q.uvMin.x, q.uvMax.x), along(t.y, q.uvMin.y, q.uvMax.y));
+                    UiVertex v{};
+                    v.position[0] = p.x;
+                    v.position[1] = p.y;
+                    v.uv[0] = uv.x;
+                    v.uv[1] = uv.y;
+                    v.color[0] = q.color.r;
+                    v.color[1] = q.color.g;
+                    v.color[2] = q.color.b;
+                    v.color[3] = q.color.a;
+                    v.local[0] = p.x - centre.x;
+                    v.local[1] = p.y - centre.y;
+                    v.rect[0] = half.x;
+                    v.rect[1] = half.y;
+                    v.rect[2] = radius;
+                    v.rect[3] = std::clamp(q.fillAmount, 0.0f, 1.0f);
+                    v.mode = mode;
+                    vertices.push_back(v);
+                };
+                const glm::vec2 tl = a, tr(b.x, a.y), br = b, bl(a.x, b.y);
+                corner(tl);
+                corner(tr);
+                corner(br);
+                corner(tl);
+                corner(br);
+                corner(bl);
+                segments.back().count += 6;
             };
-            glm::vec2 tl = lo, tr(hi.x, lo.y), br = hi, bl(lo.x, hi.y);
-            glm::vec2 uvTl = q.uvMin, uvTr(q.uvMax.x, q.uvMin.y), uvBr = q.uvMax, uvBl(q.uvMin.x, q.uvMax.y);
-            corner(tl, uvTl);
-            corner(tr, uvTr);
-            corner(br, uvBr);
-            corner(tl, uvTl);
-            corner(br, uvBr);
-            corner(bl, uvBl);
-            segments.back().count += 6;
+            constexpr float kSlack = 1.0f; // screen units
+            if (list.sceneBehindBackdrop && !batch.worldSpace && screenSize.x > 0.0f && kind == shaders::kUiFlat &&
+                lo.x <= kSlack && lo.y <= kSlack && hi.x >= screenSize.x - kSlack && hi.y >= screenSize.y - kSlack)
+                heldPrefix = static_cast<int>(vertices.size()) + 6;
+            if (rim) {
+                const glm::vec2 innerLo = lo + inset, innerHi = hi - inset;
+                piece(kind, lo, {hi.x, innerLo.y});                     // top
+                piece(kind, {lo.x, innerHi.y}, hi);                     // bottom
+                piece(kind, {lo.x, innerLo.y}, {innerLo.x, innerHi.y}); // left
+                piece(kind, {innerHi.x, innerLo.y}, {hi.x, innerHi.y}); // right
+                piece(shaders::kUiFlat, innerLo, innerHi);
+            } else {
+                piece(kind, lo, hi);
+            }
             quads++;
         }
     }
+    if (heldPrefix > 0) heldKey = hashPrefix(*this);
     return quads;
 }
 

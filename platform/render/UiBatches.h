@@ -7,6 +7,7 @@
 // which a software rasteriser shades several times cheaper than a bilinear one): a quad whose
 // texels already match its pixels (glyphs from the font atlas) as it is, and a whole-texture
 // sprite drawn at another size from a copy scaled once to that size (SpriteResample.h).
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -31,21 +32,28 @@ struct UiSegment {
     glm::mat4 model{1.0f};
     const UiTexture* texture = nullptr;
     int kind = shaders::kUiFilled;
-    bool nearest = false;   // texel for pixel
-    glm::ivec2 sprite{0};   // > 0: draw `texture` from a copy scaled to this many pixels
-    int first = 0; // vertex index
-    int count = 0; // vertices
+    bool nearest = false; // texel for pixel
+    glm::ivec2 sprite{0}; // > 0: draw `texture` from a copy scaled to this many pixels
+    int first = 0;        // vertex index
+    int count = 0;        // vertices
 };
 
 struct UiBatches {
     std::vector<UiVertex> vertices;
     std::vector<UiSegment> segments;
+    // Under a modal backdrop: the screen vertices up to the last plain quad over the whole screen
+    // (the backdrop itself and what it dims), and a hash of what they draw (vertices, textures and
+    // their versions). While both the held scene and this key stay, the renderer draws that part
+    // once onto the held picture instead of every frame. 0 vertices: no such quad.
+    int heldPrefix = 0;
+    std::uint64_t heldKey = 0;
 
     void clear();
     // Replaces the contents with `list`; empty, invisible and unfilled quads are left out.
-    // `pixelsPerUnit`: drawable pixels per screen unit (0: never texel for pixel).
-    // Returns the number of quads kept.
-    int build(const UiDrawList& list, glm::vec2 pixelsPerUnit = glm::vec2(0.0f));
+    // `pixelsPerUnit`: drawable pixels per screen unit (0: never texel for pixel); `screenSize`
+    // in screen units (0: no held prefix). Returns the number of quads kept.
+    int build(const UiDrawList& list, glm::vec2 pixelsPerUnit = glm::vec2(0.0f),
+              glm::vec2 screenSize = glm::vec2(0.0f));
     bool any(bool world) const;
 };
 

@@ -242,6 +242,48 @@ TEST_F(RendererTest, ModalBackdropShowsTheLastSceneAgain) {
     EXPECT_FALSE(isRed(live.at(boxTop)));
 }
 
+TEST_F(RendererTest, SteadyBackdropAndWhatItDimsAreDrawnOnce) {
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    // A HUD button, the backdrop, and a dialog over it.
+    UiDrawList ui;
+    ui.batches.emplace_back();
+    UiQuad hud;
+    hud.min = {20, 20};
+    hud.max = {120, 80};
+    hud.color = {0.9f, 0.2f, 0.1f, 1.0f};
+    hud.cornerRadius = 12.0f;
+    UiQuad dim;
+    dim.max = {640, 480};
+    dim.color = {0, 0, 0, 0.6f};
+    UiQuad dialog;
+    dialog.min = {160, 120};
+    dialog.max = {480, 360};
+    dialog.color = {0.2f, 0.25f, 0.3f, 0.95f};
+    dialog.cornerRadius = 20.0f;
+    ui.batches.back().quads = {hud, dim, dialog};
+    ui.sceneBehindBackdrop = true;
+    scene.frame.ui = &ui;
+    scene.frame.screenSize = {640, 480};
+    const Picture first = draw(scene);
+    bool held = false;
+    for (int i = 0; i < 5; ++i) {
+        const Picture again = draw(scene);
+        held = held || renderer->stats().uiHeld;
+        EXPECT_EQ(again.rgba, first.rgba) << "frame " << i;
+    }
+    EXPECT_TRUE(held) << "after a few steady frames the backdrop and the HUD under it are on the held picture";
+    EXPECT_TRUE(renderer->stats().uiHeld);
+    // The HUD under the backdrop changes: drawn again at once, as a first frame with it would be.
+    ui.batches.back().quads[0].color = {0.1f, 0.3f, 0.9f, 1.0f};
+    const Picture changed = draw(scene);
+    EXPECT_FALSE(renderer->stats().uiHeld);
+    EXPECT_NE(changed.rgba, first.rgba);
+    const glm::ivec3 button = changed.at(70, 50);
+    EXPECT_GT(button.b, button.r) << "the new colour, dimmed";
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(draw(scene).rgba, changed.rgba) << "frame " << i;
+}
+
 TEST_F(RendererTest, ParticlesOffScreenAreNotDrawn) {
     DemoScene scene;
     buildTestScene(renderer->meshes(), scene);
@@ -582,6 +624,101 @@ TEST(RendererNoFrame, ReadPixelsBeforeTheFirstFrameFails) {
     EXPECT_NEAR(px[0], clear.r, 1);
     EXPECT_NEAR(px[1], clear.g, 1);
     EXPECT_NEAR(px[2], clear.b, 1);
+}
+
+} // namespace
+} // namespace tb
+
+namespace tb {
+namespace {
+
+// The battle's view of a map: the ground's top covers the view unless the camera looks past an
+// edge, with the apron under it, a tank on it, fog from 90 units (the mission scenes' values).
+struct BattleView {
+    RenderFrame frame;
+    void build(MeshCache& meshes, glm::vec3 lookAt, bool apron, float fogStart = 90.0f) {
+        frame = RenderFrame{};
+        frame.camera.projection = Projection::Orthographic;
+        frame.camera.orthoSize = 17.5f;
+        frame.camera.rotation = eulerDegreesZXY({58.0f, 0.0f, 0.0f});
+        frame.camera.position = lookAt - frame.camera.forward() * 80.0f;
+        frame.camera.farPlane = 220.0f;
+        frame.camera.clearColor = {0.56f, 0.65f, 0.72f, 1.0f};
+        frame.light.direction = eulerDegreesZXY({50.0f, -35.0f, 0.0f}) * glm::vec3(0, 0, 1);
+        frame.fog.start = fogStart;
+        frame.fog.end = 220.0f;
+        const Mesh& box = meshes.get(PrimitiveKind::Box);
+        auto add = [&](glm::vec3 at, glm::vec3 size, glm::vec4 color, bool shadows) {
+            MeshInstance inst;
+            inst.mesh = &box;
+            inst.model = glm::scale(glm::translate(glm::mat4(1.0f), at), size);
+            inst.color = color;
+            inst.castShadows = shadows;
+            frame.instances.push_back(inst);
+        };
+        add({0, -0.5f, 0}, {76, 1, 76}, {0.45f, 0.62f, 0.30f, 1}, false);
+        if (apron) add({0, -0.56f, 0}, {196, 1, 196}, {0.9f, 0.1f, 0.1f, 1}, false);
+        add(lookAt + glm::vec3(0, 0.6f, 0), {1.6f, 1.2f, 3.2f}, {0.23f, 0.42f, 0.80f, 1}, true);
+    }
+};
+
+class BattleViewTest : public RendererTest {
+protected:
+    Picture drawFrame(const RenderFrame& frame) {
+        renderer->render(frame, {640, 480});
+        window->swap();
+        return grab(*renderer);
+    }
+};
+
+bool samePicture(const Picture& a, const Picture& b) {
+    return a.width == b.width && a.height == b.height && a.rgba == b.rgba;
+}
+
+int redPixels(const Picture& p, int fromRow, int toRow) {
+    int n = 0;
+    for (int y = fromRow; y < toRow; ++y)
+        for (int x = 0; x < p.width; x += 4) n += isRed(p.at(x, y)) ? 1 : 0;
+    return n;
+}
+
+TEST_F(BattleViewTest, WhatTheGroundHidesIsLeftOutAndShowsPastItsEdge) {
+    for (int level : {3, 5}) {
+        QualitySettings::set(level);
+        BattleView view;
+        // The map's middle: the ground covers the view, the apron under it is left out, with the
+        // colour clear, and the picture is the same as without it.
+        view.build(renderer->meshes(), {0, 0, 0}, false);
+        const Picture without = drawFrame(view.frame);
+        view.build(renderer->meshes(), {0, 0, 0}, true);
+        const Picture with = drawFrame(view.frame);
+        EXPECT_EQ(renderer->stats().instancesHidden, 1) << level;
+        EXPECT_TRUE(samePicture(without, with)) << level;
+        EXPECT_EQ(redPixels(with, 0, with.height), 0) << level;
+        // Past the south edge (the bottom of the picture) the apron shows, drawn inside the
+        // rectangle the ground leaves; the top half is ground.
+        view.build(renderer->meshes(), {0, 0, -25}, true);
+        const Picture edge = drawFrame(view.frame);
+        EXPECT_EQ(renderer->stats().instancesClipped, 1) << level;
+        EXPECT_GT(redPixels(edge, edge.height * 7 / 8, edge.height), edge.width / 8) << level;
+        EXPECT_EQ(redPixels(edge, 0, edge.height / 2), 0) << level;
+    }
+}
+
+TEST_F(BattleViewTest, FogTheViewCannotReachChangesNoPixel) {
+    for (int level : {3, 5}) {
+        QualitySettings::set(level);
+        BattleView view;
+        view.build(renderer->meshes(), {0, 0, 0}, true, 90.0f);
+        const Picture fogFar = drawFrame(view.frame);
+        view.frame.fog.enabled = false;
+        const Picture noFog = drawFrame(view.frame);
+        EXPECT_TRUE(samePicture(fogFar, noFog)) << level;
+        // Fog from 60 units reaches the top of the view.
+        view.build(renderer->meshes(), {0, 0, 0}, true, 60.0f);
+        const Picture fogNear = drawFrame(view.frame);
+        EXPECT_FALSE(samePicture(fogNear, noFog)) << level;
+    }
 }
 
 } // namespace

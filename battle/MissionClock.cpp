@@ -46,11 +46,7 @@ void MissionClock::lateUpdate() {
     if (seconds == shownSeconds_ && limit == shownLimit_) return;
     shownSeconds_ = seconds;
     shownLimit_ = limit;
-    std::string text = clockText(elapsed_) + " / " + clockText(static_cast<float>(limit));
-    if (text != shown_) {
-        shown_ = text;
-        label->text = std::move(text);
-    }
+    label->text = clockText(elapsed_) + " / " + clockText(static_cast<float>(limit));
 }
 
 } // namespace tb

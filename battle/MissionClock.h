@@ -28,8 +28,8 @@ public:
 
 private:
     float elapsed_ = 0.0f;
-    std::string shown_;
-    long shownSeconds_ = -1, shownLimit_ = -1; // what shown_ was written from: whole seconds change rarely
+    // What the label was last written from: its text changes only when one of these does.
+    long shownSeconds_ = -1, shownLimit_ = -1;
 };
 
 } // namespace tb

@@ -364,7 +364,7 @@ bool Autopilot::fallBack(GameManager& director, GameObject& tank, const glm::vec
                 }
             }
             if (glm::length(reach) < kCorneredShare * kFallBackLook) {
-                if (now < fallBackUntil_) Log::info("autopilot: cornered, fights");
+                Log::info("autopilot: cornered, fights");
                 fallBackUntil_ = now;
                 return false;
             }

@@ -74,7 +74,6 @@ void CanvasLayout::add(GameObject& object, int parent, const LayoutRect& rect) {
     e.rect = rect;
     if (e.rectTransform) e.inputs = RectInputs::of(*e.rectTransform);
     e.firstGraphic = static_cast<std::uint32_t>(graphics_.size());
-    e.firstWidget = static_cast<std::uint32_t>(widgets_.size());
     for (auto& c : object.components()) {
         if (auto* widget = GameObject::as<Selectable>(c.get())) {
             widgets_.push_back(widget);
@@ -83,7 +82,6 @@ void CanvasLayout::add(GameObject& object, int parent, const LayoutRect& rect) {
         if (auto* graphic = GameObject::as<Graphic>(c.get())) graphics_.push_back(graphic);
     }
     e.graphicCount = static_cast<std::uint32_t>(graphics_.size()) - e.firstGraphic;
-    e.widgetCount = static_cast<std::uint32_t>(widgets_.size()) - e.firstWidget;
     elements_.push_back(e);
     ++uiLayoutCounts().elementsLaidOut;
     place(elements_.back());

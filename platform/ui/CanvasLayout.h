@@ -1,7 +1,7 @@
 #pragma once
 // What the last layout pass of one root canvas left: its active elements in draw order (parents
-// before children), each with its rectangle, the graphics it draws and the widgets on it, and the
-// inputs those came from. A pass walks the tree again only when an object was created, destroyed,
+// before children), each with its rectangle, the graphics it draws and the inputs those came from,
+// and the canvas's widgets. A pass walks the tree again only when an object was created, destroyed,
 // re-parented, (de)activated or given or lost a component (GameObject::structureStamp); otherwise
 // it compares each element's rectangle fields with the ones it was laid out from and lays out
 // again only the subtrees where they differ, where a transform was moved from outside (screen
@@ -46,7 +46,6 @@ public:
         LayoutRect rect;
         RectInputs inputs;
         std::uint32_t firstGraphic = 0, graphicCount = 0;
-        std::uint32_t firstWidget = 0, widgetCount = 0;
     };
 
     // Brings the layout up to date with the canvas (a root canvas), handing widgets their state on

@@ -9,6 +9,7 @@
 #include "battle/Ballistics.h"
 #include "battle/GameManager.h"
 #include "battle/TankShooting.h"
+#include "enemy/GunLaying.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Log.h"
@@ -311,21 +312,16 @@ void EnemyNavScript::layGun(float horizontalDistance) {
     if (glm::length(facing) < 1e-3f) return;
     facing = glm::normalize(facing);
     float g = Ballistics::gravity();
+    // The hull stands still while the gun is laid.
+    const glm::vec3 centre = transform().position();
     // How far ahead of the hull's centre the least force lands with the gun lowered by `degrees`.
     auto landsFromCentre = [&](float degrees) {
         setGunDepression(degrees);
         const glm::vec3 at = muzzle.position();
         float fromMuzzle = Ballistics::landingDistance(at, muzzle.forward(), gun->m_MinLaunchForce, g);
-        return fromMuzzle + glm::dot(flat(at - transform().position()), facing);
+        return fromMuzzle + glm::dot(flat(at - centre), facing);
     };
-    if (landsFromCentre(0.0f) <= horizontalDistance) return;
-    if (landsFromCentre(maxGunDepression) >= horizontalDistance) return;
-    float lo = 0.0f, hi = maxGunDepression;
-    for (int i = 0; i < 12; ++i) {
-        float mid = 0.5f * (lo + hi);
-        (landsFromCentre(mid) > horizontalDistance ? lo : hi) = mid;
-    }
-    setGunDepression(hi);
+    setGunDepression(laying.lay(landsFromCentre, horizontalDistance, maxGunDepression));
 }
 
 void EnemyNavScript::setGunDepression(float degrees) {

@@ -20,6 +20,7 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/Random.h"
+#include "enemy/GunLaying.h"
 
 namespace tb {
 
@@ -121,6 +122,7 @@ private:
     Ref<GameObject> gunPivot; // the muzzles' parent, turned about its right axis to lower them
     glm::quat gunRest{1.0f, 0.0f, 0.0f, 0.0f};
     float depression = 0.0f;
+    GunLaying laying;
     Pcg32 random;
 };
 

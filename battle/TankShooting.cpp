@@ -8,6 +8,7 @@
 #include "battle/ShellExplosion.h"
 #include "battle/TankManager.h"
 #include "battle/TankMovement.h"
+#include "battle/TankWatch.h"
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Log.h"
@@ -153,6 +154,7 @@ void TankShooting::Fire() {
     float now = Time::time();
     if (now - lastFireTime < fireGap) return;
     lastFireTime = now;
+    TankWatch::tankChanged();
     m_Fired = true;
 
     float speed = m_RigidBody ? glm::length(m_RigidBody->velocity()) : 0.0f;

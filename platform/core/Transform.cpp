@@ -36,9 +36,12 @@ void Transform::setLocalEulerAngles(const glm::vec3& d) {
 }
 
 glm::mat4 Transform::localMatrix() const {
+    if (localAt_ == changedAt_) return local_;
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
     m *= glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+    local_ = glm::scale(m, localScale_);
+    localAt_ = changedAt_;
+    return local_;
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {

@@ -68,8 +68,12 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    if (cacheHolds(rotationAt_)) return rotation_;
     glm::quat q = localRotation_;
     for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+    rotation_ = q;
+    rotationAt_ = std::max<std::uint64_t>(g_lastStamp, 1);
     return q;
 }
 

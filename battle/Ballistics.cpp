@@ -44,12 +44,9 @@ std::optional<float> forceForDistance(const glm::vec3& muzzle, const glm::vec3& 
     const Launch launch(direction);
     if (landingDistanceOf(muzzle, launch, maxForce, g) < horizontalDistance) return std::nullopt;
     if (landingDistanceOf(muzzle, launch, minForce, g) >= horizontalDistance) return minForce;
-    // lo always falls short and hi always carries (each was tried, or is an end tried above), so
-    // once the halfway force rounds to one of them every further halving keeps both as they are.
     float lo = minForce, hi = maxForce;
     for (int i = 0; i < 30; ++i) {
         float mid = 0.5f * (lo + hi);
-        if (mid == lo || mid == hi) break;
         if (landingDistanceOf(muzzle, launch, mid, g) < horizontalDistance) lo = mid;
         else hi = mid;
     }

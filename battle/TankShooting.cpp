@@ -277,8 +277,10 @@ void TankShooting::enemyCheckFire(float distance) {
     Log::info(fmt::format("enemy hold and aim!{}mAnimValue:{}", m_CurrentLaunchForce, sliderValue));
 }
 
+bool TankShooting::inFireGap() const { return Time::time() - lastFireTime < fireGap; }
+
 bool TankShooting::enemyChargeTo(float force, bool release) {
-    if (Time::time() - lastFireTime < fireGap) {
+    if (inFireGap()) {
         m_Fired = false;
         return false;
     }

@@ -282,11 +282,17 @@ void EnemyNavScript::fightStep(float now) {
     if (glm::length(toAim) < 1e-3f || glm::length(facing) < 1e-3f) return;
     float off = std::abs(deltaAngle(yawOf(facing), yawOf(toAim)));
     float along = glm::dot(flat(aim - muzzle), glm::normalize(facing)) * (1.0f + shotRangeError);
-    // A lowered gun is laid for the least force already.
-    std::optional<float> force = depression > 0.0f
-                                     ? std::optional<float>(gun->m_MinLaunchForce)
-                                     : Ballistics::forceForDistance(muzzle, direction, std::max(along, 0.0f),
-                                                                    gun->m_MinLaunchForce, gun->m_MaxLaunchForce, g);
+    // A lowered gun is laid for the least force already. While the gun's gap runs the charge waits
+    // whatever force is wanted, so only whether the strongest shot reaches at all is asked then.
+    std::optional<float> force;
+    if (depression > 0.0f)
+        force = gun->m_MinLaunchForce;
+    else if (gun->inFireGap())
+        force = Ballistics::forceForDistance(muzzle, direction, std::max(along, 0.0f), gun->m_MaxLaunchForce,
+                                             gun->m_MaxLaunchForce, g);
+    else
+        force = Ballistics::forceForDistance(muzzle, direction, std::max(along, 0.0f), gun->m_MinLaunchForce,
+                                             gun->m_MaxLaunchForce, g);
     bool blocked = friendInTheWay(aim);
     if (blocked && agent && now >= sidestepUntil) {
         // Step aside, across the line of fire, to get a clear shot.

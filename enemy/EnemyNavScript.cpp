@@ -9,7 +9,6 @@
 #include "battle/Ballistics.h"
 #include "battle/GameManager.h"
 #include "battle/TankShooting.h"
-#include "enemy/GunLaying.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Log.h"

@@ -18,9 +18,9 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "enemy/GunLaying.h"
 #include "platform/core/Component.h"
 #include "platform/core/Random.h"
-#include "enemy/GunLaying.h"
 
 namespace tb {
 

@@ -10,8 +10,6 @@
 // leaves open; it starts by trying the two ends of the halving step where the answer of the last
 // look, moved on by the change of distance since, should fall. The answer is the one of the plain
 // rule, bit for bit; only the number of tries differs.
-#include <cmath>
-
 namespace tb {
 
 class GunLaying {
@@ -77,13 +75,7 @@ private:
         float at[kMaxKnown] = {};
         float lands[kMaxKnown] = {};
 
-        void note(float degrees, float value) {
-            if (count < kMaxKnown) {
-                at[count] = degrees;
-                lands[count] = value;
-                ++count;
-            }
-        }
+        void note(float degrees, float value);
         // Whether the shell lands beyond the target with the gun lowered `degrees`.
         template <class Ask>
         bool beyond(float degrees, Ask& ask) {
@@ -103,27 +95,11 @@ private:
             return ask(degrees) >= distance;
         }
         // The nearest worked-out depressions on each side of the target (-1 where none).
-        void bracket(int& over, int& short_) const {
-            over = short_ = -1;
-            for (int i = 0; i < count; ++i) {
-                if (lands[i] > distance) {
-                    if (over < 0 || at[i] > at[over]) over = i;
-                } else if (short_ < 0 || at[i] < at[short_]) {
-                    short_ = i;
-                }
-            }
-        }
+        void bracket(int& over, int& short_) const;
     };
 
     // The two ends of the last halving step the plain rule takes when the answer lies at `target`.
-    static void finalStep(float target, float maxDepression, float& lo, float& hi) {
-        lo = 0.0f;
-        hi = maxDepression;
-        for (int i = 0; i < kHalvings; ++i) {
-            float mid = 0.5f * (lo + hi);
-            (mid < target ? lo : hi) = mid;
-        }
-    }
+    static void finalStep(float target, float maxDepression, float& lo, float& hi);
 
     template <class Ask>
     void probeAround(Ask& ask, Look& look, float maxDepression) const {
@@ -147,19 +123,8 @@ private:
         }
     }
 
-    void remember(const Look& look, float maxDepression) {
-        int over, short_;
-        look.bracket(over, short_);
-        haveHint_ = false;
-        if (over < 0 || short_ < 0) return;
-        float slope = (look.lands[short_] - look.lands[over]) / (look.at[short_] - look.at[over]);
-        if (!(slope < 0.0f) || !std::isfinite(slope)) return;
-        haveHint_ = true;
-        hintMax_ = maxDepression;
-        hintAt_ = look.at[short_];
-        hintLands_ = look.lands[short_];
-        hintSlope_ = slope;
-    }
+    // Keeps where this look's answer lay, for the next look to start from.
+    void remember(const Look& look, float maxDepression);
 
     bool haveHint_ = false;
     float hintMax_ = 0.0f;

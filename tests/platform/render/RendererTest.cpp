@@ -211,6 +211,32 @@ TEST_F(RendererTest, PlanarShadowsAreAsDarkAsMappedOnes) {
     EXPECT_NEAR(ratio[0], ratio[1], 0.12f);
 }
 
+TEST_F(RendererTest, LevelTwoShadowsWhatMovesAndLeavesTheSceneryUnshadowed) {
+    // The test scene's box as scenery and as a tank on its body, at levels 1 to 3: its shadow on
+    // the ground is there from level 2 when it moves, from level 3 when it stands.
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    std::optional<glm::vec3> g = shadowedGroundPoint(scene);
+    ASSERT_TRUE(g);
+    const glm::vec3 lit(2.5f, 0.0f, -2.5f);
+    struct Case {
+        int level;
+        bool moving;
+        bool shadowed;
+    };
+    for (const Case c : {Case{1, true, false}, Case{2, false, false}, Case{2, true, true}, Case{3, false, true},
+                         Case{3, true, true}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + (c.moving ? ", moving" : ", scenery"));
+        QualitySettings::set(c.level);
+        scene.frame.instances[1].moving = c.moving;
+        Picture pic = draw(scene);
+        EXPECT_EQ(renderer->stats().shadowCasters > 0, c.shadowed);
+        const float ratio = luminance(pic.at(screenOf(scene, *g))) / luminance(pic.at(screenOf(scene, lit)));
+        if (c.shadowed) EXPECT_LT(ratio, 0.75f);
+        else EXPECT_GT(ratio, 0.95f);
+    }
+}
+
 TEST_F(RendererTest, ModalBackdropShowsTheLastSceneAgain) {
     DemoScene scene;
     buildTestScene(renderer->meshes(), scene);

@@ -5,9 +5,9 @@
 # REFGL: the reference program built from ../shared/tools/refgl (outside this tree).
 # GAME: the game binary (default build/tankbattle). RUNS: rounds per row (default 2).
 # Prints one line per run: size, level, start-up ms (first line of --frame-times), p50 and p99 of
-# the frames after the first, peak RSS in MB, and the CPU seconds of the whole run (user + system:
-# the software rasteriser's threads included, so it moves less with the machine's load than the
-# wall clock does). Each run plays the same span of the mission's clock (the briefing, the round's
+# the frames after the first, peak RSS in MB, and the CPU milliseconds a frame over the whole run
+# (user + system, the software rasteriser's threads included: it moves less with the machine's
+# load than the wall clock does). Each run plays the same span of the mission's clock (the briefing, the round's
 # start, the first shots), not a count of frames: a quicker level would otherwise see more of the
 # cheap briefing. Env: CORES (default 0,1), SPAN (seconds, default 10).
 set -euo pipefail
@@ -29,7 +29,7 @@ percentiles() {
             printf "%.1f%s", v[f] + (v[c] - v[f]) * (k - f), i == 1 ? " " : "\n" } }'
 }
 
-printf '%-9s %-7s %8s %6s %6s %6s %6s\n' size level start p50 p99 rss cpu
+printf '%-9s %-7s %8s %6s %6s %6s %6s\n' size level start p50 p99 rss cpu/f
 for size in 1280x720 854x480; do
     for run in $(seq "$runs"); do
         line=$(taskset -c "$cores" "$refgl" --boxes 56 --frames 300 --size "$size" 2>/dev/null)
@@ -43,7 +43,7 @@ for size in 1280x720 854x480; do
             /usr/bin/time -f '%M %U %S' -o "$tmp/rss" taskset -c "$cores" "$game" --data-dir "$data" --mission 1 --autopilot \
                 --seconds "$span" --size "$size" --quality "$level" --frame-times "$tmp/times" >/dev/null 2>&1
             read -r p50 p99 < <(percentiles "$tmp/times")
-            read -r rss cpu < <(awk '{print $1 / 1024, $2 + $3}' "$tmp/rss")
+            read -r rss cpu < <(awk -v n="$(wc -l <"$tmp/times")" '{print $1 / 1024, ($2 + $3) * 1000 / (n - 1)}' "$tmp/rss")
             printf '%-9s %-7s %8.1f %6s %6s %6.1f %6.2f\n' "$size" "$level" "$(head -1 "$tmp/times")" "$p50" "$p99" \
                 "$rss" "$cpu"
         done

@@ -7,9 +7,9 @@
 # Prints one line per run: size, level, start-up ms (first line of --frame-times), p50 and p99 of
 # the frames after the first, peak RSS in MB, and the CPU milliseconds a frame over the whole run
 # (user + system, the software rasteriser's threads included: it moves less with the machine's
-# load than the wall clock does). Each run plays the same span of the mission's clock (the briefing, the round's
-# start, the first shots), not a count of frames: a quicker level would otherwise see more of the
-# cheap briefing. Env: CORES (default 0,1), SPAN (seconds, default 10).
+# load than the wall clock does). Each run plays the same span of the mission's clock (the
+# briefing, the round's start, the first shots), not a count of frames: a quicker level would
+# otherwise see more of the cheap briefing. Env: CORES (default 0,1), SPAN (seconds, default 10).
 set -euo pipefail
 refgl=${1:?usage: side_by_side.sh REFGL [GAME] [RUNS]}
 game=${2:-build/tankbattle}

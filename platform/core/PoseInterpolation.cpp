@@ -116,6 +116,13 @@ void PoseInterpolation::untrack(GameObject& object) {
 
 bool PoseInterpolation::tracked(const GameObject& object) { return g_current && g_current->impl_->find(object); }
 
+bool PoseInterpolation::ridesTracked(const Transform& t) {
+    if (!g_current || g_current->impl_->records.empty()) return false;
+    for (const Transform* at = &t; at; at = at->parent())
+        if (g_current->impl_->find(at->gameObject())) return true;
+    return false;
+}
+
 void PoseInterpolation::beforePhysicsStep() {
     Impl& m = *impl_;
     m.prune();

@@ -57,6 +57,9 @@ public:
     static glm::quat drawnRotation(const Transform& t);
     // Whether `object` itself is tracked (for the scene dump).
     static bool tracked(const GameObject& object);
+    // Whether `t` or one of its ancestors is tracked: it moves with a body (the renderer keeps the
+    // shadows of what moves when a lean quality level leaves the scenery's out).
+    static bool ridesTracked(const Transform& t);
 
     void beforePhysicsStep() override;
     void afterPhysicsStep() override;

@@ -61,6 +61,22 @@ TEST_F(InterpolationTest, ABodyAtConstantSpeedMovesSpeedTimesFrameTimeOnEveryFra
     }
 }
 
+// What rides a moving body (the body, its turret) keeps its shadow at the lean quality levels;
+// scenery, which no tracked body carries, does not.
+TEST_F(InterpolationTest, WhatRidesATrackedBodyIsToldFromTheScenery) {
+    GameObject* o = glider();
+    GameObject* rock = object("Rock", {3, 0, 0});
+    box(rock, glm::vec3(1));
+    EXPECT_TRUE(PoseInterpolation::ridesTracked(o->transform()));
+    EXPECT_TRUE(PoseInterpolation::ridesTracked(turret->transform()));
+    EXPECT_FALSE(PoseInterpolation::ridesTracked(rock->transform()));
+    turret->transform().setParent(&rock->transform());
+    EXPECT_FALSE(PoseInterpolation::ridesTracked(turret->transform())) << "taken off the body";
+    runtime->destroy(o);
+    runtime->frame(GameTime::kFixedDeltaTime);
+    EXPECT_FALSE(PoseInterpolation::ridesTracked(rock->transform()));
+}
+
 TEST_F(InterpolationTest, TheSimulationStepsTheSameWithOrWithoutInterpolation) {
     auto trajectory = [&](bool interpolated) {
         GameObject* o = glider();

@@ -36,13 +36,19 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-    // Called by the navigation system around each crowd update.
+    // Called by the navigation system: around each crowd update (which runs every few physics
+    // steps), the agent takes its body's place and then its new velocity; after every physics step,
+    // carry() moves an agent without a dynamic body on by that velocity and drive() keeps a dynamic
+    // body at it for the next step.
     void syncFromTransform();
-    void syncToTransform();
+    void steer(float period);
+    void carry(float dt);
+    void drive();
     void detachFromCrowd();
 
     struct AgentState; // engine side
 private:
+    void followBody();
     NotCopied<std::shared_ptr<AgentState>> agent_;
 };
 

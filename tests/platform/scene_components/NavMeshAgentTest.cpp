@@ -64,8 +64,7 @@ TEST_F(NavMeshAgentTest, RemainingDistanceGoesAroundTheWallAndTheAgentArrives) {
     glm::vec3 goal{-10, 0, 8};
     agent->setDestination(goal);
     EXPECT_TRUE(agent->pathPending());
-    runtime.frame(1.0f / 60);
-    runtime.frame(1.0f / 60);
+    run(0.1f); // the crowd's first update, a few physics steps in
     EXPECT_FALSE(agent->pathPending());
     float straight = glm::distance(o->transform().position(), goal);
     EXPECT_GT(agent->remainingDistance(), straight * 1.5f) << "the path goes round the wall's open end";

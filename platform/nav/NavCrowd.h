@@ -28,6 +28,12 @@ struct NavCrowdSettings {
     glm::vec3 placementExtents{2.0f, 4.0f, 2.0f};
     // How far a destination off the mesh is searched for its nearest point on the mesh.
     glm::vec3 destinationExtents{10.0f, 10.0f, 10.0f};
+    // In agent radii: how far an agent looks for neighbours and walls to steer around, and how far
+    // ahead it straightens its path. The walls are gathered again each time the agent has gone a
+    // quarter of the first, and each gathering costs about its area, so it is kept to what a tank
+    // needs to steer round the tank or the corner in front of it.
+    float collisionQueryRadii = 6.0f;
+    float pathOptimizationRadii = 30.0f;
 };
 
 class NavCrowd {

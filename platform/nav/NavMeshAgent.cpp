@@ -1,5 +1,7 @@
 #include "platform/nav/NavMeshAgent.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/MathUtil.h"
 #include "platform/nav/NavAgent.h"
@@ -33,6 +35,7 @@ void NavMeshAgent::describe(FieldVisitor& f) {
     f.field("radius", radius);
     f.field("height", height);
     f.field("updateRotation", updateRotation);
+    f.field("obstacleAvoidanceType", obstacleAvoidanceType);
 }
 
 void NavMeshAgent::onEnable() {
@@ -59,6 +62,7 @@ static NavAgentParams paramsOf(const NavMeshAgent& a) {
     p.radius = a.radius;
     p.height = a.height;
     p.updateRotation = a.updateRotation;
+    p.avoidance = static_cast<NavAvoidance>(std::clamp(a.obstacleAvoidanceType, 0, 4));
     return p;
 }
 
@@ -85,7 +89,8 @@ void NavMeshAgent::syncFromTransform() {
     const NavAgentParams& have = s.agent->params();
     if (wanted.speed != have.speed || wanted.angularSpeed != have.angularSpeed ||
         wanted.acceleration != have.acceleration || wanted.stoppingDistance != have.stoppingDistance ||
-        wanted.radius != have.radius || wanted.updateRotation != have.updateRotation)
+        wanted.radius != have.radius || wanted.updateRotation != have.updateRotation ||
+        wanted.avoidance != have.avoidance)
         s.agent->setParams(wanted);
     if (s.physical()) {
         followBody();

@@ -19,6 +19,9 @@ public:
     float radius = 1.2f; // the mesh keeps this far from walls
     float height = 2.0f;
     bool updateRotation = true;
+    // How carefully it steers round other agents: 0 not at all, 1 low .. 4 high quality (the most
+    // velocities tried per crowd update; high tries six times as many as low).
+    int obstacleAvoidanceType = 4;
     void describe(FieldVisitor& f) override;
 
     // A destination off the mesh snaps to the nearest point on it. False when nothing is near.

@@ -62,9 +62,9 @@ private:
     std::unique_ptr<NavCrowd> crowd_;
     bool built_ = false;
     bool stale_ = false; // a scene was unloaded; rebuild once its agents are gone
-    // 3 steps of 0.02 s: about 17 updates a second, plenty for tanks that turn and brake in tenths
-    // of a second, and a third of the crowd's work at 50.
-    int crowdInterval_ = 3;
+    // 4 steps of 0.02 s: 12.5 updates a second, enough for tanks that turn and brake within a few
+    // tenths of a second, at a quarter of the crowd's work at 50.
+    int crowdInterval_ = 4;
     int stepsSinceCrowd_ = 0;
     std::vector<NavMeshAgent*> agents_;
     std::vector<NavMeshObstacle*> obstacles_;

@@ -26,8 +26,10 @@ struct NavCrowdSettings {
     float maxAgentRadius = 2.0f; // sizes the crowd's neighbour grid and placement search
     // How far an agent's position is searched for on the mesh when it is placed, warped or enabled.
     glm::vec3 placementExtents{2.0f, 4.0f, 2.0f};
-    // How far a destination off the mesh is searched for its nearest point on the mesh.
-    glm::vec3 destinationExtents{10.0f, 10.0f, 10.0f};
+    // How far a destination off the mesh is searched for its nearest point on the mesh. Destinations
+    // are tanks and points on open ground, at most a tank's width beside the mesh (which keeps an
+    // agent's radius from walls); every polygon in the box is looked at, for every destination set.
+    glm::vec3 destinationExtents{4.0f, 10.0f, 4.0f};
     // In agent radii: how far an agent looks for neighbours and walls to steer around, and how far
     // ahead it straightens its path. The walls are gathered again each time the agent has gone a
     // quarter of the first, and each gathering costs about its area, so it is kept to what a tank

@@ -2,11 +2,12 @@
 // Agents moving over a NavMesh together (DetourCrowd): each steers along its path, avoids the others
 // and stays on the mesh.
 //
-// Frame protocol for a scene wrapper (a NavMeshAgent component):
-//   1. if its rigid body was moved by something else (a blast), agent.setPositionFromBody(bodyPos)
-//      and put the body at the returned, constrained point;
-//   2. NavCrowd::update(dt) once for all agents;
-//   3. body position := agent.position(); if agent.updateRotation(), body yaw := agent.heading().
+// Update protocol for a scene wrapper (a NavMeshAgent component, every few physics steps):
+//   1. where physics or code moved its body, agent.setPositionFromBody(bodyPos), and put the body at
+//      the returned, constrained point;
+//   2. NavCrowd::update(period) once for all agents;
+//   3. the body moves on to agent.position() over the next period (physics carries a dynamic body
+//      at that velocity); if agent.updateRotation(), body yaw := agent.heading().
 // Main thread only. The crowd keeps its mesh alive. Agents and crowd may be destroyed in either
 // order: an agent whose crowd is gone becomes inert (not on a mesh, never moves).
 #include <memory>

@@ -20,7 +20,8 @@ public:
     float height = 2.0f;
     bool updateRotation = true;
     // How carefully it steers round other agents: 0 not at all, 1 low .. 4 high quality (the most
-    // velocities tried per crowd update; high tries six times as many as low).
+    // velocities tried per crowd update; high tries six times as many as low). Values outside 0..4
+    // count as the nearest of them.
     int obstacleAvoidanceType = 4;
     void describe(FieldVisitor& f) override;
 

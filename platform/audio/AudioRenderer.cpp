@@ -1,6 +1,7 @@
 #include "platform/audio/AudioRenderer.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -72,8 +73,11 @@ void AudioRenderer::apply(AudioCommand& c) {
 }
 
 AudioRenderer::Voice* AudioRenderer::allocateVoice(Source& s) {
-    for (Voice& v : s.voices)
-        if (v.role == Role::Free) return &v;
+    for (int i = 0; i < kVoicesPerSource; ++i)
+        if (s.voices[i].role == Role::Free) {
+            s.used = uint16_t(s.used | (1u << i));
+            return &s.voices[i];
+        }
     // All busy: take a fading tail, else the one-shot that has played longest.
     Voice* victim = nullptr;
     for (Voice& v : s.voices)
@@ -82,7 +86,8 @@ AudioRenderer::Voice* AudioRenderer::allocateVoice(Source& s) {
         for (Voice& v : s.voices)
             if (v.role == Role::OneShot && (!victim || v.pos / v.clip->frames() > victim->pos / victim->clip->frames()))
                 victim = &v;
-    freeVoice(*victim);
+    freeVoice(s, *victim);
+    s.used = uint16_t(s.used | (1u << (victim - s.voices)));
     return victim;
 }
 
@@ -90,7 +95,7 @@ void AudioRenderer::fadeOut(Source& s) {
     for (Voice& v : s.voices) {
         if (v.role == Role::Free || v.role == Role::Tail) continue;
         if (v.started) v.role = Role::Tail;
-        else freeVoice(v); // never sounded: nothing to fade
+        else freeVoice(s, v); // never sounded: nothing to fade
     }
 }
 
@@ -98,11 +103,12 @@ void AudioRenderer::fadeOutOwn(Source& s) {
     for (Voice& v : s.voices)
         if (v.role == Role::Own) {
             if (v.started) v.role = Role::Tail;
-            else freeVoice(v);
+            else freeVoice(s, v);
         }
 }
 
-void AudioRenderer::freeVoice(Voice& v) {
+void AudioRenderer::freeVoice(Source& s, Voice& v) {
+    s.used = uint16_t(s.used & ~(1u << (&v - s.voices)));
     releaseClip(released_, v.clip);
     v.role = Role::Free;
     v.started = false;
@@ -141,8 +147,8 @@ void AudioRenderer::render(float* out, int frames) {
         const float base = std::max(s.volume, 0.0f) * groupGain[int(s.group)];
         const double pitch = std::max(double(s.pitch), 0.0);
         bool busy = false;
-        for (Voice& v : s.voices) {
-            if (v.role == Role::Free) continue;
+        for (unsigned left = s.used; left != 0; left &= left - 1) {
+            Voice& v = s.voices[std::countr_zero(left)];
             const float gain = v.role == Role::Tail ? 0.0f : base * v.scale;
             const double step = v.rate * pitch;
             int begin = 0;
@@ -168,7 +174,7 @@ void AudioRenderer::render(float* out, int frames) {
             }
             const bool silent = v.gain == 0.0f && v.gainTarget == 0.0f;
             if (silent && v.role == Role::Tail) {
-                freeVoice(v);
+                freeVoice(s, v);
                 continue;
             }
             // A silent voice only keeps time; it is not mixed.
@@ -178,7 +184,7 @@ void AudioRenderer::render(float* out, int frames) {
                 continue;
             }
             if (!alive && v.role == Role::Own) ended_[size_t(slot)].store(v.playId, std::memory_order_release);
-            freeVoice(v);
+            freeVoice(s, v);
         }
         if (busy) {
             ++a;

@@ -20,7 +20,7 @@ class AudioRenderer {
 public:
     static constexpr int kSampleRate = 48000;
     static constexpr int kChannels = 2;
-    static constexpr int kVoicesPerSource = 16; // the own clip, one-shots and fading tails
+    static constexpr int kVoicesPerSource = 16; // the own clip, one-shots and fading tails (bits of Source::used)
     static constexpr int kRampFrames = 240;     // 5 ms: volume, pitch and stop ramps
     static constexpr int kStartRampFrames = 48; // 1 ms: the onset of every play and one-shot
 
@@ -63,12 +63,15 @@ private:
         int stepLeft = 0;
     };
 
+    static_assert(kVoicesPerSource <= 16, "Source::used holds one bit per voice");
+
     struct Source {
         float volume = 1.0f;
         float pitch = 1.0f;
         bool loop = false;
         AudioGroup group = AudioGroup::Master;
         bool listed = false; // in active_
+        uint16_t used = 0;   // one bit per voice that is not free: the mix visits only those
         Voice voices[kVoicesPerSource];
     };
 
@@ -76,7 +79,7 @@ private:
     Voice* allocateVoice(Source& s);
     void fadeOut(Source& s);    // every voice
     void fadeOutOwn(Source& s); // the own clip's voice
-    void freeVoice(Voice& v);
+    void freeVoice(Source& s, Voice& v);
     void list(int slot);
     // Starts ramps towards a new gain or step.
     void retarget(Voice& v, float gain, double step);

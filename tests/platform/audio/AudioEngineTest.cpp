@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <thread>
 
+#include "platform/audio/AudioRenderer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "tests/platform/audio/AudioTestUtil.h"
@@ -78,6 +79,50 @@ TEST(AudioEngine, AdvanceKeepsStepWithTheGameClock) {
     engine.advance(-1.0);
     engine.advance(0.0);
     EXPECT_NEAR(engine.time(), 1.5, 1.0 / 48000);
+}
+
+// A source's every voice slot in use, one taken over and all let go: each voice, mixed or only
+// moved on, ends on the frame its clip runs out, and the freed slots take new voices again.
+TEST(AudioEngine, EveryVoiceOfAFullSourceEndsOnItsFrame) {
+    for (const bool mixed : {false, true}) {
+        SCOPED_TRACE(mixed ? "mixed" : "moved on");
+        AudioMixer mixer;
+        AudioEngine engine(mixer);
+        AudioSource s(engine);
+        s.setClip(constantClip(0.01f, 48000));
+        s.play();
+        std::vector<int> ends{48000}; // output frames at which each voice is over
+        for (int k = 1; k < AudioRenderer::kVoicesPerSource; ++k) {
+            s.playOneShot(constantClip(0.01f, 1000 * k));
+            ends.push_back(1000 * k);
+        }
+        auto step = [&](int frames) {
+            if (mixed) render(engine, frames, 7);
+            else engine.renderOffline(nullptr, frames);
+        };
+        step(10);
+        EXPECT_EQ(engine.activeVoices(), AudioRenderer::kVoicesPerSource);
+        // No slot is free: the one-shot furthest through its clip (the 1000-frame one) gives way.
+        s.playOneShot(constantClip(0.01f, 20000));
+        ends.erase(ends.begin() + 1);
+        ends.push_back(10 + 20000);
+        for (int t = 10; t < 48000;) {
+            const int next = t + 250;
+            step(next - t);
+            t = next;
+            int sounding = 0;
+            for (int end : ends) sounding += end > t ? 1 : 0;
+            ASSERT_EQ(engine.activeVoices(), sounding) << "at frame " << t;
+        }
+        EXPECT_EQ(engine.activeVoices(), 0);
+        EXPECT_FALSE(s.isPlaying());
+        // Every slot is free again: a full set sounds once more.
+        for (int k = 0; k < AudioRenderer::kVoicesPerSource; ++k) s.playOneShot(constantClip(0.01f, 500));
+        step(1);
+        EXPECT_EQ(engine.activeVoices(), AudioRenderer::kVoicesPerSource);
+        step(499);
+        EXPECT_EQ(engine.activeVoices(), 0);
+    }
 }
 
 // While the window is away the sound holds where it is, and goes on from there on return.

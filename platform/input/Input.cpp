@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cmath>
 #include <map>
+#include <vector>
 
 #include <glm/glm.hpp>
 
@@ -16,11 +17,14 @@ struct ButtonState {
     bool live = false;                           // as the latest event left it
     int presses = 0, releases = 0;               // since the last frame began
     bool held = false, down = false, up = false; // this frame
+    bool stirring = false;                       // listed in State::stirring
 
-    void set(bool on) {
-        if (on == live) return;
+    // False when nothing has changed (the last event repeated the live state).
+    bool set(bool on) {
+        if (on == live) return false;
         live = on;
         (on ? presses : releases)++;
+        return true;
     }
     void beginFrame() {
         down = presses > 0;
@@ -28,6 +32,8 @@ struct ButtonState {
         held = live;
         presses = releases = 0;
     }
+    // Another beginFrame() would leave every field as it is.
+    bool atRest() const { return !down && !up && held == live && presses == 0 && releases == 0; }
 };
 
 constexpr float kStickDeadZone = 0.2f;
@@ -39,6 +45,15 @@ struct State {
     std::array<float, 6> padAxes{};
     std::map<std::string, float, std::less<>> scripted;
     ButtonState fire1;
+    // The buttons not at rest: only they have a new frame's state to work out (the map's nodes
+    // and the arrays stay where they are, so the pointers hold until reset()).
+    std::vector<ButtonState*> stirring;
+
+    void set(ButtonState& b, bool on) {
+        if (!b.set(on) || b.stirring) return;
+        b.stirring = true;
+        stirring.push_back(&b);
+    }
 };
 
 State& state() {
@@ -91,7 +106,7 @@ void updateVirtualButtons() {
     State& s = state();
     auto it = s.keys.find("space");
     bool space = it != s.keys.end() && it->second.live;
-    s.fire1.set(space || s.padButtons[0].live);
+    s.set(s.fire1, space || s.padButtons[0].live);
 }
 
 const ButtonState* button(const std::string& name) {
@@ -140,7 +155,8 @@ bool getGamepadButtonDown(int b) {
 }
 
 void keyEvent(const std::string& sdlKeyName, bool down) {
-    state().keys[lower(sdlKeyName)].set(down);
+    State& s = state();
+    s.set(s.keys[lower(sdlKeyName)], down);
     updateVirtualButtons();
 }
 
@@ -151,7 +167,8 @@ void gamepadAxis(int axis, float value) {
 
 void gamepadButton(int b, bool down) {
     if (b < 0 || b >= kGamepadButtons) return;
-    state().padButtons[static_cast<size_t>(b)].set(down);
+    State& s = state();
+    s.set(s.padButtons[static_cast<size_t>(b)], down);
     updateVirtualButtons();
 }
 
@@ -161,9 +178,13 @@ void setScriptedAxis(const std::string& name, float value) {
 
 void beginFrame() {
     State& s = state();
-    for (auto& [name, key] : s.keys) key.beginFrame();
-    for (auto& b : s.padButtons) b.beginFrame();
-    s.fire1.beginFrame();
+    size_t kept = 0;
+    for (ButtonState* b : s.stirring) {
+        b->beginFrame();
+        if (b->atRest()) b->stirring = false;
+        else s.stirring[kept++] = b;
+    }
+    s.stirring.resize(kept);
 }
 
 void reset() { state() = State{}; }

@@ -137,5 +137,50 @@ TEST_F(InputTest, KeysByName) {
     EXPECT_FALSE(Input::getKey("Return"));
 }
 
+// Only buttons that changed are worked out each frame: keys and pad buttons changing in
+// different frames, one held for long and one left mid-press by a reset, all keep their edges.
+TEST_F(InputTest, EdgesOfManyButtonsChangingInDifferentFrames) {
+    struct Step {
+        std::vector<std::pair<const char*, bool>> keys;
+        std::vector<std::pair<int, bool>> pad;
+        bool aHeld, aDown, padDown, escapeDown;
+    };
+    const Step steps[] = {
+        {{{"a", true}}, {}, true, true, false, false},
+        {{}, {{3, true}}, true, false, true, false},
+        {{{"Escape", true}, {"Escape", false}}, {}, true, false, false, true},
+        {{}, {{3, false}}, true, false, false, false},
+        {{}, {}, true, false, false, false},
+        {{{"a", false}}, {{3, true}}, false, false, true, false},
+        {{}, {}, false, false, false, false},
+        {{{"a", true}}, {}, true, true, false, false},
+    };
+    int n = 0;
+    for (const Step& s : steps) {
+        for (auto [key, down] : s.keys) Input::keyEvent(key, down);
+        for (auto [b, down] : s.pad) Input::gamepadButton(b, down);
+        frame();
+        SCOPED_TRACE(n++);
+        EXPECT_EQ(Input::getKey("a"), s.aHeld);
+        EXPECT_EQ(Input::getKeyDown("a"), s.aDown);
+        EXPECT_EQ(Input::getGamepadButtonDown(3), s.padDown);
+        EXPECT_EQ(Input::getKeyDown("Escape"), s.escapeDown);
+        EXPECT_FALSE(Input::getKey("Escape"));
+    }
+    // A reset in the middle of a press forgets it; the same buttons work afterwards.
+    Input::reset();
+    frame();
+    EXPECT_FALSE(Input::getKey("a"));
+    Input::keyEvent("a", true);
+    Input::gamepadButton(3, true);
+    frame();
+    EXPECT_TRUE(Input::getKeyDown("a"));
+    EXPECT_TRUE(Input::getGamepadButtonDown(3));
+    frame();
+    EXPECT_TRUE(Input::getKey("a"));
+    EXPECT_FALSE(Input::getKeyDown("a"));
+    EXPECT_FALSE(Input::getGamepadButtonDown(3));
+}
+
 } // namespace
 } // namespace tb

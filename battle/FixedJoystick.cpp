@@ -13,12 +13,13 @@ void FixedJoystick::OnDrag(PointerEventData& e) {
     if (!background) return;
     glm::vec2 offset = e.position - joystickPosition;
     // The finger moves in screen pixels; the ring's width is in layout units of its canvas.
-    float radius = background->width() * background->scaleFactor() * 0.5f;
+    const float width = background->width(); // a layout of the ring: once per drag
+    float radius = width * background->scaleFactor() * 0.5f;
     float length = glm::length(offset);
     if (length > radius) inputVector = offset / length;
     else inputVector = radius > 0.0f ? offset / radius : glm::vec2(0.0f);
     ClampJoystick();
-    if (handle) handle->anchoredPosition = inputVector * background->width() * 0.5f * handleLimit;
+    if (handle) handle->anchoredPosition = inputVector * width * 0.5f * handleLimit;
 }
 
 void FixedJoystick::OnPointerDown(PointerEventData& e) {

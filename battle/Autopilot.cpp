@@ -454,9 +454,16 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
 void Autopilot::holdStick(GameManager& director, glm::vec2 deflection) {
     Joystick* stick = director.joystick.get();
     if (!stick || !stick->background) return;
-    RectTransform& ring = *stick->background;
-    glm::vec2 centre = ring.screenPosition();
-    float radius = ring.width() * ring.scaleFactor() * 0.5f;
+    if (!stickDown_ || stickMeasured_ != stick) {
+        // Laying out the ring is most of a drag's cost, and the stick keeps the centre it saw at
+        // the press anyway.
+        RectTransform& ring = *stick->background;
+        stickCentre_ = ring.screenPosition();
+        stickRadius_ = ring.width() * ring.scaleFactor() * 0.5f;
+        stickMeasured_ = stick;
+    }
+    const glm::vec2 centre = stickCentre_;
+    const float radius = stickRadius_;
     // World forward is stick up, world right is stick right; a full push goes a little past the ring.
     float length = glm::length(deflection);
     glm::vec2 offset = length >= 0.999f ? deflection / length * radius * 1.05f : deflection * radius;

@@ -29,6 +29,7 @@ namespace tb {
 class GameManager;
 class GameObject;
 class HelicopterFly;
+class Joystick;
 class RocketFly;
 class TankShooting;
 struct PointerEventData;
@@ -90,6 +91,11 @@ private:
     float lastRetryTime_ = -100.0f;
     bool stickDown_ = false;
     bool stickDirect_ = false; // the stick did not take the pointer: its handlers are called directly
+    // The ring's screen centre and radius in pixels, measured as the finger goes down (when the
+    // stick measures its own centre) and kept for the press, for the stick they were measured on.
+    Ref<Joystick> stickMeasured_;
+    glm::vec2 stickCentre_{0.0f};
+    float stickRadius_ = 0.0f;
     bool fireDown_ = false;
     Ref<GameObject> fireTarget_; // the enemy the held shot is for
     bool fireDirect_ = false;

@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/UiTree.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tb {
 namespace {
@@ -56,19 +56,26 @@ glm::vec2 EventSystem::toBottomLeft(glm::vec2 p) { return {p.x, Canvas::screenSi
 
 std::vector<Graphic*> EventSystem::raycastAll(glm::vec2 pixelTopLeft) const {
     std::vector<Graphic*> hits;
+    // Sliders place their fill and handle first, as for any reader of rectangles.
+    if (UiSystem* ui = UiSystem::current()) ui->refreshWidgets();
     std::vector<Canvas*> canvases = Canvas::activeRootCanvases();
     // Top canvas first; inside a canvas the last drawn is on top.
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* canvas = *it;
         if (canvas->isWorldSpace()) continue;
-        std::vector<Graphic*> inCanvas;
-        walkCanvas(*canvas, [&](GameObject& object, const LayoutRect& rect) {
-            bool inside = RectTransform::toScreen(canvas, rect).contains(pixelTopLeft);
-            if (!inside) return;
-            for (Graphic* g : object.getComponents<Graphic>())
-                if (g->raycastTarget && g->visible()) inCanvas.push_back(g);
-        });
-        hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
+        // The kept layout, brought up to what laying the canvas out now would give.
+        CanvasLayout& layout = canvas->layout();
+        layout.refreshRects(*canvas);
+        const std::vector<CanvasLayout::Element>& elements = layout.elements();
+        const size_t first = hits.size();
+        const float scale = canvas->scaleFactor();
+        const glm::vec2 screen = Canvas::screenSize();
+        for (const CanvasLayout::Element& e : elements) {
+            if (!RectTransform::toScreen(scale, screen, e.rect).contains(pixelTopLeft)) continue;
+            for (Graphic* g : layout.graphicsOf(e))
+                if (g->raycastTarget && g->visible()) hits.push_back(g);
+        }
+        std::reverse(hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end());
     }
     return hits;
 }

@@ -84,12 +84,15 @@ ScreenRect RectTransform::toScreen(const Canvas* canvas, const LayoutRect& rect)
         if (!any) return {};
         return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     }
-    float s = canvas ? canvas->scaleFactor() : 1.0f;
+    return toScreen(canvas ? canvas->scaleFactor() : 1.0f, screen, rect);
+}
+
+ScreenRect RectTransform::toScreen(float scale, glm::vec2 screen, const LayoutRect& rect) {
     ScreenRect r;
-    r.x = rect.min.x * s;
-    r.y = screen.y - rect.max.y * s;
-    r.width = (rect.max.x - rect.min.x) * s;
-    r.height = (rect.max.y - rect.min.y) * s;
+    r.x = rect.min.x * scale;
+    r.y = screen.y - rect.max.y * scale;
+    r.width = (rect.max.x - rect.min.x) * scale;
+    r.height = (rect.max.y - rect.min.y) * scale;
     return r;
 }
 

@@ -57,6 +57,8 @@ public:
     static LayoutRect layoutRectOf(const GameObject& object);
     // Layout rectangle to screen pixels (origin top left) for an element of `canvas` (none: scale 1).
     static ScreenRect toScreen(const Canvas* canvas, const LayoutRect& rect);
+    // The same for a screen canvas of that scale factor on a screen of that size.
+    static ScreenRect toScreen(float scale, glm::vec2 screen, const LayoutRect& rect);
 };
 
 } // namespace tb

@@ -136,6 +136,33 @@ protected:
         return picture();
     }
 
+    // What a touch at the pixel (origin top left) hits when every canvas is walked from the top
+    // now: the screen canvases top first, and in each the last drawn first.
+    std::vector<Graphic*> hitsOfAFreshWalk(glm::vec2 pixel) {
+        ui.refreshWidgets();
+        std::vector<Graphic*> hits;
+        const std::vector<Canvas*> canvases = Canvas::activeRootCanvases();
+        for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+            Canvas* c = *it;
+            if (c->isWorldSpace()) continue;
+            std::vector<Graphic*> inCanvas;
+            std::function<void(GameObject&, const LayoutRect&)> visit = [&](GameObject& o, const LayoutRect& r) {
+                if (RectTransform::toScreen(c, r).contains(pixel))
+                    for (Graphic* g : o.getComponents<Graphic>())
+                        if (g->raycastTarget && g->visible()) inCanvas.push_back(g);
+                for (Transform* child : o.transform().children()) {
+                    GameObject& co = child->gameObject();
+                    if (!co.activeSelf()) continue;
+                    auto* rt = co.getComponent<RectTransform>();
+                    visit(co, rt ? rt->rectIn(r) : r);
+                }
+            };
+            if (c->gameObject().activeInHierarchy()) visit(c->gameObject(), c->rootRect());
+            hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
+        }
+        return hits;
+    }
+
     void expectFresh(const std::string& step) {
         SCOPED_TRACE(step);
         const std::vector<std::string> kept = picture();
@@ -182,7 +209,9 @@ TEST_F(LayoutCacheTest, EachKindOfChangeIsLaidOutThatFrameAndNoMore) {
     auto rectOf = [](Component* c) { return c->getComponent<RectTransform>(); };
     const std::uint64_t panelSubtree = activeCount(panel->gameObject());
     const std::uint64_t screenElements = activeCount(*root) + activeCount(*top);
-    enum Expect { Subtree, Walk };
+    // Root canvases gathered anew: none for a change of rectangles, otherwise only the canvases
+    // under which the structure moved.
+    enum Expect { Subtree, Walk1, Walk2 };
     struct Case {
         const char* change;
         std::function<void()> apply;
@@ -211,17 +240,28 @@ TEST_F(LayoutCacheTest, EachKindOfChangeIsLaidOutThatFrameAndNoMore) {
         {"the screen size, same shape", [&] { Screen::setSize({854, 480}); }, Subtree, screenElements, 0},
         // The layout area changes shape; these labels' boxes keep their size, so their characters stay.
         {"the screen size, square", [&] { Screen::setSize({900, 900}); }, Subtree, screenElements, 0},
-        {"the icon deactivated", [&] { icon->gameObject().setActive(false); }, Walk, 0, 0},
-        {"the icon activated", [&] { icon->gameObject().setActive(true); }, Walk, 0, 0},
-        {"an element added", [&] { image("New", root, 10, 600, 80, 80); }, Walk, 0, 0},
-        {"the badge re-parented", [&] { badge->transform().setParent(&top->transform(), false); }, Walk, 0, 0},
+        {"the icon deactivated", [&] { icon->gameObject().setActive(false); }, Walk1, 0, 0},
+        {"the icon activated", [&] { icon->gameObject().setActive(true); }, Walk1, 0, 0},
+        {"an element added", [&] { image("New", root, 10, 600, 80, 80); }, Walk1, 0, 0},
+        {"a component added", [&] { icon->gameObject().addComponent<Probe>(); }, Walk1, 0, 0},
+        // Shells and effects come and go outside the canvases, also under the tank with the bar.
+        {"an object made outside the canvases", [&] { runtime.createObject("Shell"); }, Subtree, 0, 0},
+        {"a part added to the tank under the bar",
+         [&] { runtime.createObject("Track", &bar->transform().parent()->gameObject()); }, Subtree, 0, 0},
+        {"an object destroyed outside the canvases",
+         [&] {
+             runtime.destroy(runtime.createObject("Smoke"));
+             runtime.frame(0.02f);
+         },
+         Subtree, 0, 0},
+        {"the badge re-parented", [&] { badge->transform().setParent(&top->transform(), false); }, Walk2, 0, 0},
         // Gone at the end of the frame that asks (that frame's pass still draws it).
         {"the title destroyed",
          [&] {
              runtime.destroy(&title->gameObject());
              runtime.frame(0.02f);
          },
-         Walk, 0, 0},
+         Walk1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -229,8 +269,8 @@ TEST_F(LayoutCacheTest, EachKindOfChangeIsLaidOutThatFrameAndNoMore) {
         const UiLayoutCounts counts = uiLayoutCounts();
         runtime.frame(0.02f);
         const Work w = since(counts);
-        if (c.expect == Walk) {
-            EXPECT_EQ(w.walks, 3u) << "every root canvas gathered anew";
+        if (c.expect != Subtree) {
+            EXPECT_EQ(w.walks, c.expect == Walk1 ? 1u : 2u) << "the canvases the change was under";
         } else {
             EXPECT_EQ(w.walks, 0u);
             EXPECT_EQ(w.elements, c.elements);
@@ -268,6 +308,92 @@ TEST_F(LayoutCacheTest, ARunOfRandomChangesAlwaysDrawsWhatAFreshLayoutWould) {
         expectFresh("step " + std::to_string(step) + ": " + what);
         if (HasFailure()) break;
     }
+}
+
+// A touch can come between a change and the frame's pass (a script moves a button, then the finger
+// lands): hit tests read the kept layout brought up to date, find what walking the canvases afresh
+// would, and leave the scene as it was for the pass.
+TEST_F(LayoutCacheTest, TouchesBetweenFramesHitWhatAFreshWalkWould) {
+    std::mt19937 random(11);
+    const glm::vec2 screens[] = {{1280, 720}, {854, 480}, {1000, 1000}};
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    auto nudge = [&] { return static_cast<float>(static_cast<int>(random() % 61) - 30); };
+    std::vector<GameObject*> added;
+    int comparedHits = 0;
+    for (int step = 0; step < 300; ++step) {
+        // Rectangles, activity and graphics of the screen canvases' elements.
+        std::vector<RectTransform*> rects;
+        std::vector<Graphic*> graphics;
+        for (GameObject* o : everyObject()) {
+            if (o->getComponent<Canvas>() || !o->getComponent<RectTransform>() || o->transform().isChildOf(bar->transform())) continue;
+            rects.push_back(o->getComponent<RectTransform>());
+            for (Graphic* g : o->getComponents<Graphic>()) graphics.push_back(g);
+        }
+        ui.setDrawing(random() % 2 == 0);
+        std::string what;
+        const int changes = 1 + static_cast<int>(random() % 3);
+        for (int k = 0; k < changes; ++k) {
+            RectTransform* rt = rects[pick(rects.size())];
+            switch (random() % 10) {
+            case 0: rt->anchoredPosition += glm::vec2(nudge(), nudge()); what += "move "; break;
+            case 1: rt->sizeDelta += glm::vec2(nudge(), nudge()); what += "size "; break;
+            case 2: rt->gameObject().setActive(!rt->gameObject().activeSelf()); what += "active "; break;
+            case 3: Screen::setSize(screens[pick(3)]); what += "screen "; break;
+            case 4: slider->setValue(static_cast<float>(pick(11))); what += "slider "; break;
+            case 5: {
+                Graphic* g = graphics[pick(graphics.size())];
+                g->raycastTarget = !g->raycastTarget;
+                what += "target ";
+                break;
+            }
+            case 6: {
+                Graphic* g = graphics[pick(graphics.size())];
+                g->setEnabled(!g->enabled());
+                what += "enabled ";
+                break;
+            }
+            case 7:
+                added.push_back(&image("Added", &rt->gameObject(), static_cast<float>(pick(1200)),
+                                       static_cast<float>(pick(650)), 60, 60)
+                                     ->gameObject());
+                what += "add ";
+                break;
+            case 8:
+                if (!added.empty()) {
+                    runtime.destroy(added.back());
+                    added.pop_back();
+                    runtime.frame(0.02f); // gone at the end of the frame
+                    what += "destroy ";
+                }
+                break;
+            default:
+                rt->transform().setParent(&(pick(2) ? root : top)->transform(), false);
+                what += "re-parent ";
+                break;
+            }
+        }
+        SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
+        std::vector<std::string> placed;
+        for (GameObject* o : everyObject()) placed.push_back(o->path() + hex(glm::vec2(o->transform().position())));
+        const glm::vec2 screen = Screen::size();
+        for (int gy = 0; gy <= 12; ++gy)
+            for (int gx = 0; gx <= 16; ++gx) {
+                const glm::vec2 pixel(screen.x * static_cast<float>(gx) / 16.0f, screen.y * static_cast<float>(gy) / 12.0f);
+                const std::vector<Graphic*> kept = ui.events().raycastAll(pixel);
+                ASSERT_EQ(kept, hitsOfAFreshWalk(pixel)) << "at " << pixel.x << ", " << pixel.y;
+                comparedHits += kept.empty() ? 0 : 1;
+            }
+        std::vector<std::string> after;
+        for (GameObject* o : everyObject()) after.push_back(o->path() + hex(glm::vec2(o->transform().position())));
+        EXPECT_EQ(after, placed) << "a hit test places nothing";
+        if (random() % 2 == 0) {
+            ui.setDrawing(true);
+            runtime.frame(0.02f);
+            expectFresh("the pass after the touches");
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(comparedHits, 3000) << "touches that hit something";
 }
 
 } // namespace

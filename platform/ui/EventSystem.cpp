@@ -1,6 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <array>
 
 #include "platform/core/ErrorBoundary.h"
 #include "platform/core/GameObject.h"
@@ -25,21 +26,37 @@ GameObject* findHandler(GameObject* from) {
 }
 
 // Calls `handler` on every active component of `object` implementing H. Each handler gets its own
-// copy of the event data, and the component list is copied because handlers may add components.
+// copy of the event data, and the components are gathered first because handlers may add some.
 // A handler that throws is disabled and its event dropped (ErrorBoundary.h); the others still get it.
 template <class H>
 void execute(GameObject* object, const PointerEventData& data, const char* step,
              void (H::*handler)(PointerEventData&)) {
     if (!object) return;
-    std::vector<Ref<Component>> targets;
-    for (auto& c : object->components())
-        if (GameObject::as<H>(c.get())) targets.emplace_back(c.get());
-    for (auto& ref : targets) {
-        Component* c = ref.get();
-        if (!c || !c->isActiveAndEnabled()) continue;
-        PointerEventData e = data;
-        guardStep(*c, step, [&] { (dynamic_cast<H*>(c)->*handler)(e); });
+    // Each with its handler found once (a cast across to an interface is dear, and a drag comes
+    // every frame); an object seldom has more than a few, so those need no allocation.
+    struct Target {
+        Ref<Component> component;
+        H* handler = nullptr;
+    };
+    constexpr size_t kFew = 4;
+    std::array<Target, kFew> few;
+    std::vector<Target> more;
+    size_t count = 0;
+    for (auto& c : object->components()) {
+        H* h = GameObject::as<H>(c.get());
+        if (!h) continue;
+        if (count < kFew) few[count] = Target{Ref<Component>(c.get()), h};
+        else more.push_back(Target{Ref<Component>(c.get()), h});
+        ++count;
     }
+    auto call = [&](const Target& target) {
+        Component* c = target.component.get();
+        if (!c || !c->isActiveAndEnabled()) return;
+        PointerEventData e = data;
+        guardStep(*c, step, [&] { (target.handler->*handler)(e); });
+    };
+    for (size_t i = 0; i < std::min(count, kFew); ++i) call(few[i]);
+    for (const Target& target : more) call(target);
 }
 
 } // namespace

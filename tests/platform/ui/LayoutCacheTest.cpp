@@ -396,5 +396,91 @@ TEST_F(LayoutCacheTest, TouchesBetweenFramesHitWhatAFreshWalkWould) {
     EXPECT_GT(comparedHits, 3000) << "touches that hit something";
 }
 
+// Game code reads an element's rectangle, canvas and scale between frames (the stick's ring every
+// frame); what it finds is kept per element while its tree keeps its structure, and must always be
+// what working it out from the top gives.
+TEST_F(LayoutCacheTest, ElementRectanglesReadAnyTimeAreWhatAFreshComputationGives) {
+    std::mt19937 random(5);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    auto nudge = [&] { return static_cast<float>(static_cast<int>(random() % 41) - 20); };
+    const glm::vec2 screens[] = {{1280, 720}, {854, 480}, {1000, 1000}};
+    std::vector<GameObject*> made;
+    std::vector<Canvas*> addedCanvases;
+    for (int step = 0; step < 400; ++step) {
+        const std::vector<GameObject*> objects = everyObject();
+        GameObject* o = objects[pick(objects.size())];
+        auto* rt = o->getComponent<RectTransform>();
+        std::string what;
+        switch (random() % 9) {
+        case 0:
+            if (rt) rt->anchoredPosition += glm::vec2(nudge(), nudge());
+            what = "move";
+            break;
+        case 1:
+            if (rt) rt->sizeDelta += glm::vec2(nudge(), nudge());
+            what = "size";
+            break;
+        case 2: Screen::setSize(screens[pick(3)]); what = "screen"; break;
+        case 3: {
+            // Anywhere, a plain object and the scene root included (cycles are refused).
+            GameObject* to = objects[pick(objects.size())];
+            o->transform().setParent(pick(5) == 0 ? nullptr : &to->transform(), false);
+            what = "re-parent";
+            break;
+        }
+        case 4:
+            made.push_back(pick(2) ? &image("Made", o->getComponent<RectTransform>() ? o : root, 10, 10, 50, 50)
+                                          ->gameObject()
+                                   : runtime.createObject("Plain", o));
+            what = "make";
+            break;
+        case 5:
+            if (!made.empty()) {
+                runtime.destroy(made[pick(made.size())]);
+                made.clear(); // children of a destroyed one may go with it
+                runtime.frame(0.02f);
+            }
+            what = "destroy";
+            break;
+        case 6:
+            if (!o->getComponent<Canvas>()) addedCanvases.push_back(o->addComponent<Canvas>());
+            what = "canvas added";
+            break;
+        case 7:
+            if (!addedCanvases.empty()) {
+                runtime.destroy(addedCanvases.back());
+                addedCanvases.pop_back();
+                runtime.frame(0.02f);
+            }
+            what = "canvas removed";
+            break;
+        default:
+            if (auto* c = root->getComponent<Canvas>()) c->referenceResolution = glm::vec2(1280.0f + nudge(), 720.0f);
+            what = "reference size";
+            break;
+        }
+        SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
+        std::erase_if(addedCanvases, [](Canvas* c) { return !c->alive(); });
+        for (GameObject* each : everyObject()) {
+            auto* e = each->getComponent<RectTransform>();
+            if (!e) continue;
+            const LayoutRect kept = e->layoutRect();
+            const LayoutRect fresh = RectTransform::layoutRectOf(*each);
+            ASSERT_TRUE(kept.min == fresh.min && kept.max == fresh.max)
+                << each->path() << ": " << hex(kept.min) << hex(kept.max) << " against " << hex(fresh.min)
+                << hex(fresh.max);
+            Canvas* top = nullptr;
+            for (Transform* t = &each->transform(); t; t = t->parent())
+                if (auto* c = t->gameObject().getComponent<Canvas>()) top = c;
+            ASSERT_EQ(e->canvas(), top) << each->path();
+            const float scale = top ? (top->isWorldSpace() ? 1.0f
+                                                           : Canvas::scaleFor(Screen::size(), top->referenceResolution,
+                                                                              top->matchWidthOrHeight))
+                                    : 1.0f;
+            ASSERT_EQ(e->scaleFactor(), scale) << each->path();
+        }
+    }
+}
+
 } // namespace
 } // namespace tb::uitest

@@ -26,6 +26,7 @@ struct UiLayoutCounts {
     std::uint64_t walks = 0;          // root canvases walked from the top (the tree gathered anew)
     std::uint64_t elementsLaidOut = 0; // element rectangles computed, by walks and by updates
     std::uint64_t textLayouts = 0;     // labels whose characters were set anew
+    std::uint64_t glyphRuns = 0;       // labels whose glyph quads were made anew (glyphs looked up)
 };
 UiLayoutCounts& uiLayoutCounts();
 

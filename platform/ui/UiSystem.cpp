@@ -157,21 +157,14 @@ void UiSystem::emitText(GameObject& object, const LayoutRect& rect, UiBatch& bat
     float ratio = static_cast<float>(text->fontSize) * scale / static_cast<float>(pixelSize);
     glm::vec2 origin = world ? glm::vec2(rect.min.x, -rect.max.y)
                              : glm::vec2(rect.min.x * scale, Canvas::screenSize().y - rect.max.y * scale);
-    glm::vec4 base = text->drawColor();
-    for (const PlacedGlyph& g : layout.glyphs) {
-        const BakedGlyph* baked = fonts.bake(g.glyph, pixelSize);
-        if (!baked || baked->size.x <= 0.0f) continue;
-        glm::vec2 pen = origin + g.pen * scale;
-        if (!world) pen = glm::round(pen);
-        UiQuad q;
-        q.min = pen + baked->offset * ratio;
-        q.max = q.min + baked->size * ratio;
-        q.uvMin = baked->uvMin;
-        q.uvMax = baked->uvMax;
-        q.texture = &fonts.atlas();
-        q.color = g.hasColor ? glm::vec4(glm::vec3(g.color), g.color.a * text->color.a) * text->stateTint : base;
-        batch.quads.push_back(q);
-    }
+    LabelQuads::Key key;
+    key.layoutSerial = text->layoutSerial();
+    key.pixelSize = pixelSize;
+    key.ratio = ratio;
+    key.scale = scale;
+    key.origin = origin;
+    key.world = world;
+    text->drawnQuads().emit(key, layout, *text, fonts, batch);
 }
 
 } // namespace tb

@@ -11,6 +11,7 @@
 #include "UiTestScene.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/CanvasLayout.h"
+#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Selectable.h"
 
 namespace tb::uitest {
@@ -18,13 +19,13 @@ namespace {
 
 // The layout work of one step, from the counters.
 struct Work {
-    std::uint64_t walks = 0, elements = 0, texts = 0;
+    std::uint64_t walks = 0, elements = 0, texts = 0, glyphRuns = 0;
 };
 
 Work since(const UiLayoutCounts& before) {
     const UiLayoutCounts& now = uiLayoutCounts();
     return {now.walks - before.walks, now.elementsLaidOut - before.elementsLaidOut,
-            now.textLayouts - before.textLayouts};
+            now.textLayouts - before.textLayouts, now.glyphRuns - before.glyphRuns};
 }
 
 // Active objects in a subtree, itself included: what laying it out again visits.
@@ -132,6 +133,8 @@ protected:
     // What laying every canvas out from the top gives now.
     std::vector<std::string> laidOutAnew() {
         for (Canvas* c : Canvas::activeRootCanvases()) c->layout().invalidate();
+        for (GameObject* o : everyObject())
+            if (auto* t = o->getComponent<Text>()) t->drawnQuads().invalidate();
         ui.update(true);
         return picture();
     }
@@ -190,6 +193,7 @@ TEST_F(LayoutCacheTest, FramesWithoutAChangeDoNoLayoutWork) {
     EXPECT_EQ(w.walks, 0u);
     EXPECT_EQ(w.elements, 0u);
     EXPECT_EQ(w.texts, 0u);
+    EXPECT_EQ(w.glyphRuns, 0u) << "no glyph looked up";
     EXPECT_EQ(picture(), before) << "the same picture drawn again";
     ASSERT_EQ(ui.drawList().batches.size(), 3u);
     EXPECT_GT(ui.drawList().batches[0].quads.size(), 8u) << "images and the labels' glyphs";
@@ -280,6 +284,57 @@ TEST_F(LayoutCacheTest, EachKindOfChangeIsLaidOutThatFrameAndNoMore) {
     }
 }
 
+// A label's glyphs are looked up in the atlas only when its quads move or change: its characters,
+// its size, its place on the screen. A fade or a tint only recolours the kept quads.
+TEST_F(LayoutCacheTest, LabelsLookUpTheirGlyphsOnlyWhenTheirQuadsChange) {
+    auto rectOf = [](Component* c) { return c->getComponent<RectTransform>(); };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::uint64_t glyphRuns;
+    };
+    const std::vector<Case> cases = {
+        {"the score fades", [&] { score->color.a = 0.5f; }, 0},
+        {"the title's button tint", [&] { title->stateTint = glm::vec4(0.8f, 0.8f, 0.8f, 1.0f); }, 0},
+        {"an image moved beside them", [&] { rectOf(icon)->anchoredPosition.x += 5; }, 0},
+        {"the score's text", [&] { score->text = "Coins 80"; }, 1},
+        {"the same text set again", [&] { score->text = "Coins 80"; }, 0},
+        {"the title's box grew", [&] { rectOf(title)->sizeDelta.x += 40; }, 1},
+        {"the panel the title is on moved", [&] { rectOf(panel)->anchoredPosition.y -= 12; }, 1},
+        {"the score in bold", [&] { score->bold = true; }, 1},
+        {"the screen size", [&] { Screen::setSize({854, 480}); }, 2},
+        {"the title hidden", [&] { title->setEnabled(false); }, 0},
+        {"the title shown again where it was", [&] { title->setEnabled(true); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        const UiLayoutCounts counts = uiLayoutCounts();
+        runtime.frame(0.02f);
+        EXPECT_EQ(since(counts).glyphRuns, c.glyphRuns);
+    }
+    // Once at the end: a fresh layout makes every label's quads anew.
+    expectFresh("after all the changes");
+
+    // Kept quads are recoloured at every draw; a coloured run keeps its colour as the label fades.
+    title->text = "<color=#ff8000>Gar</color>age";
+    title->stateTint = glm::vec4(1.0f);
+    runtime.frame(0.02f);
+    title->color.a = 0.25f;
+    const UiLayoutCounts counts = uiLayoutCounts();
+    runtime.frame(0.02f);
+    EXPECT_EQ(since(counts).glyphRuns, 0u);
+    std::vector<glm::vec4> colours; // the title's glyphs come first of the glyphs in the batch
+    for (const UiQuad& q : ui.drawList().batches[0].quads)
+        if (q.texture == &FontLibrary::instance().atlas() && colours.size() < 6) colours.push_back(q.color);
+    ASSERT_EQ(colours.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const glm::vec4 expected = i < 3 ? glm::vec4(1.0f, 128.0f / 255.0f, 0.0f, 0.25f) : glm::vec4(1, 1, 1, 0.25f);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(colours[i][k], expected[k], 1e-6f);
+    }
+}
+
 TEST_F(LayoutCacheTest, ARunOfRandomChangesAlwaysDrawsWhatAFreshLayoutWould) {
     std::mt19937 random(7);
     std::vector<RectTransform*> rects;
@@ -293,7 +348,7 @@ TEST_F(LayoutCacheTest, ARunOfRandomChangesAlwaysDrawsWhatAFreshLayoutWould) {
         std::string what;
         for (int k = 0; k < changes; ++k) {
             RectTransform* rt = rects[pick(rects.size())];
-            switch (random() % 8) {
+            switch (random() % 9) {
             case 0: rt->anchoredPosition += glm::vec2(nudge(), nudge()); what += "move "; break;
             case 1: rt->sizeDelta += glm::vec2(nudge(), nudge()); what += "size "; break;
             case 2: rt->pivot = glm::vec2(static_cast<float>(pick(3)) * 0.5f); what += "pivot "; break;
@@ -301,6 +356,11 @@ TEST_F(LayoutCacheTest, ARunOfRandomChangesAlwaysDrawsWhatAFreshLayoutWould) {
             case 4: Screen::setSize(screens[pick(4)]); what += "screen "; break;
             case 5: slider->setValue(static_cast<float>(pick(11))); what += "slider "; break;
             case 6: score->text = "Coins " + std::to_string(pick(1000)); what += "text "; break;
+            case 7:
+                title->color.a = static_cast<float>(pick(5)) * 0.25f;
+                title->text = pick(2) ? "Garage" : "<color=#ff8000>Gar</color>age";
+                what += "label colour ";
+                break;
             default: rt->transform().setLocalPosition({nudge(), nudge(), 0.0f}); what += "transform "; break;
             }
         }

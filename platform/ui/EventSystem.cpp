@@ -1,7 +1,7 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
-#include <array>
+#include <span>
 
 #include "platform/core/ErrorBoundary.h"
 #include "platform/core/GameObject.h"
@@ -25,38 +25,35 @@ GameObject* findHandler(GameObject* from) {
     return nullptr;
 }
 
-// Calls `handler` on every active component of `object` implementing H. Each handler gets its own
-// copy of the event data, and the components are gathered first because handlers may add some.
-// A handler that throws is disabled and its event dropped (ErrorBoundary.h); the others still get it.
+// Calls `handler` on each gathered component still alive and active. Each handler gets its own copy
+// of the event data. A handler that throws is disabled and its event dropped (ErrorBoundary.h); the
+// others still get it.
+template <class H>
+void run(std::span<const EventTarget<H>> targets, const PointerEventData& data, const char* step,
+         void (H::*handler)(PointerEventData&)) {
+    for (const EventTarget<H>& target : targets) {
+        Component* c = target.component.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        PointerEventData e = data;
+        guardStep(*c, step, [&] { (target.handler->*handler)(e); });
+    }
+}
+
+// Every component of `object` implementing H, gathered first because handlers may add some.
+template <class H>
+void gather(const GameObject& object, std::vector<EventTarget<H>>& out) {
+    out.clear();
+    for (auto& c : object.components())
+        if (H* h = GameObject::as<H>(c.get())) out.push_back({Ref<Component>(c.get()), h});
+}
+
 template <class H>
 void execute(GameObject* object, const PointerEventData& data, const char* step,
              void (H::*handler)(PointerEventData&)) {
     if (!object) return;
-    // Each with its handler found once (a cast across to an interface is dear, and a drag comes
-    // every frame); an object seldom has more than a few, so those need no allocation.
-    struct Target {
-        Ref<Component> component;
-        H* handler = nullptr;
-    };
-    constexpr size_t kFew = 4;
-    std::array<Target, kFew> few;
-    std::vector<Target> more;
-    size_t count = 0;
-    for (auto& c : object->components()) {
-        H* h = GameObject::as<H>(c.get());
-        if (!h) continue;
-        if (count < kFew) few[count] = Target{Ref<Component>(c.get()), h};
-        else more.push_back(Target{Ref<Component>(c.get()), h});
-        ++count;
-    }
-    auto call = [&](const Target& target) {
-        Component* c = target.component.get();
-        if (!c || !c->isActiveAndEnabled()) return;
-        PointerEventData e = data;
-        guardStep(*c, step, [&] { (target.handler->*handler)(e); });
-    };
-    for (size_t i = 0; i < std::min(count, kFew); ++i) call(few[i]);
-    for (const Target& target : more) call(target);
+    std::vector<EventTarget<H>> targets;
+    gather(*object, targets);
+    run<H>(targets, data, step, handler);
 }
 
 } // namespace
@@ -148,7 +145,22 @@ void EventSystem::pointerMove(int pointerId, glm::vec2 pixelTopLeft) {
     p.data.dragging = true;
     PointerEventData data = p.data;
     GameObject* target = p.dragTarget.get();
-    execute(target, data, "onDrag", &IDragHandler::onDrag);
+    // A finger on the stick drags every frame: its handlers are gathered again only when the
+    // target's components may have changed.
+    if (p.dragHandlersOf.get() != target || p.dragHandlersStamp != target->subtreeStamp()) {
+        gather(*target, p.dragHandlers);
+        p.dragHandlersOf = target;
+        p.dragHandlersStamp = target->subtreeStamp();
+    }
+    // Moved out while they run: a handler may press, drag or release this very pointer.
+    std::vector<EventTarget<IDragHandler>> handlers = std::move(p.dragHandlers);
+    p.dragHandlers.clear();
+    run<IDragHandler>(handlers, data, "onDrag", &IDragHandler::onDrag);
+    auto again = pointers_.find(pointerId);
+    if (again != pointers_.end() && again->second.dragHandlers.empty() && again->second.dragHandlersOf.get() == target)
+        again->second.dragHandlers = std::move(handlers);
+    else if (again != pointers_.end())
+        again->second.dragHandlersOf = nullptr;
 }
 
 void EventSystem::pointerUp(int pointerId) {

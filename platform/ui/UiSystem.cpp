@@ -94,9 +94,10 @@ void UiSystem::refresh() {
 void UiSystem::refreshWidgets() {
     if (!widgetsStale_) return;
     widgetsStale_ = false;
-    // Copied: a widget's update may enable or disable others.
-    std::vector<Selectable*> widgets = Selectable::live();
-    for (Selectable* s : widgets) {
+    // Copied (into a list kept for it: this runs every frame): a widget's update may enable or
+    // disable others. Once cleared above, the flag keeps this from running inside itself.
+    widgetScratch_ = Selectable::live();
+    for (Selectable* s : widgetScratch_) {
         if (auto* toggle = GameObject::as<Toggle>(s)) toggle->updateGraphic();
         if (auto* slider = GameObject::as<Slider>(s)) slider->updateVisuals();
     }

@@ -44,6 +44,9 @@ const char* launchUsage() {
            "  --dump FILE             the scene as JSON after the last frame\n"
            "  --screenshot FILE       (windowed) a PNG of the last frame\n"
            "  --autopilot             a simple bot drives and fires the player's tank\n"
+           "  --quality N             graphic quality level 1..5 for this run (the stored setting stays)\n"
+           "  --frame-times FILE      milliseconds to the first frame, then each frame's wall time, one a line\n"
+           "  --seed N                seed of every random choice (headless default: 1)\n"
            "  --help                  this text\n"
            "TANKBATTLE_ASSETS=DIR reads the game's assets from DIR instead of the installed or source-tree copy.\n"
            "Exit status: 0 normal end, 1 error, 2 bad arguments.\n";

@@ -31,9 +31,12 @@ AudioEngine& AudioEngine::main() {
 
 bool AudioEngine::openDevice() {
     if (device_) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        Log::error(std::string("audio: no audio device, the game runs without sound (") + SDL_GetError() + ")");
-        return false;
+    if (!subsystemUp_) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            Log::error(std::string("audio: no audio device, the game runs without sound (") + SDL_GetError() + ")");
+            return false;
+        }
+        subsystemUp_ = true;
     }
     SDL_AudioSpec want{};
     want.freq = kSampleRate;
@@ -45,8 +48,9 @@ bool AudioEngine::openDevice() {
     SDL_AudioSpec have{};
     const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
     if (id == 0) {
+        // The subsystem stays up until closeDevice(): quitting it here would wait for SDL's device
+        // watcher thread to wake (up to a tenth of a second with ALSA), and hold the first frame.
         Log::error(std::string("audio: no audio device, the game runs without sound (") + SDL_GetError() + ")");
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     device_ = id;
@@ -60,10 +64,10 @@ void AudioEngine::setPaused(bool paused) {
 }
 
 void AudioEngine::closeDevice() {
-    if (!device_) return;
-    SDL_CloseAudioDevice(device_); // waits for the callback to finish
+    if (device_) SDL_CloseAudioDevice(device_); // waits for the callback to finish
     device_ = 0;
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (subsystemUp_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    subsystemUp_ = false;
 }
 
 void AudioEngine::deviceCallback(void* engine, uint8_t* stream, int bytes) {

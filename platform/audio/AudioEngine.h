@@ -39,6 +39,7 @@ public:
     // Opens the default SDL2 audio output (48 kHz stereo float; SDL converts for the hardware)
     // and starts it. On failure logs one Log::error line and returns false; the engine then goes
     // on without a device and the game without sound. True at once when already open.
+    // closeDevice() closes the device and shuts SDL's audio down, after a failed open too.
     bool openDevice();
     void closeDevice();
     bool hasDevice() const { return device_ != 0; }
@@ -85,6 +86,7 @@ private:
     std::unique_ptr<AudioRenderer> renderer_;
     std::vector<int> freeSlots_;
     uint32_t device_ = 0;
+    bool subsystemUp_ = false; // SDL's audio subsystem, kept from the first open to closeDevice()
     double advanceCarry_ = 0.0; // frames owed by advance()
     uint32_t playIds_ = 0;
     bool slotsExhaustedLogged_ = false;

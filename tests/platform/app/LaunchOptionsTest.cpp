@@ -68,6 +68,7 @@ TEST(LaunchOptions, HelpWinsOverEverythingElse) {
     }
     const std::string usage = launchUsage();
     for (const char* option : {"--scene", "--mission", "--data-dir", "--headless", "--dt", "--input", "--dump",
+                               "--quality", "--frame-times", "--seed",
                                "profile show", "profile import", "TANKBATTLE_ASSETS"})
         EXPECT_NE(usage.find(option), std::string::npos) << option;
 }

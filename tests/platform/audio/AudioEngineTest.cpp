@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <SDL.h>
+
 #include <chrono>
 #include <memory>
 #include <vector>
@@ -164,6 +166,28 @@ TEST(AudioEngine, AFailedOpenLogsOneErrorAndCarriesOn) {
     s.play();
     auto out = render(engine, 200);
     EXPECT_FLOAT_EQ(left(out, 60), 0.5f);
+    unsetenv("SDL_AUDIODRIVER");
+}
+
+// A driver that starts but whose device cannot open: SDL's audio stays up (shutting it down at
+// once would hold the first frame while its device watcher wakes) until the engine closes.
+TEST(AudioEngine, AFailedOpenKeepsSdlAudioUntilClosed) {
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/tankbattle-audio.raw", 1);
+    {
+        AudioMixer mixer;
+        AudioEngine engine(mixer);
+        LogCapture log;
+        EXPECT_FALSE(engine.openDevice());
+        EXPECT_FALSE(engine.hasDevice());
+        ASSERT_EQ(log.lines().size(), 1u);
+        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+        EXPECT_FALSE(engine.openDevice()); // tried again on the same driver, one more line
+        EXPECT_EQ(log.lines().size(), 2u);
+        engine.closeDevice();
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_AUDIODRIVER");
 }
 

@@ -45,8 +45,7 @@ void CanvasLayout::bringUpToDate(Canvas& canvas, bool settle) {
             // Screen elements' transforms hold their pivots' screen points: one moved from outside
             // (or, for the canvas, anything above it) is put back.
             const Transform& t = e.object->transform();
-            const bool moved =
-                settle && !world_ && (i == 0 ? t.worldStamp() : t.changeStamp()) > placedStamp_;
+            const bool moved = settle && !world_ && (i == 0 ? t.worldStamp() : t.changeStamp()) > placedStamp_;
             if (moved || (e.rectTransform && RectInputs::of(*e.rectTransform) != e.inputs)) {
                 relayOut(i, settle);
                 i = e.end;

@@ -159,8 +159,7 @@ void EventSystem::pointerMove(int pointerId, glm::vec2 pixelTopLeft) {
     auto again = pointers_.find(pointerId);
     if (again != pointers_.end() && again->second.dragHandlers.empty() && again->second.dragHandlersOf.get() == target)
         again->second.dragHandlers = std::move(handlers);
-    else if (again != pointers_.end())
-        again->second.dragHandlersOf = nullptr;
+    else if (again != pointers_.end()) again->second.dragHandlersOf = nullptr;
 }
 
 void EventSystem::pointerUp(int pointerId) {

@@ -36,8 +36,8 @@ public:
 
 private:
     Key key_;
-    std::uint32_t atlasGeneration_ = 0; // 0: none kept
-    std::vector<UiQuad> quads_;         // colour left out
+    std::uint32_t atlasGeneration_ = 0;  // 0: none kept
+    std::vector<UiQuad> quads_;          // colour left out
     std::vector<std::uint32_t> glyphOf_; // each quad's glyph in the layout
 };
 

@@ -12,6 +12,7 @@
 
 namespace tb {
 
+struct BakedGlyph;
 class FontLibrary;
 class Text;
 struct TextLayoutResult;
@@ -28,17 +29,23 @@ public:
         bool operator==(const Key&) const = default;
     };
 
-    // Appends the label's quads to `batch`, making them anew only when `key` or the atlas's
-    // generation differs from the last time.
+    // Appends the label's quads to `batch`. The glyphs are looked up in the atlas again only when
+    // the characters, their pixel size or the atlas's generation changed; the quads are placed
+    // again only when anything in `key` changed (a label that moves, like a damage number rising).
     void emit(const Key& key, const TextLayoutResult& layout, const Text& text, FontLibrary& fonts, UiBatch& batch);
-    // The next emit makes them anew.
+    // The next emit looks the glyphs up again.
     void invalidate() { atlasGeneration_ = 0; }
 
 private:
+    struct Glyph {
+        std::uint32_t index = 0; // in the layout
+        const BakedGlyph* baked = nullptr;
+    };
     Key key_;
-    std::uint32_t atlasGeneration_ = 0;  // 0: none kept
-    std::vector<UiQuad> quads_;          // colour left out
-    std::vector<std::uint32_t> glyphOf_; // each quad's glyph in the layout
+    std::uint32_t atlasGeneration_ = 0; // what the glyphs were found in; 0: none kept
+    std::vector<Glyph> glyphs_;         // those with a bitmap
+    bool placed_ = false;               // quads_ were made from key_ and glyphs_
+    std::vector<UiQuad> quads_;         // colour left out
 };
 
 } // namespace tb

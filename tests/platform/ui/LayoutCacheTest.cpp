@@ -284,8 +284,9 @@ TEST_F(LayoutCacheTest, EachKindOfChangeIsLaidOutThatFrameAndNoMore) {
     }
 }
 
-// A label's glyphs are looked up in the atlas only when its quads move or change: its characters,
-// its size, its place on the screen. A fade or a tint only recolours the kept quads.
+// A label's glyphs are looked up in the atlas only when its characters or their pixel size change;
+// a label that moves is placed anew from the glyphs it had, and a fade or a tint only recolours the
+// kept quads (the picture always matches a fresh layout's: checked at the end).
 TEST_F(LayoutCacheTest, LabelsLookUpTheirGlyphsOnlyWhenTheirQuadsChange) {
     auto rectOf = [](Component* c) { return c->getComponent<RectTransform>(); };
     struct Case {
@@ -300,7 +301,8 @@ TEST_F(LayoutCacheTest, LabelsLookUpTheirGlyphsOnlyWhenTheirQuadsChange) {
         {"the score's text", [&] { score->text = "Coins 80"; }, 1},
         {"the same text set again", [&] { score->text = "Coins 80"; }, 0},
         {"the title's box grew", [&] { rectOf(title)->sizeDelta.x += 40; }, 1},
-        {"the panel the title is on moved", [&] { rectOf(panel)->anchoredPosition.y -= 12; }, 1},
+        // Placed anew where it went, with the glyphs it had (a damage number rises every frame).
+        {"the panel the title is on moved", [&] { rectOf(panel)->anchoredPosition.y -= 12; }, 0},
         {"the score in bold", [&] { score->bold = true; }, 1},
         {"the screen size", [&] { Screen::setSize({854, 480}); }, 2},
         {"the title hidden", [&] { title->setEnabled(false); }, 0},

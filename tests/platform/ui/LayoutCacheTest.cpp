@@ -380,21 +380,24 @@ TEST_F(LayoutCacheTest, TouchesBetweenFramesHitWhatAFreshWalkWould) {
     const glm::vec2 screens[] = {{1280, 720}, {854, 480}, {1000, 1000}};
     auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
     auto nudge = [&] { return static_cast<float>(static_cast<int>(random() % 61) - 30); };
-    std::vector<GameObject*> added;
+    std::vector<Ref<GameObject>> added; // an added one may go with the parent it was added under
     int comparedHits = 0;
     for (int step = 0; step < 300; ++step) {
-        // Rectangles, activity and graphics of the screen canvases' elements.
-        std::vector<RectTransform*> rects;
-        std::vector<Graphic*> graphics;
-        for (GameObject* o : everyObject()) {
-            if (o->getComponent<Canvas>() || !o->getComponent<RectTransform>() || o->transform().isChildOf(bar->transform())) continue;
-            rects.push_back(o->getComponent<RectTransform>());
-            for (Graphic* g : o->getComponents<Graphic>()) graphics.push_back(g);
-        }
         ui.setDrawing(random() % 2 == 0);
         std::string what;
         const int changes = 1 + static_cast<int>(random() % 3);
         for (int k = 0; k < changes; ++k) {
+            // Rectangles, activity and graphics of the screen canvases' elements, as they are now.
+            std::vector<RectTransform*> rects;
+            std::vector<Graphic*> graphics;
+            for (GameObject* o : everyObject()) {
+                if (o->getComponent<Canvas>() || !o->getComponent<RectTransform>() ||
+                    o->transform().isChildOf(bar->transform()))
+                    continue;
+                rects.push_back(o->getComponent<RectTransform>());
+                for (Graphic* g : o->getComponents<Graphic>()) graphics.push_back(g);
+            }
+            std::erase_if(added, [](const Ref<GameObject>& o) { return !o; });
             RectTransform* rt = rects[pick(rects.size())];
             switch (random() % 10) {
             case 0: rt->anchoredPosition += glm::vec2(nudge(), nudge()); what += "move "; break;
@@ -415,14 +418,14 @@ TEST_F(LayoutCacheTest, TouchesBetweenFramesHitWhatAFreshWalkWould) {
                 break;
             }
             case 7:
-                added.push_back(&image("Added", &rt->gameObject(), static_cast<float>(pick(1200)),
-                                       static_cast<float>(pick(650)), 60, 60)
-                                     ->gameObject());
+                added.emplace_back(&image("Added", &rt->gameObject(), static_cast<float>(pick(1200)),
+                                          static_cast<float>(pick(650)), 60, 60)
+                                        ->gameObject());
                 what += "add ";
                 break;
             case 8:
                 if (!added.empty()) {
-                    runtime.destroy(added.back());
+                    runtime.destroy(added.back().get());
                     added.pop_back();
                     runtime.frame(0.02f); // gone at the end of the frame
                     what += "destroy ";
@@ -467,8 +470,9 @@ TEST_F(LayoutCacheTest, ElementRectanglesReadAnyTimeAreWhatAFreshComputationGive
     auto nudge = [&] { return static_cast<float>(static_cast<int>(random() % 41) - 20); };
     const glm::vec2 screens[] = {{1280, 720}, {854, 480}, {1000, 1000}};
     std::vector<GameObject*> made;
-    std::vector<Canvas*> addedCanvases;
+    std::vector<Ref<Canvas>> addedCanvases; // one may go with the object it was added to
     for (int step = 0; step < 400; ++step) {
+        std::erase_if(addedCanvases, [](const Ref<Canvas>& c) { return !c; });
         const std::vector<GameObject*> objects = everyObject();
         GameObject* o = objects[pick(objects.size())];
         auto* rt = o->getComponent<RectTransform>();
@@ -505,12 +509,12 @@ TEST_F(LayoutCacheTest, ElementRectanglesReadAnyTimeAreWhatAFreshComputationGive
             what = "destroy";
             break;
         case 6:
-            if (!o->getComponent<Canvas>()) addedCanvases.push_back(o->addComponent<Canvas>());
+            if (!o->getComponent<Canvas>()) addedCanvases.emplace_back(o->addComponent<Canvas>());
             what = "canvas added";
             break;
         case 7:
             if (!addedCanvases.empty()) {
-                runtime.destroy(addedCanvases.back());
+                runtime.destroy(addedCanvases.back().get());
                 addedCanvases.pop_back();
                 runtime.frame(0.02f);
             }
@@ -522,7 +526,6 @@ TEST_F(LayoutCacheTest, ElementRectanglesReadAnyTimeAreWhatAFreshComputationGive
             break;
         }
         SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
-        std::erase_if(addedCanvases, [](Canvas* c) { return !c->alive(); });
         for (GameObject* each : everyObject()) {
             auto* e = each->getComponent<RectTransform>();
             if (!e) continue;

@@ -155,10 +155,22 @@ void Autopilot::pressButtonsOfTheDialog(GameManager& director) {
 // An air strike flyer whose countdown runs (once it takes off the mission is lost), with the seconds
 // its countdown has left.
 GameObject* Autopilot::armedFlyer(GameManager& director, float* secondsLeft) const {
-    for (const TankManager& slot : director.m_EnemyTanks) {
+    // The slots' flyer parts, found again once objects or components have come or gone (which bumps
+    // the stamp, so no pointer kept here outlives what it points at) or a slot holds another object.
+    if (flyersAt_ != GameObject::structureStamp()) {
+        flyersAt_ = GameObject::structureStamp();
+        flyers_.clear();
+    }
+    flyers_.resize(director.m_EnemyTanks.size());
+    for (size_t i = 0; i < director.m_EnemyTanks.size(); ++i) {
+        const TankManager& slot = director.m_EnemyTanks[i];
         if (!activeObject(slot.m_Instance)) continue;
-        const auto* helicopter = slot.m_Instance->getComponent<HelicopterFly>();
-        const auto* rocket = slot.m_Instance->getComponent<RocketFly>();
+        FlyerParts& parts = flyers_[i];
+        if (parts.object != slot.m_Instance.get())
+            parts = {slot.m_Instance.get(), slot.m_Instance->getComponent<HelicopterFly>(),
+                     slot.m_Instance->getComponent<RocketFly>()};
+        const HelicopterFly* helicopter = parts.helicopter;
+        const RocketFly* rocket = parts.rocket;
         float left = 0.0f;
         if (helicopter && helicopter->enabled() && !helicopter->isFlying())
             left = countDownRemain(helicopter->countDownStartTime(), helicopter->countDownSeconds);
@@ -190,7 +202,7 @@ GameObject* Autopilot::nearestEnemy(GameManager& director, const glm::vec3& from
     for (const TankManager& slot : director.m_EnemyTanks) {
         if (!activeObject(slot.m_Instance) || (truck && !slot.m_Instance->compareTag("EnemyCar"))) continue;
         if (!truck && !slot.m_Instance->compareTag("Enemy") && !slot.m_Instance->compareTag("EnemyCar") &&
-            armedFlyer(director))
+            armedFlyer(director)) // asked again: each look logs the flyer's countdown
             continue; // the flyer waits while the tanks in view are fought
         float d = glm::distance(flat(from), flat(slot.m_Instance->transform().position()));
         if (!best || d < bestDistance) {

@@ -13,6 +13,7 @@
 // in which its own shells fly over the target, keeps moving across the target's line, and falls back (shooting
 // as it goes) when more tanks see it than it takes on at once or when its hit points run low; driven
 // towards a corner, it breaks out across its pursuers' line, and with nowhere to go it fights.
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <vector>
@@ -27,6 +28,8 @@ namespace tb {
 
 class GameManager;
 class GameObject;
+class HelicopterFly;
+class RocketFly;
 class TankShooting;
 struct PointerEventData;
 
@@ -108,6 +111,14 @@ private:
     float fallBackUntil_ = -1.0f;
     glm::vec2 fallBackFrom_{0.0f}; // where the tanks it falls back from were, on the ground
     Pcg32 random_;
+    // Each enemy slot's flyer components, kept while no object or component comes or goes.
+    struct FlyerParts {
+        const GameObject* object = nullptr;
+        const HelicopterFly* helicopter = nullptr;
+        const RocketFly* rocket = nullptr;
+    };
+    mutable std::vector<FlyerParts> flyers_;
+    mutable std::uint64_t flyersAt_ = 0;
 };
 
 } // namespace tb

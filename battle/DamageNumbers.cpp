@@ -21,6 +21,8 @@ void DamageNumbers::describe(FieldVisitor& f) {
 }
 
 void DamageNumbers::lateUpdate() {
+    // The numbers are only seen: headless without a dump none is shown.
+    if (!Runtime::current().lookSeen()) return;
     watch_.poll();
     if (numberPrefab) {
         for (const TankWatch::Hit& hit : watch_.hits()) {

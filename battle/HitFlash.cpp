@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/Runtime.h"
 #include "platform/render/MeshRenderer.h"
 
 namespace tb {
@@ -26,6 +27,8 @@ void HitFlash::flash(GameObject& tank) {
 }
 
 void HitFlash::lateUpdate() {
+    // Only the scene's look shows a flash: headless without a dump nothing flashes.
+    if (!Runtime::current().lookSeen()) return;
     watch_.poll();
     for (const TankWatch::Hit& hit : watch_.hits())
         if (!hit.killed && hit.tank->activeInHierarchy()) flash(*hit.tank);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "battle/TankWatch.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/Runtime.h"
@@ -34,6 +35,7 @@ void TankHealth::awake() {
 void TankHealth::onEnable() {
     m_Dead = false;
     m_CurrentHealth = m_StartingHealth;
+    TankWatch::tankChanged();
     // The bar's range follows the hit points, so a tank variant states its health once.
     if (m_Slider) {
         m_Slider->minValue = 0.0f;
@@ -45,6 +47,7 @@ void TankHealth::onEnable() {
 void TankHealth::TakeDamage(float amount) {
     // No lower bound: hits on a dead tank only lower the number.
     m_CurrentHealth -= amount;
+    TankWatch::tankChanged();
     SetHealthUI();
     if (m_CurrentHealth <= 0.0f && !m_Dead) OnDeath();
 }
@@ -62,6 +65,7 @@ void TankHealth::SetHealthUI() {
 
 void TankHealth::OnDeath() {
     m_Dead = true;
+    TankWatch::tankChanged();
     if (m_ExplosionInstance) {
         m_ExplosionInstance->transform().setPosition(transform().position());
         m_ExplosionInstance->setActive(true);

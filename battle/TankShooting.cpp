@@ -8,6 +8,7 @@
 #include "battle/ShellExplosion.h"
 #include "battle/TankManager.h"
 #include "battle/TankMovement.h"
+#include "battle/TankWatch.h"
 #include "platform/audio/AudioSourceComponent.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Log.h"
@@ -153,6 +154,7 @@ void TankShooting::Fire() {
     float now = Time::time();
     if (now - lastFireTime < fireGap) return;
     lastFireTime = now;
+    TankWatch::tankChanged();
     m_Fired = true;
 
     float speed = m_RigidBody ? glm::length(m_RigidBody->velocity()) : 0.0f;
@@ -275,8 +277,10 @@ void TankShooting::enemyCheckFire(float distance) {
     Log::info(fmt::format("enemy hold and aim!{}mAnimValue:{}", m_CurrentLaunchForce, sliderValue));
 }
 
+bool TankShooting::inFireGap() const { return Time::time() - lastFireTime < fireGap; }
+
 bool TankShooting::enemyChargeTo(float force, bool release) {
-    if (Time::time() - lastFireTime < fireGap) {
+    if (inFireGap()) {
         m_Fired = false;
         return false;
     }

@@ -72,6 +72,8 @@ public:
     float currentLaunchForce() const { return m_CurrentLaunchForce; }
     bool fired() const { return m_Fired; }
     float lastShotTime() const { return lastFireTime; }
+    // Whether the gun's gap since the last shot is still running (an enemy's charge then waits).
+    bool inFireGap() const;
     float chargeSpeed() const { return m_ChargeSpeed; }
     // The enemy slot the turret was last turned to by auto-aim, where the next shot goes; -1 when
     // auto-aim has no target (off, no active enemy, or the nearest beyond autoAimDistance).

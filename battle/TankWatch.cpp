@@ -14,10 +14,33 @@ void TankWatch::poll() {
     shots_.clear();
     GameManager* director = GameManager::instance.get();
     if (!director) return;
+    if (sameAsLastLook(*director)) return;
     Cursor cursor;
     for (size_t i = 0; i < director->m_Tanks.size(); ++i) look(director->m_Tanks[i].m_Instance.get(), i == 0, cursor);
     for (const TankManager& slot : director->m_EnemyTanks) look(slot.m_Instance.get(), false, cursor);
     std::erase_if(seen_, [](const Seen& s) { return !s.health; });
+    noteLook(*director);
+}
+
+bool TankWatch::sameAsLastLook(const GameManager& director) const {
+    if (lookedAtChanges_ != s_changes || lookedAtStructure_ != GameObject::structureStamp() ||
+        lookedAtDirector_ != &director || lookedAtTanks_.size() != director.m_Tanks.size() + director.m_EnemyTanks.size())
+        return false;
+    size_t i = 0;
+    for (const TankManager& slot : director.m_Tanks)
+        if (lookedAtTanks_[i++] != slot.m_Instance.get()) return false;
+    for (const TankManager& slot : director.m_EnemyTanks)
+        if (lookedAtTanks_[i++] != slot.m_Instance.get()) return false;
+    return true;
+}
+
+void TankWatch::noteLook(const GameManager& director) {
+    lookedAtChanges_ = s_changes;
+    lookedAtStructure_ = GameObject::structureStamp();
+    lookedAtDirector_ = &director;
+    lookedAtTanks_.clear();
+    for (const TankManager& slot : director.m_Tanks) lookedAtTanks_.push_back(slot.m_Instance.get());
+    for (const TankManager& slot : director.m_EnemyTanks) lookedAtTanks_.push_back(slot.m_Instance.get());
 }
 
 // Both lists keep the order the tanks are looked at in, which is the same every time: the entry

@@ -10,6 +10,7 @@
 
 namespace tb {
 
+class GameManager;
 class GameObject;
 class TankHealth;
 class TankShooting;
@@ -29,6 +30,9 @@ public:
 
     // Looks at every tank of the current battle director once; the first look only takes note.
     void poll();
+    // Called wherever a tank's hit points, death or last shot change. A watch that has seen every
+    // change so far, of the same tanks, has nothing new to find and does not look again.
+    static void tankChanged() { ++s_changes; }
     const std::vector<Hit>& hits() const { return hits_; }
     const std::vector<Shot>& shots() const { return shots_; }
 
@@ -53,10 +57,19 @@ private:
         TankShooting* gun;
     };
     static const Parts& partsOf(GameObject& tank, size_t& cursor);
+    bool sameAsLastLook(const GameManager& director) const;
+    void noteLook(const GameManager& director);
 
     std::vector<Seen> seen_;
     std::vector<Hit> hits_;
     std::vector<Shot> shots_;
+
+    static inline std::uint64_t s_changes = 1;
+    // What the last full look saw: the changes, objects and components so far, and the slots' tanks.
+    std::uint64_t lookedAtChanges_ = 0;
+    std::uint64_t lookedAtStructure_ = 0;
+    const GameManager* lookedAtDirector_ = nullptr;
+    std::vector<const GameObject*> lookedAtTanks_;
 };
 
 } // namespace tb

@@ -281,11 +281,17 @@ void EnemyNavScript::fightStep(float now) {
     if (glm::length(toAim) < 1e-3f || glm::length(facing) < 1e-3f) return;
     float off = std::abs(deltaAngle(yawOf(facing), yawOf(toAim)));
     float along = glm::dot(flat(aim - muzzle), glm::normalize(facing)) * (1.0f + shotRangeError);
-    // A lowered gun is laid for the least force already.
-    std::optional<float> force = depression > 0.0f
-                                     ? std::optional<float>(gun->m_MinLaunchForce)
-                                     : Ballistics::forceForDistance(muzzle, direction, std::max(along, 0.0f),
-                                                                    gun->m_MinLaunchForce, gun->m_MaxLaunchForce, g);
+    // A lowered gun is laid for the least force already. While the gun's gap runs the charge waits
+    // whatever force is wanted, so only whether the strongest shot reaches at all is asked then.
+    std::optional<float> force;
+    if (depression > 0.0f)
+        force = gun->m_MinLaunchForce;
+    else if (gun->inFireGap())
+        force = Ballistics::forceForDistance(muzzle, direction, std::max(along, 0.0f), gun->m_MaxLaunchForce,
+                                             gun->m_MaxLaunchForce, g);
+    else
+        force = Ballistics::forceForDistance(muzzle, direction, std::max(along, 0.0f), gun->m_MinLaunchForce,
+                                             gun->m_MaxLaunchForce, g);
     bool blocked = friendInTheWay(aim);
     if (blocked && agent && now >= sidestepUntil) {
         // Step aside, across the line of fire, to get a clear shot.
@@ -311,21 +317,16 @@ void EnemyNavScript::layGun(float horizontalDistance) {
     if (glm::length(facing) < 1e-3f) return;
     facing = glm::normalize(facing);
     float g = Ballistics::gravity();
+    // The hull stands still while the gun is laid.
+    const glm::vec3 centre = transform().position();
     // How far ahead of the hull's centre the least force lands with the gun lowered by `degrees`.
     auto landsFromCentre = [&](float degrees) {
         setGunDepression(degrees);
         const glm::vec3 at = muzzle.position();
         float fromMuzzle = Ballistics::landingDistance(at, muzzle.forward(), gun->m_MinLaunchForce, g);
-        return fromMuzzle + glm::dot(flat(at - transform().position()), facing);
+        return fromMuzzle + glm::dot(flat(at - centre), facing);
     };
-    if (landsFromCentre(0.0f) <= horizontalDistance) return;
-    if (landsFromCentre(maxGunDepression) >= horizontalDistance) return;
-    float lo = 0.0f, hi = maxGunDepression;
-    for (int i = 0; i < 12; ++i) {
-        float mid = 0.5f * (lo + hi);
-        (landsFromCentre(mid) > horizontalDistance ? lo : hi) = mid;
-    }
-    setGunDepression(hi);
+    setGunDepression(laying.lay(landsFromCentre, horizontalDistance, maxGunDepression));
 }
 
 void EnemyNavScript::setGunDepression(float degrees) {

@@ -18,6 +18,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
+#include "enemy/GunLaying.h"
 #include "platform/core/Component.h"
 #include "platform/core/Random.h"
 
@@ -121,6 +122,7 @@ private:
     Ref<GameObject> gunPivot; // the muzzles' parent, turned about its right axis to lower them
     glm::quat gunRest{1.0f, 0.0f, 0.0f, 0.0f};
     float depression = 0.0f;
+    GunLaying laying;
     Pcg32 random;
 };
 

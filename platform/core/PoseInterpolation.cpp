@@ -74,10 +74,13 @@ struct PoseInterpolation::Impl {
         // Seen at both ends of the last step, and not moved since.
         if (r.latestStep != steps || r.startStep != steps) return false;
         const Pose now = poseOf(o);
-        if (!(now == r.latest)) return false;
+        if (now.position != r.latest.position) return false;
         const float a = float(fraction());
         out.from = now.position;
         out.to = glm::mix(r.previous.position, r.latest.position, a);
+        // Turned by code since the step (an enemy's hull facing its path): drawn with that turn,
+        // still carried smoothly along its path.
+        if (now.rotation != r.latest.rotation) return true;
         glm::quat drawn = glm::slerp(r.previous.rotation, r.latest.rotation, a);
         out.turn = glm::normalize(drawn * glm::inverse(now.rotation));
         return true;
@@ -115,6 +118,13 @@ void PoseInterpolation::untrack(GameObject& object) {
 }
 
 bool PoseInterpolation::tracked(const GameObject& object) { return g_current && g_current->impl_->find(object); }
+
+bool PoseInterpolation::ridesTracked(const Transform& t) {
+    if (!g_current || g_current->impl_->records.empty()) return false;
+    for (const Transform* at = &t; at; at = at->parent())
+        if (g_current->impl_->find(at->gameObject())) return true;
+    return false;
+}
 
 void PoseInterpolation::beforePhysicsStep() {
     Impl& m = *impl_;

@@ -8,7 +8,9 @@
 //
 // An object moved outside a step (a teleport, a reset, a placement by code between steps) is drawn
 // where it is, not swept there; so is one that was not seen at both ends of the last step (newly
-// tracked, just activated). Children of a tracked object ride with its drawn pose.
+// tracked, just activated). One only turned by code between steps (an enemy's hull facing its path)
+// is drawn with that turn, on its interpolated position. Children of a tracked object ride with its
+// drawn pose.
 #include <memory>
 
 #include <glm/glm.hpp>
@@ -57,6 +59,9 @@ public:
     static glm::quat drawnRotation(const Transform& t);
     // Whether `object` itself is tracked (for the scene dump).
     static bool tracked(const GameObject& object);
+    // Whether `t` or one of its ancestors is tracked: it moves with a body (the renderer keeps the
+    // shadows of what moves when a lean quality level leaves the scenery's out).
+    static bool ridesTracked(const Transform& t);
 
     void beforePhysicsStep() override;
     void afterPhysicsStep() override;

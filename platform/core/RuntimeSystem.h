@@ -8,9 +8,9 @@ public:
     virtual ~RuntimeSystem() = default;
     virtual void frameBegin() {}              // before the physics steps: input events
     virtual void beforePhysicsStep() {}       // before the components' fixedUpdate of each step
-    virtual void physicsStep(float dt) {}     // after the components' fixedUpdate
+    virtual void physicsStep(float dt) {}     // after the components' fixedUpdate: simulation, crowd
     virtual void afterPhysicsStep() {}        // trigger contacts
-    virtual void afterUpdate(float dt) {}     // after every update(): agents, animators, particles
+    virtual void afterUpdate(float dt) {}     // after every update(): animators, particles
     virtual void afterLateUpdate(float dt) {} // after lateUpdate(): layout, drawing
     virtual void frameEnd() {}                // after destructions
     virtual void sceneUnloading() {}          // before the objects of a scene are destroyed

@@ -36,9 +36,12 @@ void Transform::setLocalEulerAngles(const glm::vec3& d) {
 }
 
 glm::mat4 Transform::localMatrix() const {
+    if (localAt_ == changedAt_) return local_;
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
     m *= glm::mat4_cast(localRotation_);
-    return glm::scale(m, localScale_);
+    local_ = glm::scale(m, localScale_);
+    localAt_ = changedAt_;
+    return local_;
 }
 
 glm::mat4 Transform::localToWorldMatrix() const {
@@ -65,8 +68,12 @@ glm::vec3 Transform::position() const {
 }
 
 glm::quat Transform::rotation() const {
+    if (!parent_) return localRotation_;
+    if (cacheHolds(rotationAt_)) return rotation_;
     glm::quat q = localRotation_;
     for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
+    rotation_ = q;
+    rotationAt_ = std::max<std::uint64_t>(g_lastStamp, 1);
     return q;
 }
 

@@ -2,7 +2,8 @@
 // Position, rotation and scale of a scene object relative to its parent, and the hierarchy.
 // World values are derived from the parent chain when asked; the world matrix and its inverse are
 // remembered until this transform or one above it changes (every change takes a new stamp from
-// one counter, so a remembered matrix is good while no stamp up the chain is newer than it).
+// one counter, so a remembered matrix is good while no stamp up the chain is newer than it), and
+// the world rotation likewise, and the local matrix until this transform changes.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -101,6 +102,11 @@ private:
     std::uint64_t changedAt_ = 0;
     mutable std::uint64_t worldAt_ = 0, inverseAt_ = 0; // 0: not remembered
     mutable glm::mat4 world_{1.0f}, inverse_{1.0f};
+    mutable std::uint64_t rotationAt_ = 0; // the world rotation, remembered like the world matrix
+    mutable glm::quat rotation_{1.0f, 0.0f, 0.0f, 0.0f};
+    // The local matrix, remembered for the change it was made after (none yet: a stamp never given).
+    mutable std::uint64_t localAt_ = ~std::uint64_t{0};
+    mutable glm::mat4 local_{1.0f};
 };
 
 } // namespace tb

@@ -102,8 +102,9 @@ dtCrowdAgentParams NavAgent::crowdParams(float maxSpeed) const {
     ap.height = std::max(0.01f, params_.height);
     ap.maxAcceleration = std::max(0.0f, params_.acceleration);
     ap.maxSpeed = std::max(0.0f, maxSpeed);
-    ap.collisionQueryRange = std::max(0.1f, ap.radius * 12.0f);
-    ap.pathOptimizationRange = std::max(0.1f, ap.radius * 30.0f);
+    const NavCrowdSettings& crowd = crowd_->settings();
+    ap.collisionQueryRange = std::max(0.1f, ap.radius * crowd.collisionQueryRadii);
+    ap.pathOptimizationRange = std::max(0.1f, ap.radius * crowd.pathOptimizationRadii);
     ap.separationWeight = 0.0f;
     ap.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO;
     if (params_.avoidance != NavAvoidance::None) {

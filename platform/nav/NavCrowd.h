@@ -2,11 +2,12 @@
 // Agents moving over a NavMesh together (DetourCrowd): each steers along its path, avoids the others
 // and stays on the mesh.
 //
-// Frame protocol for a scene wrapper (a NavMeshAgent component):
-//   1. if its rigid body was moved by something else (a blast), agent.setPositionFromBody(bodyPos)
-//      and put the body at the returned, constrained point;
-//   2. NavCrowd::update(dt) once for all agents;
-//   3. body position := agent.position(); if agent.updateRotation(), body yaw := agent.heading().
+// Update protocol for a scene wrapper (a NavMeshAgent component, every few physics steps):
+//   1. where physics or code moved its body, agent.setPositionFromBody(bodyPos), and put the body at
+//      the returned, constrained point;
+//   2. NavCrowd::update(period) once for all agents;
+//   3. the body moves on to agent.position() over the next period (physics carries a dynamic body
+//      at that velocity); if agent.updateRotation(), body yaw := agent.heading().
 // Main thread only. The crowd keeps its mesh alive. Agents and crowd may be destroyed in either
 // order: an agent whose crowd is gone becomes inert (not on a mesh, never moves).
 #include <memory>
@@ -26,8 +27,16 @@ struct NavCrowdSettings {
     float maxAgentRadius = 2.0f; // sizes the crowd's neighbour grid and placement search
     // How far an agent's position is searched for on the mesh when it is placed, warped or enabled.
     glm::vec3 placementExtents{2.0f, 4.0f, 2.0f};
-    // How far a destination off the mesh is searched for its nearest point on the mesh.
-    glm::vec3 destinationExtents{10.0f, 10.0f, 10.0f};
+    // How far a destination off the mesh is searched for its nearest point on the mesh. Destinations
+    // are tanks and points on open ground, at most a tank's width beside the mesh (which keeps an
+    // agent's radius from walls); every polygon in the box is looked at, for every destination set.
+    glm::vec3 destinationExtents{4.0f, 10.0f, 4.0f};
+    // In agent radii: how far an agent looks for neighbours and walls to steer around, and how far
+    // ahead it straightens its path. The walls are gathered again each time the agent has gone a
+    // quarter of the first, and each gathering costs about its area, so it is kept to what a tank
+    // needs to steer round the tank or the corner in front of it.
+    float collisionQueryRadii = 6.0f;
+    float pathOptimizationRadii = 30.0f;
 };
 
 class NavCrowd {

@@ -1,5 +1,7 @@
 #include "platform/nav/NavMeshAgent.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/MathUtil.h"
 #include "platform/nav/NavAgent.h"
@@ -17,9 +19,13 @@ struct NavMeshAgent::AgentState {
     glm::vec3 destination{0.0f};
     bool stopped = false;
     Ref<Rigidbody> body; // the body the agent steers, taken when the agent is enabled
+    bool driven = false;           // the crowd moves it, so its body follows
+    glm::vec3 velocity{0.0f};      // what it moves at until the next crowd update
+    bool physical() const;         // a dynamic body that physics moves
 };
 
 static constexpr float kWarpDistance = 3.0f; // a jump this far is a teleport, not a push
+static constexpr float kSameSpot = 1e-3f;     // closer than this counts as where the agent is
 
 void NavMeshAgent::describe(FieldVisitor& f) {
     f.field("speed", speed);
@@ -29,6 +35,7 @@ void NavMeshAgent::describe(FieldVisitor& f) {
     f.field("radius", radius);
     f.field("height", height);
     f.field("updateRotation", updateRotation);
+    f.field("obstacleAvoidanceType", obstacleAvoidanceType);
 }
 
 void NavMeshAgent::onEnable() {
@@ -55,7 +62,13 @@ static NavAgentParams paramsOf(const NavMeshAgent& a) {
     p.radius = a.radius;
     p.height = a.height;
     p.updateRotation = a.updateRotation;
+    p.avoidance = static_cast<NavAvoidance>(std::clamp(a.obstacleAvoidanceType, 0, 4));
     return p;
+}
+
+bool NavMeshAgent::AgentState::physical() const {
+    const Rigidbody* b = body.get();
+    return b && !b->kinematic();
 }
 
 void NavMeshAgent::syncFromTransform() {
@@ -76,31 +89,72 @@ void NavMeshAgent::syncFromTransform() {
     const NavAgentParams& have = s.agent->params();
     if (wanted.speed != have.speed || wanted.angularSpeed != have.angularSpeed ||
         wanted.acceleration != have.acceleration || wanted.stoppingDistance != have.stoppingDistance ||
-        wanted.radius != have.radius || wanted.updateRotation != have.updateRotation)
+        wanted.radius != have.radius || wanted.updateRotation != have.updateRotation ||
+        wanted.avoidance != have.avoidance)
         s.agent->setParams(wanted);
-    // Since the last update the body was pushed (an explosion) or the object was placed by code.
-    // A body moved by physics follows the mesh surface, never through a wall; a far jump without
-    // one is a placement.
+    if (s.physical()) {
+        followBody();
+        return;
+    }
+    // Moved by code since the agent last placed it: a far jump is a placement, a short one a push.
     float moved = glm::length(p - s.lastWritten);
-    Rigidbody* body = s.body.get();
-    bool physical = body && !body->kinematic();
-    if (moved > kWarpDistance && !physical) s.agent->warp(p);
-    else if (moved > 1e-4f) s.agent->setPositionFromBody(p);
+    if (moved > kWarpDistance) s.agent->warp(p);
+    else if (moved > kSameSpot) s.agent->setPositionFromBody(p);
+    s.lastWritten = p;
 }
 
-void NavMeshAgent::syncToTransform() {
+// The crowd has moved the agent on from where its body is: the body is to cover that move by the
+// next crowd update. A body at rest whose agent has no path is left to physics, so a blast still
+// shoves it.
+void NavMeshAgent::steer(float period) {
     AgentState& s = *agent_.value;
-    if (!s.agent) return;
-    glm::vec3 p = s.agent->position();
-    transform().setPosition(p);
-    s.lastWritten = p;
-    // While the agent steers, its body moves at the agent's velocity, so gravity does not pile up
-    // between frames and what reads the body's speed (a gun adding it to its shells) reads the truth.
-    // A body at rest is left to physics, so a blast still shoves it.
-    if (Rigidbody* body = s.body.get(); body && !body->kinematic() && s.agent->hasPath())
-        body->setVelocity(s.agent->velocity());
+    if (!s.agent || !(period > 0.0f)) return;
+    const glm::vec3 to = s.agent->position();
+    const glm::vec3 move = to - s.lastWritten;
+    const bool wasDriven = s.driven;
+    s.driven = s.agent->hasPath() || glm::dot(move, move) > kSameSpot * kSameSpot;
+    s.velocity = s.driven ? move / period : glm::vec3(0.0f);
+    // Coming to rest: the body stops with its agent rather than coast on.
+    if (wasDriven && !s.driven && s.physical()) s.body->setVelocity(glm::vec3(0.0f));
     if (updateRotation && glm::length(s.agent->velocity()) > 0.05f)
         transform().setRotation(eulerToQuat({0.0f, s.agent->heading(), 0.0f}));
+}
+
+// Physics carried the body (at the steered velocity, or shoved by a blast): the agent follows it over
+// the mesh surface, never through a wall, and a body that went where the agent cannot is put back
+// where the agent stopped, and stops there.
+void NavMeshAgent::followBody() {
+    AgentState& s = *agent_.value;
+    const glm::vec3 p = transform().position();
+    const glm::vec3 reached = s.agent->setPositionFromBody(p);
+    if (glm::distance(reached, p) > kSameSpot) {
+        transform().setPosition(reached);
+        if (glm::distance(glm::vec2(reached.x, reached.z), glm::vec2(p.x, p.z)) > kSameSpot)
+            s.body->setVelocity(glm::vec3(0.0f));
+    }
+    s.lastWritten = reached;
+}
+
+void NavMeshAgent::carry(float dt) {
+    AgentState& s = *agent_.value;
+    if (!s.agent) return;
+    if (s.physical()) {
+        // A body the crowd does not steer moves only when shoved: keep it on the mesh in every step.
+        if (!s.driven) followBody();
+        return;
+    }
+    if (!s.driven) return;
+    const glm::vec3 p = transform().position() + s.velocity * dt;
+    transform().setPosition(p);
+    s.lastWritten = p;
+}
+
+// Bullet damps a body's velocity and contacts change it; while the agent steers, its body moves at
+// the agent's velocity in every step, and what reads the body's speed (a gun adding it to its
+// shells) reads the truth.
+void NavMeshAgent::drive() {
+    AgentState& s = *agent_.value;
+    if (s.agent && s.driven && s.physical()) s.body->setVelocity(s.velocity);
 }
 
 bool NavMeshAgent::setDestination(const glm::vec3& target) {
@@ -171,6 +225,7 @@ void NavMeshAgent::warp(const glm::vec3& position) {
     if (s && s->agent) {
         s->agent->warp(position);
         s->lastWritten = s->agent->position();
+        s->velocity = glm::vec3(0.0f);
     }
 }
 

@@ -19,6 +19,10 @@ public:
     float radius = 1.2f; // the mesh keeps this far from walls
     float height = 2.0f;
     bool updateRotation = true;
+    // How carefully it steers round other agents: 0 not at all, 1 low .. 4 high quality (the most
+    // velocities tried per crowd update; high tries six times as many as low). Values outside 0..4
+    // count as the nearest of them.
+    int obstacleAvoidanceType = 4;
     void describe(FieldVisitor& f) override;
 
     // A destination off the mesh snaps to the nearest point on it. False when nothing is near.
@@ -36,13 +40,19 @@ public:
     void onEnable() override;
     void onDisable() override;
 
-    // Called by the navigation system around each crowd update.
+    // Called by the navigation system: around each crowd update (which runs every few physics
+    // steps), the agent takes its body's place and then its new velocity; after every physics step,
+    // carry() moves an agent without a dynamic body on by that velocity and drive() keeps a dynamic
+    // body at it for the next step.
     void syncFromTransform();
-    void syncToTransform();
+    void steer(float period);
+    void carry(float dt);
+    void drive();
     void detachFromCrowd();
 
     struct AgentState; // engine side
 private:
+    void followBody();
     NotCopied<std::shared_ptr<AgentState>> agent_;
 };
 

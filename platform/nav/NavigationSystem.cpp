@@ -77,6 +77,7 @@ void NavigationSystem::forgetScene() {
     mesh_.reset();
     built_ = false;
     stale_ = false;
+    stepsSinceCrowd_ = 0;
 }
 
 void NavigationSystem::sceneLoaded() {
@@ -84,14 +85,22 @@ void NavigationSystem::sceneLoaded() {
     mesh();
 }
 
-void NavigationSystem::afterUpdate(float dt) {
+// After the simulation of each physics step: every few steps the crowd takes the bodies where physics
+// left them and steers again; in every step the agents' bodies are kept at the steered velocity.
+void NavigationSystem::physicsStep(float dt) {
     if (stale_) forgetScene();
     if (agents_.empty() || !crowd()) return;
     auto agents = agents_;
-    for (NavMeshObstacle* o : obstacles_) o->syncToCrowd();
-    for (NavMeshAgent* a : agents) a->syncFromTransform();
-    crowd_->update(dt);
-    for (NavMeshAgent* a : agents) a->syncToTransform();
+    for (NavMeshAgent* a : agents) a->carry(dt);
+    if (++stepsSinceCrowd_ >= crowdInterval_) {
+        const float period = dt * static_cast<float>(stepsSinceCrowd_);
+        stepsSinceCrowd_ = 0;
+        for (NavMeshObstacle* o : obstacles_) o->syncToCrowd();
+        for (NavMeshAgent* a : agents) a->syncFromTransform();
+        crowd_->update(period);
+        for (NavMeshAgent* a : agents) a->steer(period);
+    }
+    for (NavMeshAgent* a : agents) a->drive();
 }
 
 void NavigationSystem::sceneUnloading() { stale_ = true; }

@@ -4,6 +4,10 @@
 // enemy to spawn does not wait for it; objects made by code without a scene load bake it on first
 // use), and kept in a cache folder keyed by a hash of that geometry, so a scene bakes once per
 // change of its layout.
+//
+// The crowd steps with the physics clock, once every few physics steps, so what it decides does not
+// depend on the frame rate and costs the same in a window and headless. Between its updates the
+// agents' bodies carry on at the velocity it gave them, moved and drawn like any other body.
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -36,7 +40,11 @@ public:
     // Whether the active scene's mesh is baked (or loaded) already, so mesh() costs nothing.
     bool meshReady() const { return built_ && !stale_; }
 
-    void afterUpdate(float dt) override;
+    // Physics steps per crowd update (at least 1).
+    int crowdInterval() const { return crowdInterval_; }
+    void setCrowdInterval(int steps) { crowdInterval_ = steps < 1 ? 1 : steps; }
+
+    void physicsStep(float dt) override;
     void sceneUnloading() override;
     void sceneLoaded() override;
 
@@ -54,6 +62,10 @@ private:
     std::unique_ptr<NavCrowd> crowd_;
     bool built_ = false;
     bool stale_ = false; // a scene was unloaded; rebuild once its agents are gone
+    // 4 steps of 0.02 s: 12.5 updates a second, enough for tanks that turn and brake within a few
+    // tenths of a second, at a quarter of the crowd's work at 50.
+    int crowdInterval_ = 4;
+    int stepsSinceCrowd_ = 0;
     std::vector<NavMeshAgent*> agents_;
     std::vector<NavMeshObstacle*> obstacles_;
 };

@@ -4,15 +4,17 @@
 // (shadow technique, map size and filter, shading, MSAA, render scale). The particle count scale is applied by whoever
 // owns the emitters (the ParticleSystem component: ParticleEmitter::setCountScale).
 //
-//  level  shadows           MSAA  render scale  particles  shading
-//    1      off                0      1.0          0.25      per vertex
-//    2      planar             0      1.0          0.5       per vertex
-//    3      planar             0      1.0          0.75      per vertex
-//    4      map 1024, 1 tap    0      1.0          1.0       per pixel (highlight, rim)
-//    5      map 2048, 4 taps   0      1.0          1.0       per pixel (highlight, rim)
-// Chosen by frame times and memory on a software rasteriser (bench/README.md): there a shadow map costs
-// about as much as the rest of the frame, whatever its size or filter (its read on every pixel is
-// the dear part), while planar shadows cost only the pixels they cover. A render scale below 1
+//  level  shadows                        MSAA  render scale  particles  shading
+//    1      off                             0      1.0          0.25      per vertex
+//    2      planar, what moves only         0      1.0          0.5       per vertex
+//    3      planar, scenery too             0      1.0          0.75      per vertex
+//    4      map 1024, 1 tap                 0      1.0          1.0       per vertex
+//    5      map 2048, 4 taps                0      1.0          1.0       per pixel (highlight, rim)
+// Each level is a measured step up in frame time on a software rasteriser (bench/README.md), where
+// the cost is the pixels shaded: planar shadows cost only the pixels they darken (the scenery's
+// are most of them), a shadow map's read on every pixel costs about as much as the rest of the
+// frame, and shading per pixel about as much again. Lighting per vertex is exact on the flat faces
+// of the low-poly meshes; only the highlight and the rim need it per pixel. A render scale below 1
 // (still supported, upscaled bilinearly) costs more than it saves there: the upscale is itself a
 // full-screen pass. A PCF tap is one hardware-filtered 2x2 depth comparison; 4 taps spread over a
 // grid. The UI is always drawn at full resolution. No level multisamples: Mesa's software
@@ -31,6 +33,9 @@ struct QualityLevel {
     // Without a shadow map: casters flattened onto the ground plane along the light, darkening it
     // once per pixel (no shadows on other objects, no texture read on every pixel).
     bool planarShadows = false;
+    // Whether the scenery (what no body moves: buildings, trees, rocks) casts shadows too, or only
+    // what moves (tanks, shells), whose shadows tell where they are on the ground.
+    bool sceneryShadows = true;
 };
 
 class QualitySettings {

@@ -52,6 +52,7 @@ struct MeshInstance {
     glm::vec3 emissive{0.0f};
     bool castShadows = true;
     bool receiveShadows = true;
+    bool moving = false; // rides a body physics moves (a tank, a shell), as opposed to the scenery
 };
 
 struct ParticleBatch {

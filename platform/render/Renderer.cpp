@@ -649,9 +649,10 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
         const MeshInstance& inst = frame.instances[i];
         if (!inst.mesh || inst.mesh->indexCount() == 0) continue;
         BoundingSphere s = worldSphere(inst);
-        if (plan.shadowMap && inst.castShadows && inst.color.a > 0.0f && plan.lightFrustum.visible(s))
+        const bool caster = inst.castShadows && (inst.moving || view.quality->sceneryShadows);
+        if (plan.shadowMap && caster && inst.color.a > 0.0f && plan.lightFrustum.visible(s))
             casters.push_back(i);
-        if (plan.planar && inst.castShadows && inst.color.a > 0.0f &&
+        if (plan.planar && caster && inst.color.a > 0.0f &&
             plan.viewFrustum.visible(
                 {glm::vec3(plan.flatten * glm::vec4(s.centre, 1.0f)), s.radius / -plan.lightDir.y}))
             casters.push_back(i);
@@ -677,7 +678,7 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
             }
         }
         instanceFace[i] = face;
-        // Per-pixel shading (levels 4 and 5) keeps the one program with fog: there the fog is a
+        // Per-pixel shading (level 5) keeps the one program with fog: there the fog is a
         // small part of a pixel's cost, and a second program's compiled variants cost about 2 MB.
         instanceFog[i] = !view.quality->simpleShading || needsFog(inst, s, frame.fog, fogView) ? 1 : 0;
         viewDepth[i] = glm::dot(s.centre - camPos, view.camForward);

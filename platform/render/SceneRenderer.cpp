@@ -29,6 +29,7 @@ MeshInstance SceneRenderer::meshInstance(const MeshRenderer& mr, MeshCache& mesh
     inst.color = mr.color;
     inst.emissive = rgb(mr.color) * mr.emissive;
     inst.castShadows = mr.castShadows;
+    inst.moving = mr.castShadows && PoseInterpolation::ridesTracked(mr.transform());
     return inst;
 }
 

@@ -375,8 +375,9 @@ struct BandCase {
 };
 
 TEST_F(EnemyNavScriptTest, ACrewKeepsToTheDistancesItsGunReaches) {
-    // Too near, its shells fly over the target: it backs off; too far, it closes in; between, it holds.
-    const BandCase cases[] = {{4.0f, 9.0f, 14.0f}, {28.0f, 17.0f, 20.5f}, {15.0f, 14.5f, 15.5f}};
+    // Too near, its shells fly over the target: it backs off; too far, it closes in; between, it holds
+    // (rolling on up to one crowd update, 0.08 s, after it decides to).
+    const BandCase cases[] = {{4.0f, 9.0f, 14.0f}, {28.0f, 17.0f, 20.5f}, {15.0f, 14.5f, 16.0f}};
     for (const BandCase& c : cases) {
         SCOPED_TRACE(c.distance);
         targets.clear();

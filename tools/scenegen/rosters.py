@@ -24,7 +24,7 @@ ROCKET = "Prefabs/Rocket"
 ROSTERS = {
     # 1 Border outpost
     "Mission1": [
-        Enemy((-16, 24), 180, [(-18, 12), (-28, 14), (-26, 30), (-12, 30)], LIGHT),
+        Enemy((-16, 24), 180, [(-18, 12), (-28, 14), (-26, 30), (-12, 30)], LIGHT, hunt=8),
         Enemy((18, 24), 180, [(20, 12), (8, 16), (10, 30), (26, 30)], TANK),
     ],
     # 2 Desert crossing
@@ -53,7 +53,7 @@ ROSTERS = {
         Enemy((22, 36), 180, [(22, 22), (36, 16), (36, 36)], TANK),
         Enemy((-36, -4), 90, [(-21, -12), (-36, -16), (-37, 8)], TANK),
         Enemy((36, -6), 270, [(21, -12), (36, -18), (37, 10)], TANK),
-        Enemy((0, 38), 180, [(0, 24), (-6, 34), (6, 34)], TANK),
+        Enemy((0, 38), 180, [(0, 24), (-6, 34), (6, 34)], TANK, hunt=20),
     ],
     # 6 Truck escort: the truck first, then its escorts
     "Mission6": [
@@ -63,7 +63,7 @@ ROSTERS = {
         Enemy((8, 36), 180, [(0, 26), (14, 26), (10, 38)], TANK, hunt=70),
         # Reserves in the north-east corner, far from the truck's road.
         Enemy((36, 38), 180, [(36, 38), (20, 38), (36, 28)], TANK, hunt=45),
-        Enemy((38, 30), 180, [(38, 30), (30, 38), (38, 20)], LIGHT, hunt=75),
+        Enemy((38, 30), 180, [(38, 30), (30, 38), (38, 20)], TANK, hunt=75),
         Enemy((34, 2), 270, [(20, -4), (36, -8), (36, 10)], TANK),
     ],
     # 7 Airfield: the helicopter on its pad, then its escorts
@@ -114,6 +114,6 @@ ROSTERS = {
         Enemy((34, -34), 270, [(34, -34), (24, -36), (36, -22)], LIGHT, hunt=30),
         Enemy((-34, -6), 90, [(-26, -10), (-36, -20), (-37, 6)], HEAVY, hunt=40),
         Enemy((34, -6), 270, [(26, -8), (36, -20), (37, 6)], HEAVY, hunt=70),
-        Enemy((0, 38), 180, [(0, 38), (8, 20), (-6, 16)], LIGHT, hunt=55),
+        Enemy((0, 38), 180, [(0, 38), (8, 20), (-6, 16)], LIGHT, hunt=80),
     ],
 }

@@ -1,5 +1,6 @@
 // Headless, the work that only feeds the picture is left out: particles in flight always, and
-// scenery fading out of the camera's way unless a dump will write the scene's look. Every catalog
+// scenery fading out of the camera's way, hit flashes and damage numbers unless a dump will write
+// the scene's look. Every catalog
 // mission is played three times in this process with the autopilot and the same seed: headless
 // without a dump, headless with one, and with the picture's work done as a window would. The three
 // logs must be the same line for line and the two dumps the same.
@@ -16,6 +17,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/GameSetup.h"
+#include "battle/DamageNumbers.h"
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -31,17 +33,20 @@ struct Play {
     nlohmann::json dump;
     int status = -1;
     int liveParticles = 0; // the most particles alive in any frame
+    int numbersShown = 0;  // the most damage numbers shown in any frame
 };
 
-// Keeps the most particles alive at the end of any frame: whether a shell or a blast is in the air
-// at one given moment depends on the mission, so the whole play is watched.
+// Keeps the most particles alive and damage numbers shown at the end of any frame: whether a shell
+// or a blast is in the air at one given moment depends on the mission, so the whole play is watched.
 class ParticleCensus : public Component {
 public:
-    int* out = nullptr;
+    Play* out = nullptr;
     void lateUpdate() override {
         int alive = 0;
         for (const ParticleSystem* p : ParticleSystem::all()) alive += p->particleCount();
-        *out = std::max(*out, alive);
+        out->liveParticles = std::max(out->liveParticles, alive);
+        if (const DamageNumbers* numbers = Runtime::current().findComponent<DamageNumbers>())
+            out->numbersShown = std::max(out->numbersShown, numbers->shown());
     }
 };
 
@@ -64,7 +69,7 @@ Play play(int mission, bool pictureWork, bool dump) {
         if (autopilot) autopilot(o);
         Runtime& runtime = Runtime::current();
         if (pictureWork) runtime.setDrawn(true);
-        runtime.createObject("ParticleCensus")->addComponent<ParticleCensus>()->out = &out.liveParticles;
+        runtime.createObject("ParticleCensus")->addComponent<ParticleCensus>()->out = &out;
     };
     Log::setEcho(false);
     const int sink = Log::addSink([&out, &dir](LogLevel, std::string_view line) {
@@ -98,6 +103,8 @@ TEST(HeadlessPictureWork, LeavingItOutChangesNothingTheGameDoes) {
         EXPECT_GT(drawn.liveParticles, 0) << "with the picture's work on, effects have particles";
         EXPECT_EQ(bare.liveParticles, 0) << "headless, effects run their clocks without particles";
         EXPECT_EQ(dumped.liveParticles, 0);
+        EXPECT_EQ(bare.numbersShown, 0) << "headless without a dump, no damage number is shown";
+        EXPECT_EQ(dumped.numbersShown, drawn.numbersShown);
         EXPECT_TRUE(bare.log == drawn.log) << "the headless log differs from the drawn one";
         EXPECT_TRUE(dumped.log == drawn.log) << "the dumped run's log differs from the drawn one";
         ASSERT_TRUE(dumped.dump.is_object() && drawn.dump.is_object());

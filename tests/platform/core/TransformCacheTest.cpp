@@ -1,4 +1,4 @@
-// Remembered world matrices and type answers: every change up a transform's chain shows at once,
+// Remembered local and world matrices, world rotations and type answers: every change up a transform's chain shows at once,
 // and a component found by any of its types is the one dynamic_cast would find.
 #include <gtest/gtest.h>
 
@@ -12,10 +12,20 @@
 namespace tb {
 namespace {
 
-// The world matrix worked out from the local values alone, nothing remembered.
+// The local and world matrices worked out from the local values alone, nothing remembered.
+glm::mat4 composedLocal(const Transform& t) {
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), t.localPosition());
+    m *= glm::mat4_cast(t.localRotation());
+    return glm::scale(m, t.localScale());
+}
+glm::quat foldedRotation(const Transform& t) {
+    glm::quat q = t.localRotation();
+    for (const Transform* p = t.parent(); p; p = p->parent()) q = p->localRotation() * q;
+    return q;
+}
 glm::mat4 foldedWorld(const Transform& t) {
-    glm::mat4 m = t.localMatrix();
-    for (const Transform* p = t.parent(); p; p = p->parent()) m = p->localMatrix() * m;
+    glm::mat4 m = composedLocal(t);
+    for (const Transform* p = t.parent(); p; p = p->parent()) m = composedLocal(*p) * m;
     return m;
 }
 
@@ -50,10 +60,15 @@ TEST(TransformCache, EveryChangeUpTheChainShowsInTheWorldValues) {
     for (const Case& c : cases) {
         (void)l.localToWorldMatrix(); // remembered before the change
         (void)l.worldToLocalMatrix();
+        (void)other->transform().localMatrix();
+        (void)l.rotation();
         const std::uint64_t before = l.worldStamp();
         c.change();
         EXPECT_GT(l.worldStamp(), before) << c.name;
+        for (const Transform* t : {&r, &m, &l, &other->transform()})
+            EXPECT_EQ(t->localMatrix(), composedLocal(*t)) << c.name;
         EXPECT_EQ(l.localToWorldMatrix(), foldedWorld(l)) << c.name;
+        EXPECT_EQ(l.rotation(), foldedRotation(l)) << c.name;
         EXPECT_EQ(l.worldToLocalMatrix(), glm::inverse(foldedWorld(l))) << c.name;
         const glm::vec3 expected = l.parent() ? glm::vec3(foldedWorld(*l.parent()) * glm::vec4(l.localPosition(), 1.0f))
                                               : l.localPosition();

@@ -61,6 +61,22 @@ TEST_F(InterpolationTest, ABodyAtConstantSpeedMovesSpeedTimesFrameTimeOnEveryFra
     }
 }
 
+// What rides a moving body (the body, its turret) keeps its shadow at the lean quality levels;
+// scenery, which no tracked body carries, does not.
+TEST_F(InterpolationTest, WhatRidesATrackedBodyIsToldFromTheScenery) {
+    GameObject* o = glider();
+    GameObject* rock = object("Rock", {3, 0, 0});
+    box(rock, glm::vec3(1));
+    EXPECT_TRUE(PoseInterpolation::ridesTracked(o->transform()));
+    EXPECT_TRUE(PoseInterpolation::ridesTracked(turret->transform()));
+    EXPECT_FALSE(PoseInterpolation::ridesTracked(rock->transform()));
+    turret->transform().setParent(&rock->transform());
+    EXPECT_FALSE(PoseInterpolation::ridesTracked(turret->transform())) << "taken off the body";
+    runtime->destroy(o);
+    runtime->frame(GameTime::kFixedDeltaTime);
+    EXPECT_FALSE(PoseInterpolation::ridesTracked(rock->transform()));
+}
+
 TEST_F(InterpolationTest, TheSimulationStepsTheSameWithOrWithoutInterpolation) {
     auto trajectory = [&](bool interpolated) {
         GameObject* o = glider();
@@ -106,6 +122,29 @@ TEST_F(InterpolationTest, ATeleportIsDrawnAtOnceNotSweptThrough) {
     EXPECT_EQ(PoseInterpolation::drawnPosition(o->transform()), glm::vec3(-20, 0, 0));
     runtime->frame(dt);
     EXPECT_LT(std::fabs(PoseInterpolation::drawnPosition(o->transform()).x + 20.0f), 0.2f);
+}
+
+TEST_F(InterpolationTest, ABodyTurnedByCodeBetweenStepsIsStillCarriedSmoothly) {
+    // An enemy's crew turns its hull towards its path in every frame while physics carries the body:
+    // the turn shows at once and the body still glides, rather than standing still on frames
+    // without a step.
+    GameObject* o = glider();
+    const float dt = 1.0f / 60;
+    for (int i = 0; i < 10; ++i) runtime->frame(dt);
+    float last = PoseInterpolation::drawnPosition(o->transform()).x;
+    for (int i = 0; i < 60; ++i) {
+        const glm::quat turned = glm::angleAxis(glm::radians(float(i)), glm::vec3(0, 1, 0));
+        runtime->frame(dt);
+        o->transform().setRotation(turned);
+        const float drawn = PoseInterpolation::drawnPosition(o->transform()).x;
+        EXPECT_NEAR(drawn - last, kSpeed * dt, 2e-3f) << "frame " << i;
+        last = drawn;
+        const glm::quat shown = PoseInterpolation::drawnRotation(o->transform());
+        EXPECT_GT(std::fabs(glm::dot(shown, turned)), 1.0f - 1e-5f) << "frame " << i << ": drawn with its turn";
+    }
+    // Moved by code between steps, it is drawn where it was put.
+    o->transform().setPosition({-20, 0, 0});
+    EXPECT_EQ(PoseInterpolation::drawnPosition(o->transform()), glm::vec3(-20, 0, 0));
 }
 
 // Anything moved only in physics steps can be tracked, like the battle camera's rig.

@@ -126,6 +126,12 @@ protected:
     glm::vec2 screenOf(const DemoScene& scene, glm::vec3 world, glm::ivec2 size = {640, 480}) {
         return glm::vec2(CameraMath::worldToScreen(scene.frame.camera, glm::vec2(size), world));
     }
+    // The test scene drawn, and how bright the ground at `g` is against the open ground beside the
+    // box (1: no shadow there).
+    float groundShadeAt(DemoScene& scene, glm::vec3 g) {
+        const Picture pic = draw(scene);
+        return luminance(pic.at(screenOf(scene, g))) / luminance(pic.at(screenOf(scene, {2.5f, 0.0f, -2.5f})));
+    }
 
     std::unique_ptr<Window> window;
     std::unique_ptr<Renderer> renderer;
@@ -198,17 +204,39 @@ TEST_F(RendererTest, PlanarShadowsAreAsDarkAsMappedOnes) {
     buildTestScene(renderer->meshes(), scene);
     std::optional<glm::vec3> g = shadowedGroundPoint(scene);
     ASSERT_TRUE(g);
-    const glm::vec3 lit(2.5f, 0.0f, -2.5f);
     float ratio[2] = {0, 0};
     for (int i = 0; i < 2; ++i) {
         QualitySettings::set(3 + i);
-        Picture pic = draw(scene);
+        ratio[i] = groundShadeAt(scene, *g);
         EXPECT_EQ(renderer->stats().shadowMapSize, i == 0 ? 0 : QualitySettings::current().shadowMapSize);
         EXPECT_GT(renderer->stats().shadowCasters, 0) << "level " << 3 + i;
-        ratio[i] = luminance(pic.at(screenOf(scene, *g))) / luminance(pic.at(screenOf(scene, lit)));
         EXPECT_LT(ratio[i], 0.75f) << "level " << 3 + i;
     }
     EXPECT_NEAR(ratio[0], ratio[1], 0.12f);
+}
+
+TEST_F(RendererTest, LevelTwoShadowsWhatMovesAndLeavesTheSceneryUnshadowed) {
+    // The test scene's box as scenery and as a tank on its body, at levels 1 to 3: its shadow on
+    // the ground is there from level 2 when it moves, from level 3 when it stands.
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    std::optional<glm::vec3> g = shadowedGroundPoint(scene);
+    ASSERT_TRUE(g);
+    struct Case {
+        int level;
+        bool moving;
+        bool shadowed;
+    };
+    for (const Case c : {Case{1, true, false}, Case{2, false, false}, Case{2, true, true}, Case{3, false, true},
+                         Case{3, true, true}}) {
+        SCOPED_TRACE("level " + std::to_string(c.level) + (c.moving ? ", moving" : ", scenery"));
+        QualitySettings::set(c.level);
+        scene.frame.instances[1].moving = c.moving;
+        const float ratio = groundShadeAt(scene, *g);
+        EXPECT_EQ(renderer->stats().shadowCasters > 0, c.shadowed);
+        if (c.shadowed) EXPECT_LT(ratio, 0.75f);
+        else EXPECT_GT(ratio, 0.95f);
+    }
 }
 
 TEST_F(RendererTest, ModalBackdropShowsTheLastSceneAgain) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
+#include <vector>
 
 #include "platform/core/Runtime.h"
 #include "platform/nav/NavMesh.h"
@@ -64,8 +66,7 @@ TEST_F(NavMeshAgentTest, RemainingDistanceGoesAroundTheWallAndTheAgentArrives) {
     glm::vec3 goal{-10, 0, 8};
     agent->setDestination(goal);
     EXPECT_TRUE(agent->pathPending());
-    runtime.frame(1.0f / 60);
-    runtime.frame(1.0f / 60);
+    run(0.1f); // the crowd's first update, a few physics steps in
     EXPECT_FALSE(agent->pathPending());
     float straight = glm::distance(o->transform().position(), goal);
     EXPECT_GT(agent->remainingDistance(), straight * 1.5f) << "the path goes round the wall's open end";
@@ -119,6 +120,83 @@ TEST_F(NavMeshAgentTest, AnAgentChasingAnObstacleStopsAgainstItInsteadOfDrivingI
     float gap = glm::distance(enemy->transform().position(), player->transform().position());
     EXPECT_GT(gap, 2.0f) << "the two tanks' circles (1.2 + 1.4) stay apart";
     EXPECT_LT(gap, 4.0f) << "the chase still closes in";
+}
+
+TEST_F(NavMeshAgentTest, ABodyDrivenByItsAgentMovesAtTheAgentsSpeed) {
+    // Physics carries the body at the velocity the crowd steers; the crowd does not move it as well.
+    GameObject* o = agentAt({16, 0, -18}, true);
+    auto* agent = o->getComponent<NavMeshAgent>();
+    agent->acceleration = 100.0f;
+    agent->setDestination({16, 0, 18});
+    run(1.0f);
+    const float from = o->transform().position().z;
+    run(1.0f);
+    const float speed = o->transform().position().z - from;
+    EXPECT_NEAR(speed, agent->speed, 0.4f);
+    EXPECT_NEAR(o->getComponent<Rigidbody>()->velocity().z, agent->speed, 0.4f) << "the body's speed is the truth";
+}
+
+TEST_F(NavMeshAgentTest, TheCrowdStepsWithThePhysicsClockNotWithTheFrames) {
+    // The crowd updates every few physics steps: between them nothing of it runs, and frames of any
+    // length see the same agents.
+    GameObject* o = agentAt({16, 0, -18}, false);
+    auto* agent = o->getComponent<NavMeshAgent>();
+    agent->acceleration = 100.0f;
+    agent->setDestination({16, 0, 18});
+    run(0.5f); // up to speed
+    const int interval = navigation.crowdInterval();
+    ASSERT_GT(interval, 1);
+    int moves = 0;
+    glm::vec3 last = o->transform().position();
+    for (int step = 0; step < interval * 10; ++step) {
+        runtime.frame(GameTime::kFixedDeltaTime);
+        const glm::vec3 now = o->transform().position();
+        EXPECT_NEAR(glm::distance(now, last), agent->speed * GameTime::kFixedDeltaTime, 0.02f)
+            << "step " << step << ": carried on at its velocity in every step";
+        last = now;
+        moves += agent->velocity() != glm::vec3(0.0f) ? 1 : 0;
+    }
+    EXPECT_EQ(moves, interval * 10);
+}
+
+// The same drive played at three frame rates: the agent takes the same path.
+TEST(NavigationStepping, AnAgentDrivesTheSameAtAnyFrameRate) {
+    auto drive = [](float frameDt) {
+        Runtime runtime;
+        PhysicsSystem physics;
+        NavigationSystem navigation;
+        runtime.addSystem(&physics);
+        runtime.addSystem(&navigation);
+        for (auto [at, size, walkable] : {std::tuple{glm::vec3(0, -0.5f, 0), glm::vec3(40, 1, 40), true},
+                                          std::tuple{glm::vec3(-4, 1, 0), glm::vec3(32, 2, 1), false}}) {
+            GameObject* b = runtime.createObject("Box");
+            b->transform().setPosition(at);
+            b->addComponent<NavMeshSource>()->size = size;
+            b->getComponent<NavMeshSource>()->walkable = walkable;
+            b->addComponent<BoxCollider>()->size = size;
+        }
+        GameObject* o = runtime.createObject("Agent");
+        o->transform().setPosition({-10, 0, -8});
+        auto* body = o->addComponent<Rigidbody>();
+        body->freezeRotationX = body->freezeRotationZ = true;
+        o->addComponent<BoxCollider>()->center = {0, 0.6f, 0};
+        auto* agent = o->addComponent<NavMeshAgent>();
+        agent->speed = 8.0f;
+        agent->setDestination({-10, 0, 8}); // round the wall's open end
+        std::vector<glm::vec3> path;
+        for (int i = 1; i <= 16; ++i) {
+            while (runtime.time().time < 0.25 * i - 1e-6) runtime.frame(frameDt);
+            path.push_back(o->transform().position());
+        }
+        return path;
+    };
+    const std::vector<glm::vec3> at60 = drive(1.0f / 60);
+    EXPECT_GT(glm::distance(at60.front(), at60.back()), 10.0f) << "it got going";
+    for (float dt : {0.01f, 0.05f}) {
+        const std::vector<glm::vec3> other = drive(dt);
+        for (size_t i = 0; i < at60.size(); ++i)
+            EXPECT_LT(glm::distance(other[i], at60[i]), 1e-3f) << "frames of " << dt << " s, at " << 0.25 * (i + 1) << " s";
+    }
 }
 
 } // namespace

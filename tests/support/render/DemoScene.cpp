@@ -171,8 +171,10 @@ void buildMissionScene(MeshCache& m, DemoScene& scene, const DemoSceneOptions& o
     const glm::vec4 colors[] = {rgb(0.23f, 0.42f, 0.80f), rgb(0.85f, 0.22f, 0.18f), rgb(0.90f, 0.70f, 0.20f),
                                 rgb(0.30f, 0.62f, 0.30f), rgb(0.60f, 0.35f, 0.70f)};
     for (std::size_t i = 0; i < tankPositions.size(); ++i) {
+        const std::size_t first = f.instances.size();
         addTank(m, f, tankPositions[i], rng.range(0.0f, 360.0f), rng.range(-40.0f, 40.0f),
                 colors[i == 0 ? 0 : 1 + i % 4]);
+        for (std::size_t k = first; k < f.instances.size(); ++k) f.instances[k].moving = true; // on their bodies
     }
 
     // Explosions: a hot additive core and grey smoke.

@@ -7,6 +7,7 @@
 #include "platform/core/Runtime.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/ui/RichText.h"
 #include "platform/ui/Selectable.h"
 #include "platform/ui/TextLayout.h"
@@ -108,6 +109,46 @@ void BM_PointerPressAndRelease(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_PointerPressAndRelease)->Arg(1)->Arg(4);
+
+// What game code reading a nested element does every frame (the autopilot and the stick read the
+// ring's screen point, width and scale): the element's rectangle worked out from its canvas down.
+void BM_ElementRectRead(benchmark::State& state) {
+    Runtime rt;
+    UiSystem ui;
+    buildScene(rt, 1);
+    RectTransform* ring = nullptr;
+    for (Canvas* c : Canvas::activeRootCanvases())
+        ring = c->transform().child(0)->child(5)->gameObject().getComponent<RectTransform>();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(ring->screenPosition());
+        benchmark::DoNotOptimize(ring->width() * ring->scaleFactor());
+    }
+}
+BENCHMARK(BM_ElementRectRead);
+
+class DragSink : public Component, public IPointerDownHandler, public IDragHandler {
+public:
+    int drags = 0;
+    void onPointerDown(PointerEventData&) override {}
+    void onDrag(PointerEventData&) override { ++drags; }
+};
+
+// A held finger moving every frame, as a thumb on the stick does.
+void BM_PointerDrag(benchmark::State& state) {
+    Runtime rt;
+    UiSystem ui;
+    buildScene(rt, 1);
+    GameObject* stick = nullptr;
+    for (Canvas* c : Canvas::activeRootCanvases()) stick = &c->transform().child(0)->child(5)->gameObject();
+    auto* sink = stick->addComponent<DragSink>();
+    const ScreenRect r = stick->getComponent<RectTransform>()->screenRect();
+    const glm::vec2 centre(r.x + r.width * 0.5f, r.y + r.height * 0.5f);
+    ui.events().pointerDown(0, centre);
+    float dx = 0.0f;
+    for (auto _ : state) ui.events().pointerMove(0, centre + glm::vec2(dx += 0.5f, 0.0f));
+    if (sink->drags == 0) state.SkipWithError("the finger missed the element");
+}
+BENCHMARK(BM_PointerDrag);
 
 void BM_TextLayoutWrapped(benchmark::State& state) {
     std::string text = "Destroy all enemy tanks within <color=#FFD24A>120</color> seconds without taking damage. "

@@ -11,12 +11,17 @@ GameObject::~GameObject() = default;
 void GameObject::setActive(bool active) {
     if (activeSelf_ == active) return;
     activeSelf_ = active;
-    structureChanged();
+    subtreeChanged();
     if (runtime_ && !prototype_) runtime_->activationChanged(*this);
 }
 
-void GameObject::runtimeParentChanged() {
+void GameObject::subtreeChanged() {
     structureChanged();
+    for (Transform* t = &transform_; t; t = t->parent()) t->gameObject().subtreeStamp_ = s_structureStamp;
+}
+
+void GameObject::runtimeParentChanged() {
+    subtreeChanged();
     if (runtime_ && !prototype_) runtime_->activationChanged(*this);
 }
 
@@ -50,7 +55,7 @@ Component* GameObject::addComponent(const ComponentType& type) {
     raw->owner_ = this;
     raw->type_ = &type;
     components_.push_back(std::move(component));
-    structureChanged();
+    subtreeChanged();
     if (runtime_ && !prototype_) runtime_->componentAdded(*raw);
     return raw;
 }

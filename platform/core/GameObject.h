@@ -82,6 +82,14 @@ public:
     // list of components gathered from a tree holds while the stamp is the same.
     static std::uint64_t structureStamp() { return s_structureStamp; }
     static void structureChanged() { ++s_structureStamp; }
+    // The structure stamp of the last such change in this object's subtree (this object, its
+    // components, its children's places and activation, below it all the way down): what a tree
+    // gathered from this object needs to know, where the global stamp also moves for unrelated
+    // objects coming and going.
+    std::uint64_t subtreeStamp() const { return subtreeStamp_; }
+    // A structure change at this object: moves the global stamp and this object's and every
+    // ancestor's subtree stamp.
+    void subtreeChanged();
 
     template <class T>
     T* addComponent() {
@@ -111,6 +119,7 @@ private:
     int indexInTemplate_ = -1;
     Transform transform_{*this};
     std::vector<std::unique_ptr<Component>> components_;
+    std::uint64_t subtreeStamp_ = s_structureStamp;
     static inline std::uint64_t s_structureStamp = 1;
 };
 

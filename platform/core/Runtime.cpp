@@ -324,7 +324,7 @@ void Runtime::runDestructions(bool all) {
 
 void Runtime::destroyComponentNow(Component& c) {
     GameObject& o = *c.owner_;
-    GameObject::structureChanged();
+    o.subtreeChanged();
     stopSequencesOf(c);
     makeDead(c);
     if (c.awoken_) guardStep(c, "onDestroy", [&] { c.onDestroy(); });
@@ -334,13 +334,13 @@ void Runtime::destroyComponentNow(Component& c) {
     if (it != o.components_.end()) {
         (*it)->endLife();
         o.components_.erase(it);
-        GameObject::structureChanged();
+        o.subtreeChanged();
     }
 }
 
 void Runtime::destroyNow(GameObject& object) {
     if (!object.alive()) return;
-    GameObject::structureChanged();
+    object.subtreeChanged(); // still in its parent: every ancestor learns of it
     sleepTree(object);
     // Collect the subtree, then tell every woken component, then free.
     std::vector<GameObject*> subtree;

@@ -124,6 +124,7 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
     glm::vec3 worldPos = position();
     glm::quat worldRot = rotation();
     glm::vec3 worldScale = lossyScale();
+    if (parent_) parent_->owner_->subtreeChanged(); // the old parent loses a child
     detachFromParent();
     parent_ = newParent;
     changed();

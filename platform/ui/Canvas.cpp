@@ -55,7 +55,14 @@ float Canvas::scaleFor(glm::vec2 screen, glm::vec2 reference, float match) {
 
 float Canvas::scaleFactor() const {
     if (isWorldSpace()) return 1.0f;
-    return scaleFor(Screen::size(), referenceResolution, matchWidthOrHeight);
+    const glm::vec2 screen = Screen::size();
+    if (screen != scaleScreen_ || referenceResolution != scaleReference_ || matchWidthOrHeight != scaleMatch_) {
+        scaleScreen_ = screen;
+        scaleReference_ = referenceResolution;
+        scaleMatch_ = matchWidthOrHeight;
+        scale_ = scaleFor(screen, referenceResolution, matchWidthOrHeight);
+    }
+    return scale_;
 }
 
 bool Canvas::isRootCanvas() const {

@@ -64,6 +64,9 @@ public:
 private:
     long enableSerial_ = 0;
     NotCopied<CanvasLayout> layout_;
+    // The last scale factor worked out and what from (elements ask for it many times a frame).
+    mutable glm::vec2 scaleScreen_{-1.0f}, scaleReference_{-1.0f};
+    mutable float scaleMatch_ = -1.0f, scale_ = 1.0f;
 };
 
 } // namespace tb

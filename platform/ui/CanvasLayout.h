@@ -1,8 +1,9 @@
 #pragma once
 // What the last layout pass of one root canvas left: its active elements in draw order (parents
 // before children), each with its rectangle, the graphics it draws and the inputs those came from,
-// and the canvas's widgets. A pass walks the tree again only when an object was created, destroyed,
-// re-parented, (de)activated or given or lost a component (GameObject::structureStamp); otherwise
+// and the canvas's widgets. A pass walks the tree again only when an object under the canvas was
+// created, destroyed, re-parented, (de)activated or given or lost a component (the canvas object's
+// GameObject::subtreeStamp: shells and effects coming and going elsewhere leave it alone); otherwise
 // it compares each element's rectangle fields with the ones it was laid out from and lays out
 // again only the subtrees where they differ, where a transform was moved from outside (screen
 // canvases place their elements' transforms), or all of it when the canvas's own area changes (the
@@ -25,6 +26,7 @@ struct UiLayoutCounts {
     std::uint64_t walks = 0;          // root canvases walked from the top (the tree gathered anew)
     std::uint64_t elementsLaidOut = 0; // element rectangles computed, by walks and by updates
     std::uint64_t textLayouts = 0;     // labels whose characters were set anew
+    std::uint64_t glyphRuns = 0;       // labels whose glyph quads were made anew (glyphs looked up)
 };
 UiLayoutCounts& uiLayoutCounts();
 
@@ -52,6 +54,11 @@ public:
     // the way as a pass always has: tints, check marks, slider fills (which move anchors, so before
     // the rectangles under them are read).
     void update(Canvas& canvas);
+    // Brings the elements and their rectangles up to date with the tree as it stands, for readers
+    // between passes (hit tests): the rectangles laying out anew would give, bit for bit, without
+    // touching the scene (no widget state handed out, no transform placed; the next update does
+    // that). Widgets' own layout work (UiSystem::refreshWidgets) is the caller's, as for any reader.
+    void refreshRects(Canvas& canvas);
     // The next update walks the tree from the top.
     void invalidate() { structureStamp_ = 0; }
 
@@ -61,15 +68,19 @@ public:
     }
 
 private:
-    void walk(Canvas& canvas);
-    void add(GameObject& object, int parent, const LayoutRect& rect);
+    // `settle`: hand widgets their state and place the elements' transforms on the way (a pass);
+    // otherwise leave the scene alone and remember to place them at the next pass.
+    void bringUpToDate(Canvas& canvas, bool settle);
+    void walk(Canvas& canvas, bool settle);
+    void add(GameObject& object, int parent, const LayoutRect& rect, bool settle);
     // Lays out elements [first, elements[first].end) again from their parents' rectangles.
-    void relayOut(int first);
+    void relayOut(int first, bool settle);
     void place(const Element& e);
     static void applyWidgetState(Selectable& widget);
 
-    std::uint64_t structureStamp_ = 0; // the structure this layout was gathered from; 0: none
+    std::uint64_t structureStamp_ = 0; // the canvas's subtree stamp this layout was gathered at; 0: none
     std::uint64_t placedStamp_ = 0;    // the transform stamp once every element was placed
+    bool unplaced_ = false;            // rectangles were computed without placing their transforms
     bool world_ = false;
     float scale_ = 1.0f; // screen pixels per layout unit (screen canvases)
     LayoutRect root_;

@@ -1,13 +1,14 @@
 #include "platform/ui/EventSystem.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/core/ErrorBoundary.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Graphic.h"
-#include "platform/ui/UiTree.h"
+#include "platform/ui/UiSystem.h"
 
 namespace tb {
 namespace {
@@ -24,22 +25,35 @@ GameObject* findHandler(GameObject* from) {
     return nullptr;
 }
 
-// Calls `handler` on every active component of `object` implementing H. Each handler gets its own
-// copy of the event data, and the component list is copied because handlers may add components.
-// A handler that throws is disabled and its event dropped (ErrorBoundary.h); the others still get it.
+// Calls `handler` on each gathered component still alive and active. Each handler gets its own copy
+// of the event data. A handler that throws is disabled and its event dropped (ErrorBoundary.h); the
+// others still get it.
+template <class H>
+void run(std::span<const EventTarget<H>> targets, const PointerEventData& data, const char* step,
+         void (H::*handler)(PointerEventData&)) {
+    for (const EventTarget<H>& target : targets) {
+        Component* c = target.component.get();
+        if (!c || !c->isActiveAndEnabled()) continue;
+        PointerEventData e = data;
+        guardStep(*c, step, [&] { (target.handler->*handler)(e); });
+    }
+}
+
+// Every component of `object` implementing H, gathered first because handlers may add some.
+template <class H>
+void gather(const GameObject& object, std::vector<EventTarget<H>>& out) {
+    out.clear();
+    for (auto& c : object.components())
+        if (H* h = GameObject::as<H>(c.get())) out.push_back({Ref<Component>(c.get()), h});
+}
+
 template <class H>
 void execute(GameObject* object, const PointerEventData& data, const char* step,
              void (H::*handler)(PointerEventData&)) {
     if (!object) return;
-    std::vector<Ref<Component>> targets;
-    for (auto& c : object->components())
-        if (GameObject::as<H>(c.get())) targets.emplace_back(c.get());
-    for (auto& ref : targets) {
-        Component* c = ref.get();
-        if (!c || !c->isActiveAndEnabled()) continue;
-        PointerEventData e = data;
-        guardStep(*c, step, [&] { (dynamic_cast<H*>(c)->*handler)(e); });
-    }
+    std::vector<EventTarget<H>> targets;
+    gather(*object, targets);
+    run<H>(targets, data, step, handler);
 }
 
 } // namespace
@@ -56,19 +70,26 @@ glm::vec2 EventSystem::toBottomLeft(glm::vec2 p) { return {p.x, Canvas::screenSi
 
 std::vector<Graphic*> EventSystem::raycastAll(glm::vec2 pixelTopLeft) const {
     std::vector<Graphic*> hits;
+    // Sliders place their fill and handle first, as for any reader of rectangles.
+    if (UiSystem* ui = UiSystem::current()) ui->refreshWidgets();
     std::vector<Canvas*> canvases = Canvas::activeRootCanvases();
     // Top canvas first; inside a canvas the last drawn is on top.
     for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
         Canvas* canvas = *it;
         if (canvas->isWorldSpace()) continue;
-        std::vector<Graphic*> inCanvas;
-        walkCanvas(*canvas, [&](GameObject& object, const LayoutRect& rect) {
-            bool inside = RectTransform::toScreen(canvas, rect).contains(pixelTopLeft);
-            if (!inside) return;
-            for (Graphic* g : object.getComponents<Graphic>())
-                if (g->raycastTarget && g->visible()) inCanvas.push_back(g);
-        });
-        hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
+        // The kept layout, brought up to what laying the canvas out now would give.
+        CanvasLayout& layout = canvas->layout();
+        layout.refreshRects(*canvas);
+        const std::vector<CanvasLayout::Element>& elements = layout.elements();
+        const size_t first = hits.size();
+        const float scale = canvas->scaleFactor();
+        const glm::vec2 screen = Canvas::screenSize();
+        for (const CanvasLayout::Element& e : elements) {
+            if (!RectTransform::toScreen(scale, screen, e.rect).contains(pixelTopLeft)) continue;
+            for (Graphic* g : layout.graphicsOf(e))
+                if (g->raycastTarget && g->visible()) hits.push_back(g);
+        }
+        std::reverse(hits.begin() + static_cast<std::ptrdiff_t>(first), hits.end());
     }
     return hits;
 }
@@ -124,7 +145,21 @@ void EventSystem::pointerMove(int pointerId, glm::vec2 pixelTopLeft) {
     p.data.dragging = true;
     PointerEventData data = p.data;
     GameObject* target = p.dragTarget.get();
-    execute(target, data, "onDrag", &IDragHandler::onDrag);
+    // A finger on the stick drags every frame: its handlers are gathered again only when the
+    // target's components may have changed.
+    if (p.dragHandlersOf.get() != target || p.dragHandlersStamp != target->subtreeStamp()) {
+        gather(*target, p.dragHandlers);
+        p.dragHandlersOf = target;
+        p.dragHandlersStamp = target->subtreeStamp();
+    }
+    // Moved out while they run: a handler may press, drag or release this very pointer.
+    std::vector<EventTarget<IDragHandler>> handlers = std::move(p.dragHandlers);
+    p.dragHandlers.clear();
+    run<IDragHandler>(handlers, data, "onDrag", &IDragHandler::onDrag);
+    auto again = pointers_.find(pointerId);
+    if (again != pointers_.end() && again->second.dragHandlers.empty() && again->second.dragHandlersOf.get() == target)
+        again->second.dragHandlers = std::move(handlers);
+    else if (again != pointers_.end()) again->second.dragHandlersOf = nullptr;
 }
 
 void EventSystem::pointerUp(int pointerId) {

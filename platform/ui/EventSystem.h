@@ -10,6 +10,7 @@
 // Positions given here are screen pixels with the origin top left (as the window and input scripts
 // give them); PointerEventData carries them with the origin bottom left, +y up. World canvases are
 // drawn but do not catch pointers.
+#include <cstdint>
 #include <map>
 #include <vector>
 
@@ -21,8 +22,16 @@
 
 namespace tb {
 
+class Component;
 class GameObject;
 class Graphic;
+
+// A component that handles an event of kind H, with its H side found once.
+template <class H>
+struct EventTarget {
+    Ref<Component> component;
+    H* handler = nullptr;
+};
 
 class EventSystem {
 public:
@@ -61,6 +70,10 @@ private:
         PointerEventData data;
         bool down = false;
         Ref<GameObject> pressTarget, clickTarget, dragTarget, hovered;
+        // The drag target's drag handlers, as its subtree stamp was when they were gathered.
+        std::vector<EventTarget<IDragHandler>> dragHandlers;
+        Ref<GameObject> dragHandlersOf;
+        std::uint64_t dragHandlersStamp = 0;
     };
     void updateHover(Pointer& p, GameObject* hit);
     static glm::vec2 toBottomLeft(glm::vec2 pixelTopLeft);

@@ -42,12 +42,19 @@ struct Text::LayoutCache {
     bool wrap = false, richText = false, bold = false;
     glm::vec2 box{-1.0f};
     TextLayoutResult result;
+    std::uint64_t serial = 0;
 };
 
-const TextLayoutResult& Text::layout(glm::vec2 boxSize) const {
+Text::LayoutCache& Text::layoutCache() const {
     auto& cache = const_cast<std::shared_ptr<LayoutCache>&>(cache_.value);
     if (!cache) cache = std::make_shared<LayoutCache>();
-    LayoutCache& c = *cache;
+    return *cache;
+}
+
+std::uint64_t Text::layoutSerial() const { return layoutCache().serial; }
+
+const TextLayoutResult& Text::layout(glm::vec2 boxSize) const {
+    LayoutCache& c = layoutCache();
     if (c.text != text || c.fontSize != fontSize || c.alignment != alignment || c.wrap != wrap ||
         c.richText != richText || c.bold != bold || c.box != boxSize) {
         c.text = text;
@@ -65,6 +72,7 @@ const TextLayoutResult& Text::layout(glm::vec2 boxSize) const {
         settings.alignment = alignment;
         settings.boxSize = boxSize;
         c.result = layoutText(parseRichText(text, richText), settings);
+        ++c.serial;
     }
     return c.result;
 }

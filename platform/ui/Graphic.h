@@ -7,6 +7,8 @@
 
 #include "platform/core/Asset.h"
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
+#include "platform/ui/LabelQuads.h"
 
 namespace tb {
 
@@ -63,10 +65,16 @@ public:
 
     // The characters set in a box of `boxSize` layout units (kept until text or settings change).
     const TextLayoutResult& layout(glm::vec2 boxSize) const;
+    // Moves on whenever layout() sets the characters anew.
+    std::uint64_t layoutSerial() const;
+    // The glyph quads the UI pass last drew for this label.
+    LabelQuads& drawnQuads() { return quads_.value; }
 
 private:
     struct LayoutCache;
+    LayoutCache& layoutCache() const;
     NotCopied<std::shared_ptr<LayoutCache>> cache_;
+    NotCopied<LabelQuads> quads_;
 };
 
 } // namespace tb

@@ -1,6 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -44,19 +45,44 @@ LayoutRect RectTransform::layoutRectOf(const GameObject& object) {
     return parentRect;
 }
 
+const RectTransform::Chain& RectTransform::chain() const {
+    Chain& c = chain_.value;
+    const Transform* rootTransform = &gameObject().transform();
+    while (rootTransform->parent()) rootTransform = rootTransform->parent();
+    const GameObject* root = &rootTransform->gameObject();
+    // The same root object with the same stamp: nothing in its tree was re-parented, (de)activated,
+    // given or stripped of a component or destroyed since (a stamp only moves on, so an object made
+    // where a destroyed root was never carries the old one).
+    if (c.root == root && c.rootStamp == root->subtreeStamp()) return c;
+    c.root = root;
+    c.rootStamp = root->subtreeStamp();
+    c.top = nullptr;
+    c.links.clear();
+    // The topmost object carrying a canvas ends the path (a canvas below it lays out as a plain element).
+    const Transform* topAt = nullptr;
+    for (const Transform* t = &gameObject().transform(); t; t = t->parent())
+        if (Canvas* canvas = t->gameObject().getComponent<Canvas>()) {
+            c.top = canvas;
+            topAt = t;
+        }
+    for (const Transform* t = &gameObject().transform(); t != topAt; t = t->parent())
+        if (auto* rt = t->gameObject().getComponent<RectTransform>()) c.links.push_back(rt);
+    std::reverse(c.links.begin(), c.links.end());
+    return c;
+}
+
 LayoutRect RectTransform::layoutRect() const {
     if (UiSystem* ui = UiSystem::current()) ui->refreshWidgets(); // sliders place their fill and handle there
-    return layoutRectOf(gameObject());
+    // As layoutRectOf computes it, from the top down.
+    const Chain& c = chain();
+    LayoutRect rect = c.top ? c.top->rootRect() : LayoutRect{};
+    for (const RectTransform* rt : c.links) rect = rt->rectIn(rect);
+    return rect;
 }
 
 glm::vec2 RectTransform::size() const { return layoutRect().size(); }
 
-Canvas* RectTransform::canvas() const {
-    Canvas* found = nullptr;
-    for (const Transform* t = &gameObject().transform(); t; t = t->parent())
-        if (auto* c = t->gameObject().getComponent<Canvas>()) found = c;
-    return found;
-}
+Canvas* RectTransform::canvas() const { return chain().top; }
 
 float RectTransform::scaleFactor() const {
     Canvas* c = canvas();
@@ -84,12 +110,15 @@ ScreenRect RectTransform::toScreen(const Canvas* canvas, const LayoutRect& rect)
         if (!any) return {};
         return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     }
-    float s = canvas ? canvas->scaleFactor() : 1.0f;
+    return toScreen(canvas ? canvas->scaleFactor() : 1.0f, screen, rect);
+}
+
+ScreenRect RectTransform::toScreen(float scale, glm::vec2 screen, const LayoutRect& rect) {
     ScreenRect r;
-    r.x = rect.min.x * s;
-    r.y = screen.y - rect.max.y * s;
-    r.width = (rect.max.x - rect.min.x) * s;
-    r.height = (rect.max.y - rect.min.y) * s;
+    r.x = rect.min.x * scale;
+    r.y = screen.y - rect.max.y * scale;
+    r.width = (rect.max.x - rect.min.x) * scale;
+    r.height = (rect.max.y - rect.min.y) * scale;
     return r;
 }
 

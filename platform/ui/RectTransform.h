@@ -1,9 +1,13 @@
 #pragma once
 // The layout rectangle of a UI element, relative to its parent's rectangle (the canvas at the top).
 // Layout units are the canvas's reference pixels (1280 x 720 scaled to the screen); +y is up.
+#include <cstdint>
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/Ref.h"
 
 namespace tb {
 
@@ -57,6 +61,22 @@ public:
     static LayoutRect layoutRectOf(const GameObject& object);
     // Layout rectangle to screen pixels (origin top left) for an element of `canvas` (none: scale 1).
     static ScreenRect toScreen(const Canvas* canvas, const LayoutRect& rect);
+    // The same for a screen canvas of that scale factor on a screen of that size.
+    static ScreenRect toScreen(float scale, glm::vec2 screen, const LayoutRect& rect);
+
+private:
+    // What this element's rectangle is computed from: the topmost canvas above it (or on it) and
+    // the RectTransforms from below that canvas down to this one. Game code reads a few elements'
+    // rectangles every frame (the stick's ring), and finding these again is most of the cost.
+    struct Chain {
+        const GameObject* root = nullptr; // the scene root of the tree it was found in
+        std::uint64_t rootStamp = 0;      // that tree's structure then
+        Canvas* top = nullptr;            // none: the rectangles start from an empty one at the root
+        std::vector<const RectTransform*> links;
+    };
+    // Kept while the tree this element lies in keeps its structure.
+    const Chain& chain() const;
+    mutable NotCopied<Chain> chain_;
 };
 
 } // namespace tb

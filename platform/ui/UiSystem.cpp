@@ -94,9 +94,10 @@ void UiSystem::refresh() {
 void UiSystem::refreshWidgets() {
     if (!widgetsStale_) return;
     widgetsStale_ = false;
-    // Copied: a widget's update may enable or disable others.
-    std::vector<Selectable*> widgets = Selectable::live();
-    for (Selectable* s : widgets) {
+    // Copied (into a list kept for it: this runs every frame): a widget's update may enable or
+    // disable others. Once cleared above, the flag keeps this from running inside itself.
+    widgetScratch_ = Selectable::live();
+    for (Selectable* s : widgetScratch_) {
         if (auto* toggle = GameObject::as<Toggle>(s)) toggle->updateGraphic();
         if (auto* slider = GameObject::as<Slider>(s)) slider->updateVisuals();
     }
@@ -157,21 +158,14 @@ void UiSystem::emitText(GameObject& object, const LayoutRect& rect, UiBatch& bat
     float ratio = static_cast<float>(text->fontSize) * scale / static_cast<float>(pixelSize);
     glm::vec2 origin = world ? glm::vec2(rect.min.x, -rect.max.y)
                              : glm::vec2(rect.min.x * scale, Canvas::screenSize().y - rect.max.y * scale);
-    glm::vec4 base = text->drawColor();
-    for (const PlacedGlyph& g : layout.glyphs) {
-        const BakedGlyph* baked = fonts.bake(g.glyph, pixelSize);
-        if (!baked || baked->size.x <= 0.0f) continue;
-        glm::vec2 pen = origin + g.pen * scale;
-        if (!world) pen = glm::round(pen);
-        UiQuad q;
-        q.min = pen + baked->offset * ratio;
-        q.max = q.min + baked->size * ratio;
-        q.uvMin = baked->uvMin;
-        q.uvMax = baked->uvMax;
-        q.texture = &fonts.atlas();
-        q.color = g.hasColor ? glm::vec4(glm::vec3(g.color), g.color.a * text->color.a) * text->stateTint : base;
-        batch.quads.push_back(q);
-    }
+    LabelQuads::Key key;
+    key.layoutSerial = text->layoutSerial();
+    key.pixelSize = pixelSize;
+    key.ratio = ratio;
+    key.scale = scale;
+    key.origin = origin;
+    key.world = world;
+    text->drawnQuads().emit(key, layout, *text, fonts, batch);
 }
 
 } // namespace tb

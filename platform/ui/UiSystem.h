@@ -12,6 +12,8 @@
 // The program: runtime.addSystem(&ui); each frame Screen::setSize(window size),
 // ui.setViewCamera(camera pose) for world canvases, and after runtime.frame() hands drawList() to
 // the renderer. Pointer input goes to events().
+#include <vector>
+
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
@@ -24,6 +26,7 @@ namespace tb {
 
 class Canvas;
 class GameObject;
+class Selectable;
 
 class UiSystem : public RuntimeSystem {
 public:
@@ -67,6 +70,7 @@ private:
     bool stale_ = false;        // a frame has ended since the last layout
     bool widgetsStale_ = false; // ... since toggles and sliders were last brought up to date
     UiSystem* previous_ = nullptr;
+    std::vector<Selectable*> widgetScratch_;
 };
 
 // Registers every UI component type that scene files may name.

@@ -11,6 +11,7 @@
 #include "UiTestScene.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/CanvasLayout.h"
+#include "platform/ui/FontLibrary.h"
 #include "platform/ui/Selectable.h"
 
 namespace tb::uitest {
@@ -18,13 +19,13 @@ namespace {
 
 // The layout work of one step, from the counters.
 struct Work {
-    std::uint64_t walks = 0, elements = 0, texts = 0;
+    std::uint64_t walks = 0, elements = 0, texts = 0, glyphRuns = 0;
 };
 
 Work since(const UiLayoutCounts& before) {
     const UiLayoutCounts& now = uiLayoutCounts();
     return {now.walks - before.walks, now.elementsLaidOut - before.elementsLaidOut,
-            now.textLayouts - before.textLayouts};
+            now.textLayouts - before.textLayouts, now.glyphRuns - before.glyphRuns};
 }
 
 // Active objects in a subtree, itself included: what laying it out again visits.
@@ -132,8 +133,37 @@ protected:
     // What laying every canvas out from the top gives now.
     std::vector<std::string> laidOutAnew() {
         for (Canvas* c : Canvas::activeRootCanvases()) c->layout().invalidate();
+        for (GameObject* o : everyObject())
+            if (auto* t = o->getComponent<Text>()) t->drawnQuads().invalidate();
         ui.update(true);
         return picture();
+    }
+
+    // What a touch at the pixel (origin top left) hits when every canvas is walked from the top
+    // now: the screen canvases top first, and in each the last drawn first.
+    std::vector<Graphic*> hitsOfAFreshWalk(glm::vec2 pixel) {
+        ui.refreshWidgets();
+        std::vector<Graphic*> hits;
+        const std::vector<Canvas*> canvases = Canvas::activeRootCanvases();
+        for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) {
+            Canvas* c = *it;
+            if (c->isWorldSpace()) continue;
+            std::vector<Graphic*> inCanvas;
+            std::function<void(GameObject&, const LayoutRect&)> visit = [&](GameObject& o, const LayoutRect& r) {
+                if (RectTransform::toScreen(c, r).contains(pixel))
+                    for (Graphic* g : o.getComponents<Graphic>())
+                        if (g->raycastTarget && g->visible()) inCanvas.push_back(g);
+                for (Transform* child : o.transform().children()) {
+                    GameObject& co = child->gameObject();
+                    if (!co.activeSelf()) continue;
+                    auto* rt = co.getComponent<RectTransform>();
+                    visit(co, rt ? rt->rectIn(r) : r);
+                }
+            };
+            if (c->gameObject().activeInHierarchy()) visit(c->gameObject(), c->rootRect());
+            hits.insert(hits.end(), inCanvas.rbegin(), inCanvas.rend());
+        }
+        return hits;
     }
 
     void expectFresh(const std::string& step) {
@@ -163,6 +193,7 @@ TEST_F(LayoutCacheTest, FramesWithoutAChangeDoNoLayoutWork) {
     EXPECT_EQ(w.walks, 0u);
     EXPECT_EQ(w.elements, 0u);
     EXPECT_EQ(w.texts, 0u);
+    EXPECT_EQ(w.glyphRuns, 0u) << "no glyph looked up";
     EXPECT_EQ(picture(), before) << "the same picture drawn again";
     ASSERT_EQ(ui.drawList().batches.size(), 3u);
     EXPECT_GT(ui.drawList().batches[0].quads.size(), 8u) << "images and the labels' glyphs";
@@ -182,7 +213,9 @@ TEST_F(LayoutCacheTest, EachKindOfChangeIsLaidOutThatFrameAndNoMore) {
     auto rectOf = [](Component* c) { return c->getComponent<RectTransform>(); };
     const std::uint64_t panelSubtree = activeCount(panel->gameObject());
     const std::uint64_t screenElements = activeCount(*root) + activeCount(*top);
-    enum Expect { Subtree, Walk };
+    // Root canvases gathered anew: none for a change of rectangles, otherwise only the canvases
+    // under which the structure moved.
+    enum Expect { Subtree, Walk1, Walk2 };
     struct Case {
         const char* change;
         std::function<void()> apply;
@@ -211,17 +244,28 @@ TEST_F(LayoutCacheTest, EachKindOfChangeIsLaidOutThatFrameAndNoMore) {
         {"the screen size, same shape", [&] { Screen::setSize({854, 480}); }, Subtree, screenElements, 0},
         // The layout area changes shape; these labels' boxes keep their size, so their characters stay.
         {"the screen size, square", [&] { Screen::setSize({900, 900}); }, Subtree, screenElements, 0},
-        {"the icon deactivated", [&] { icon->gameObject().setActive(false); }, Walk, 0, 0},
-        {"the icon activated", [&] { icon->gameObject().setActive(true); }, Walk, 0, 0},
-        {"an element added", [&] { image("New", root, 10, 600, 80, 80); }, Walk, 0, 0},
-        {"the badge re-parented", [&] { badge->transform().setParent(&top->transform(), false); }, Walk, 0, 0},
+        {"the icon deactivated", [&] { icon->gameObject().setActive(false); }, Walk1, 0, 0},
+        {"the icon activated", [&] { icon->gameObject().setActive(true); }, Walk1, 0, 0},
+        {"an element added", [&] { image("New", root, 10, 600, 80, 80); }, Walk1, 0, 0},
+        {"a component added", [&] { icon->gameObject().addComponent<Probe>(); }, Walk1, 0, 0},
+        // Shells and effects come and go outside the canvases, also under the tank with the bar.
+        {"an object made outside the canvases", [&] { runtime.createObject("Shell"); }, Subtree, 0, 0},
+        {"a part added to the tank under the bar",
+         [&] { runtime.createObject("Track", &bar->transform().parent()->gameObject()); }, Subtree, 0, 0},
+        {"an object destroyed outside the canvases",
+         [&] {
+             runtime.destroy(runtime.createObject("Smoke"));
+             runtime.frame(0.02f);
+         },
+         Subtree, 0, 0},
+        {"the badge re-parented", [&] { badge->transform().setParent(&top->transform(), false); }, Walk2, 0, 0},
         // Gone at the end of the frame that asks (that frame's pass still draws it).
         {"the title destroyed",
          [&] {
              runtime.destroy(&title->gameObject());
              runtime.frame(0.02f);
          },
-         Walk, 0, 0},
+         Walk1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);
@@ -229,14 +273,67 @@ TEST_F(LayoutCacheTest, EachKindOfChangeIsLaidOutThatFrameAndNoMore) {
         const UiLayoutCounts counts = uiLayoutCounts();
         runtime.frame(0.02f);
         const Work w = since(counts);
-        if (c.expect == Walk) {
-            EXPECT_EQ(w.walks, 3u) << "every root canvas gathered anew";
+        if (c.expect != Subtree) {
+            EXPECT_EQ(w.walks, c.expect == Walk1 ? 1u : 2u) << "the canvases the change was under";
         } else {
             EXPECT_EQ(w.walks, 0u);
             EXPECT_EQ(w.elements, c.elements);
             EXPECT_EQ(w.texts, c.texts);
         }
         expectFresh(c.change);
+    }
+}
+
+// A label's glyphs are looked up in the atlas only when its characters or their pixel size change;
+// a label that moves is placed anew from the glyphs it had, and a fade or a tint only recolours the
+// kept quads (the picture always matches a fresh layout's: checked at the end).
+TEST_F(LayoutCacheTest, LabelsLookUpTheirGlyphsOnlyWhenTheirQuadsChange) {
+    auto rectOf = [](Component* c) { return c->getComponent<RectTransform>(); };
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        std::uint64_t glyphRuns;
+    };
+    const std::vector<Case> cases = {
+        {"the score fades", [&] { score->color.a = 0.5f; }, 0},
+        {"the title's button tint", [&] { title->stateTint = glm::vec4(0.8f, 0.8f, 0.8f, 1.0f); }, 0},
+        {"an image moved beside them", [&] { rectOf(icon)->anchoredPosition.x += 5; }, 0},
+        {"the score's text", [&] { score->text = "Coins 80"; }, 1},
+        {"the same text set again", [&] { score->text = "Coins 80"; }, 0},
+        {"the title's box grew", [&] { rectOf(title)->sizeDelta.x += 40; }, 1},
+        // Placed anew where it went, with the glyphs it had (a damage number rises every frame).
+        {"the panel the title is on moved", [&] { rectOf(panel)->anchoredPosition.y -= 12; }, 0},
+        {"the score in bold", [&] { score->bold = true; }, 1},
+        {"the screen size", [&] { Screen::setSize({854, 480}); }, 2},
+        {"the title hidden", [&] { title->setEnabled(false); }, 0},
+        {"the title shown again where it was", [&] { title->setEnabled(true); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        c.apply();
+        const UiLayoutCounts counts = uiLayoutCounts();
+        runtime.frame(0.02f);
+        EXPECT_EQ(since(counts).glyphRuns, c.glyphRuns);
+    }
+    // Once at the end: a fresh layout makes every label's quads anew.
+    expectFresh("after all the changes");
+
+    // Kept quads are recoloured at every draw; a coloured run keeps its colour as the label fades.
+    title->text = "<color=#ff8000>Gar</color>age";
+    title->stateTint = glm::vec4(1.0f);
+    runtime.frame(0.02f);
+    title->color.a = 0.25f;
+    const UiLayoutCounts counts = uiLayoutCounts();
+    runtime.frame(0.02f);
+    EXPECT_EQ(since(counts).glyphRuns, 0u);
+    std::vector<glm::vec4> colours; // the title's glyphs come first of the glyphs in the batch
+    for (const UiQuad& q : ui.drawList().batches[0].quads)
+        if (q.texture == &FontLibrary::instance().atlas() && colours.size() < 6) colours.push_back(q.color);
+    ASSERT_EQ(colours.size(), 6u);
+    for (size_t i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const glm::vec4 expected = i < 3 ? glm::vec4(1.0f, 128.0f / 255.0f, 0.0f, 0.25f) : glm::vec4(1, 1, 1, 0.25f);
+        for (int k = 0; k < 4; ++k) EXPECT_NEAR(colours[i][k], expected[k], 1e-6f);
     }
 }
 
@@ -253,7 +350,7 @@ TEST_F(LayoutCacheTest, ARunOfRandomChangesAlwaysDrawsWhatAFreshLayoutWould) {
         std::string what;
         for (int k = 0; k < changes; ++k) {
             RectTransform* rt = rects[pick(rects.size())];
-            switch (random() % 8) {
+            switch (random() % 9) {
             case 0: rt->anchoredPosition += glm::vec2(nudge(), nudge()); what += "move "; break;
             case 1: rt->sizeDelta += glm::vec2(nudge(), nudge()); what += "size "; break;
             case 2: rt->pivot = glm::vec2(static_cast<float>(pick(3)) * 0.5f); what += "pivot "; break;
@@ -261,12 +358,192 @@ TEST_F(LayoutCacheTest, ARunOfRandomChangesAlwaysDrawsWhatAFreshLayoutWould) {
             case 4: Screen::setSize(screens[pick(4)]); what += "screen "; break;
             case 5: slider->setValue(static_cast<float>(pick(11))); what += "slider "; break;
             case 6: score->text = "Coins " + std::to_string(pick(1000)); what += "text "; break;
+            case 7:
+                title->color.a = static_cast<float>(pick(5)) * 0.25f;
+                title->text = pick(2) ? "Garage" : "<color=#ff8000>Gar</color>age";
+                what += "label colour ";
+                break;
             default: rt->transform().setLocalPosition({nudge(), nudge(), 0.0f}); what += "transform "; break;
             }
         }
         runtime.frame(0.02f);
         expectFresh("step " + std::to_string(step) + ": " + what);
         if (HasFailure()) break;
+    }
+}
+
+// A touch can come between a change and the frame's pass (a script moves a button, then the finger
+// lands): hit tests read the kept layout brought up to date, find what walking the canvases afresh
+// would, and leave the scene as it was for the pass.
+TEST_F(LayoutCacheTest, TouchesBetweenFramesHitWhatAFreshWalkWould) {
+    std::mt19937 random(11);
+    const glm::vec2 screens[] = {{1280, 720}, {854, 480}, {1000, 1000}};
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    auto nudge = [&] { return static_cast<float>(static_cast<int>(random() % 61) - 30); };
+    std::vector<Ref<GameObject>> added; // an added one may go with the parent it was added under
+    int comparedHits = 0;
+    for (int step = 0; step < 300; ++step) {
+        ui.setDrawing(random() % 2 == 0);
+        std::string what;
+        const int changes = 1 + static_cast<int>(random() % 3);
+        for (int k = 0; k < changes; ++k) {
+            // Rectangles, activity and graphics of the screen canvases' elements, as they are now.
+            std::vector<RectTransform*> rects;
+            std::vector<Graphic*> graphics;
+            for (GameObject* o : everyObject()) {
+                if (o->getComponent<Canvas>() || !o->getComponent<RectTransform>() ||
+                    o->transform().isChildOf(bar->transform()))
+                    continue;
+                rects.push_back(o->getComponent<RectTransform>());
+                for (Graphic* g : o->getComponents<Graphic>()) graphics.push_back(g);
+            }
+            std::erase_if(added, [](const Ref<GameObject>& o) { return !o; });
+            RectTransform* rt = rects[pick(rects.size())];
+            switch (random() % 10) {
+            case 0: rt->anchoredPosition += glm::vec2(nudge(), nudge()); what += "move "; break;
+            case 1: rt->sizeDelta += glm::vec2(nudge(), nudge()); what += "size "; break;
+            case 2: rt->gameObject().setActive(!rt->gameObject().activeSelf()); what += "active "; break;
+            case 3: Screen::setSize(screens[pick(3)]); what += "screen "; break;
+            case 4: slider->setValue(static_cast<float>(pick(11))); what += "slider "; break;
+            case 5: {
+                Graphic* g = graphics[pick(graphics.size())];
+                g->raycastTarget = !g->raycastTarget;
+                what += "target ";
+                break;
+            }
+            case 6: {
+                Graphic* g = graphics[pick(graphics.size())];
+                g->setEnabled(!g->enabled());
+                what += "enabled ";
+                break;
+            }
+            case 7:
+                added.emplace_back(&image("Added", &rt->gameObject(), static_cast<float>(pick(1200)),
+                                          static_cast<float>(pick(650)), 60, 60)
+                                        ->gameObject());
+                what += "add ";
+                break;
+            case 8:
+                if (!added.empty()) {
+                    runtime.destroy(added.back().get());
+                    added.pop_back();
+                    runtime.frame(0.02f); // gone at the end of the frame
+                    what += "destroy ";
+                }
+                break;
+            default:
+                rt->transform().setParent(&(pick(2) ? root : top)->transform(), false);
+                what += "re-parent ";
+                break;
+            }
+        }
+        SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
+        std::vector<std::string> placed;
+        for (GameObject* o : everyObject()) placed.push_back(o->path() + hex(glm::vec2(o->transform().position())));
+        const glm::vec2 screen = Screen::size();
+        for (int gy = 0; gy <= 12; ++gy)
+            for (int gx = 0; gx <= 16; ++gx) {
+                const glm::vec2 pixel(screen.x * static_cast<float>(gx) / 16.0f, screen.y * static_cast<float>(gy) / 12.0f);
+                const std::vector<Graphic*> kept = ui.events().raycastAll(pixel);
+                ASSERT_EQ(kept, hitsOfAFreshWalk(pixel)) << "at " << pixel.x << ", " << pixel.y;
+                comparedHits += kept.empty() ? 0 : 1;
+            }
+        std::vector<std::string> after;
+        for (GameObject* o : everyObject()) after.push_back(o->path() + hex(glm::vec2(o->transform().position())));
+        EXPECT_EQ(after, placed) << "a hit test places nothing";
+        if (random() % 2 == 0) {
+            ui.setDrawing(true);
+            runtime.frame(0.02f);
+            expectFresh("the pass after the touches");
+        }
+        if (HasFailure()) break;
+    }
+    EXPECT_GT(comparedHits, 3000) << "touches that hit something";
+}
+
+// Game code reads an element's rectangle, canvas and scale between frames (the stick's ring every
+// frame); what it finds is kept per element while its tree keeps its structure, and must always be
+// what working it out from the top gives.
+TEST_F(LayoutCacheTest, ElementRectanglesReadAnyTimeAreWhatAFreshComputationGives) {
+    std::mt19937 random(5);
+    auto pick = [&](size_t n) { return static_cast<size_t>(random() % n); };
+    auto nudge = [&] { return static_cast<float>(static_cast<int>(random() % 41) - 20); };
+    const glm::vec2 screens[] = {{1280, 720}, {854, 480}, {1000, 1000}};
+    std::vector<GameObject*> made;
+    std::vector<Ref<Canvas>> addedCanvases; // one may go with the object it was added to
+    for (int step = 0; step < 400; ++step) {
+        std::erase_if(addedCanvases, [](const Ref<Canvas>& c) { return !c; });
+        const std::vector<GameObject*> objects = everyObject();
+        GameObject* o = objects[pick(objects.size())];
+        auto* rt = o->getComponent<RectTransform>();
+        std::string what;
+        switch (random() % 9) {
+        case 0:
+            if (rt) rt->anchoredPosition += glm::vec2(nudge(), nudge());
+            what = "move";
+            break;
+        case 1:
+            if (rt) rt->sizeDelta += glm::vec2(nudge(), nudge());
+            what = "size";
+            break;
+        case 2: Screen::setSize(screens[pick(3)]); what = "screen"; break;
+        case 3: {
+            // Anywhere, a plain object and the scene root included (cycles are refused).
+            GameObject* to = objects[pick(objects.size())];
+            o->transform().setParent(pick(5) == 0 ? nullptr : &to->transform(), false);
+            what = "re-parent";
+            break;
+        }
+        case 4:
+            made.push_back(pick(2) ? &image("Made", o->getComponent<RectTransform>() ? o : root, 10, 10, 50, 50)
+                                          ->gameObject()
+                                   : runtime.createObject("Plain", o));
+            what = "make";
+            break;
+        case 5:
+            if (!made.empty()) {
+                runtime.destroy(made[pick(made.size())]);
+                made.clear(); // children of a destroyed one may go with it
+                runtime.frame(0.02f);
+            }
+            what = "destroy";
+            break;
+        case 6:
+            if (!o->getComponent<Canvas>()) addedCanvases.emplace_back(o->addComponent<Canvas>());
+            what = "canvas added";
+            break;
+        case 7:
+            if (!addedCanvases.empty()) {
+                runtime.destroy(addedCanvases.back().get());
+                addedCanvases.pop_back();
+                runtime.frame(0.02f);
+            }
+            what = "canvas removed";
+            break;
+        default:
+            if (auto* c = root->getComponent<Canvas>()) c->referenceResolution = glm::vec2(1280.0f + nudge(), 720.0f);
+            what = "reference size";
+            break;
+        }
+        SCOPED_TRACE("step " + std::to_string(step) + ": " + what);
+        for (GameObject* each : everyObject()) {
+            auto* e = each->getComponent<RectTransform>();
+            if (!e) continue;
+            const LayoutRect kept = e->layoutRect();
+            const LayoutRect fresh = RectTransform::layoutRectOf(*each);
+            ASSERT_TRUE(kept.min == fresh.min && kept.max == fresh.max)
+                << each->path() << ": " << hex(kept.min) << hex(kept.max) << " against " << hex(fresh.min)
+                << hex(fresh.max);
+            Canvas* top = nullptr;
+            for (Transform* t = &each->transform(); t; t = t->parent())
+                if (auto* c = t->gameObject().getComponent<Canvas>()) top = c;
+            ASSERT_EQ(e->canvas(), top) << each->path();
+            const float scale = top ? (top->isWorldSpace() ? 1.0f
+                                                           : Canvas::scaleFor(Screen::size(), top->referenceResolution,
+                                                                              top->matchWidthOrHeight))
+                                    : 1.0f;
+            ASSERT_EQ(e->scaleFactor(), scale) << each->path();
+        }
     }
 }
 

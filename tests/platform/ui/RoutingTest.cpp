@@ -258,6 +258,47 @@ TEST_F(RoutingTest, DestroyedPressTargetEndsQuietly) {
     EXPECT_FALSE(events().isPointerDown(0));
 }
 
+// A held finger's drags go to the drag handlers its target has at each move, however they came
+// and went while it was held.
+TEST_F(RoutingTest, EachDragGoesToTheHandlersTheTargetHasThen) {
+    GameObject* hud = canvas("Hud", 10);
+    GameObject* stickObject = element("Stick", hud, 200, 420, 200, 200);
+    stickObject->addComponent<Image>();
+    auto* first = stickObject->addComponent<StickProbe>();
+    events().pointerDown(0, {300, 520});
+    float x = 300.0f;
+    auto drag = [&] { events().pointerMove(0, {x += 5.0f, 520}); };
+    drag();
+    EXPECT_EQ(first->drags, 1);
+    auto* second = stickObject->addComponent<StickProbe>();
+    drag();
+    EXPECT_EQ(first->drags, 2);
+    EXPECT_EQ(second->drags, 1) << "added while held";
+    first->setEnabled(false);
+    drag();
+    EXPECT_EQ(first->drags, 2) << "disabled";
+    EXPECT_EQ(second->drags, 2);
+    runtime.destroy(second);
+    runtime.frame(1.0f / 60.0f);
+    first->setEnabled(true);
+    drag();
+    EXPECT_EQ(first->drags, 3) << "enabled again, alone";
+    // A handler that lets go of its own finger mid-drag: the others still get that drag, none after.
+    class Releaser : public Component, public IDragHandler {
+    public:
+        EventSystem* events = nullptr;
+        void onDrag(PointerEventData& e) override { events->pointerUp(e.pointerId); }
+    };
+    stickObject->addComponent<Releaser>()->events = &events();
+    auto* last = stickObject->addComponent<StickProbe>();
+    drag();
+    EXPECT_EQ(first->drags, 4);
+    EXPECT_EQ(last->drags, 1);
+    EXPECT_FALSE(events().isPointerDown(0));
+    drag();
+    EXPECT_EQ(first->drags, 4) << "released";
+}
+
 TEST_F(RoutingTest, AHandlerThatThrowsIsDisabledAndTheOthersStillGetTheEvent) {
     struct Case {
         const char* kind;

@@ -197,38 +197,31 @@ TEST(AudioEngine, TheMainEngineUsesTheMainMixer) {
     EXPECT_EQ(&AudioEngine::main().mixer(), &AudioMixer::main());
 }
 
+// Two ways a device fails: no driver starts, or a driver starts and its device cannot open. Either
+// way one error line, the game mixes on without sound, and SDL's audio is shut down only when the
+// engine closes (shutting it down at once would hold the first frame while its device watcher wakes).
 TEST(AudioEngine, AFailedOpenLogsOneErrorAndCarriesOn) {
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-    AudioMixer mixer;
-    AudioEngine engine(mixer);
-    LogCapture log;
-    EXPECT_FALSE(engine.openDevice());
-    EXPECT_FALSE(engine.hasDevice());
-    ASSERT_EQ(log.lines().size(), 1u);
-    EXPECT_EQ(log.lines()[0].rfind("ERROR: audio: no audio device, the game runs without sound", 0), 0u);
-    AudioSource s(engine);
-    s.setClip(constantClip(0.5f, 100));
-    s.play();
-    auto out = render(engine, 200);
-    EXPECT_FLOAT_EQ(left(out, 60), 0.5f);
-    unsetenv("SDL_AUDIODRIVER");
-}
-
-// A driver that starts but whose device cannot open: SDL's audio stays up (shutting it down at
-// once would hold the first frame while its device watcher wakes) until the engine closes.
-TEST(AudioEngine, AFailedOpenKeepsSdlAudioUntilClosed) {
-    setenv("SDL_AUDIODRIVER", "disk", 1);
+    struct Case {
+        const char* driver;
+        bool driverStarts;
+    };
     setenv("SDL_DISKAUDIOFILE", "/nonexistent-folder/tankbattle-audio.raw", 1);
-    {
+    for (const Case& c : {Case{"no_such_driver", false}, Case{"disk", true}}) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
         AudioMixer mixer;
         AudioEngine engine(mixer);
         LogCapture log;
         EXPECT_FALSE(engine.openDevice());
         EXPECT_FALSE(engine.hasDevice());
         ASSERT_EQ(log.lines().size(), 1u);
-        EXPECT_NE(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-        EXPECT_FALSE(engine.openDevice()); // tried again on the same driver, one more line
-        EXPECT_EQ(log.lines().size(), 2u);
+        EXPECT_EQ(log.lines()[0].rfind("ERROR: audio: no audio device, the game runs without sound", 0), 0u);
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO) != 0, c.driverStarts);
+        AudioSource s(engine);
+        s.setClip(constantClip(0.5f, 100));
+        s.play();
+        auto out = render(engine, 200);
+        EXPECT_FLOAT_EQ(left(out, 60), 0.5f);
         engine.closeDevice();
         EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
     }

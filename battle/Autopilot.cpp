@@ -18,6 +18,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Log.h"
+#include "platform/core/MathUtil.h"
 #include "platform/core/Transform.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavigationSystem.h"
@@ -57,8 +58,6 @@ constexpr float kFallBackLook = 8.0f;
 constexpr float kCorneredShare = 0.5f;
 // Longest wait for a released shot to leave the gun before the bot presses again.
 constexpr float kShotWait = 0.5f;
-
-glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
 
 bool activeObject(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 

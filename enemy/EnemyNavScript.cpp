@@ -38,8 +38,6 @@ constexpr float kSidestepSeconds = 1.5f;
 // A backing-off enemy aims its retreat this far beyond the nearest distance it keeps.
 constexpr float kBackOffMargin = 3.0f;
 
-glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
-
 float yawOf(const glm::vec2& direction) { return glm::degrees(std::atan2(direction.x, direction.y)); }
 
 } // namespace

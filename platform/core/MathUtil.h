@@ -17,4 +17,7 @@ float moveTowards(float current, float target, float maxDelta);
 float lerpClamped(float a, float b, float t);
 float deltaAngle(float currentDeg, float targetDeg); // shortest signed difference in degrees
 
+// A point or direction seen from above: its place on the ground (x, z), height dropped.
+inline glm::vec2 flat(const glm::vec3& v) { return {v.x, v.z}; }
+
 } // namespace tb

@@ -129,7 +129,7 @@ void NavMeshAgent::followBody() {
     const glm::vec3 reached = s.agent->setPositionFromBody(p);
     if (glm::distance(reached, p) > kSameSpot) {
         transform().setPosition(reached);
-        if (glm::distance(glm::vec2(reached.x, reached.z), glm::vec2(p.x, p.z)) > kSameSpot)
+        if (glm::distance(flat(reached), flat(p)) > kSameSpot)
             s.body->setVelocity(glm::vec3(0.0f));
     }
     s.lastWritten = reached;

@@ -13,9 +13,13 @@
 // Run on one core: taskset -c 0 build/bench/fight/bench_fight
 // Under callgrind only the fight is collected:
 //   valgrind --tool=callgrind --collect-atstart=no build/bench/fight/bench_fight --benchmark_filter=Fight/1/
+// Under perf too, when TB_PERF_CTL names perf's control fifo (time rather than instructions):
+//   mkfifo /tmp/ctl; TB_PERF_CTL=/tmp/ctl perf record --delay=-1 --control fifo:/tmp/ctl build/bench/fight/bench_fight
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -60,6 +64,17 @@ double cpuNow() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+// Tells a perf started with `--delay=-1 --control fifo:PATH` to sample from now on, or to stop.
+void perfSampling(bool on) {
+    static FILE* control = [] {
+        const char* path = std::getenv("TB_PERF_CTL");
+        return path ? std::fopen(path, "w") : nullptr;
+    }();
+    if (!control) return;
+    std::fputs(on ? "enable\n" : "disable\n", control);
+    std::fflush(control);
+}
+
 struct Fight {
     enum Phase { Before, Running, Ended } phase = Before;
     bool endMessage = false;
@@ -85,10 +100,12 @@ public:
             g_fight.cpuStart = cpuNow();
             g_fight.gameLast = now;
             TB_FIGHT_COLLECT();
+            perfSampling(true);
         } else if (g_fight.phase == Fight::Running && !g_fight.endMessage) {
             g_fight.gameLast = now;
         } else if (g_fight.phase == Fight::Running && g_fight.endMessage) {
             TB_FIGHT_COLLECT();
+            perfSampling(false);
             g_fight.phase = Fight::Ended;
             g_fight.cpu = cpuNow() - g_fight.cpuStart;
             g_fight.wall = wallNow() - g_fight.wallStart;

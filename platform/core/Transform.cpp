@@ -125,6 +125,7 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
     glm::quat worldRot = rotation();
     glm::vec3 worldScale = lossyScale();
     if (parent_) parent_->owner_->subtreeChanged(); // the old parent loses a child
+    ++scaleChanges_;
     detachFromParent();
     parent_ = newParent;
     changed();
@@ -141,6 +142,7 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
 
 void Transform::detachFromParent() {
     if (!parent_) return;
+    ++scaleChanges_;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;

@@ -36,6 +36,7 @@ public:
     }
     void setLocalScale(const glm::vec3& s) {
         localScale_ = s;
+        ++scaleChanges_;
         changed();
     }
     glm::vec3 localEulerAngles() const;
@@ -64,6 +65,9 @@ public:
     std::uint64_t changeStamp() const { return changedAt_; }
     // The newest stamp given out so far (a value computed now holds while worldStamp() is not newer).
     static std::uint64_t currentStamp();
+    // How many times any transform's scale was set or any transform was re-parented: while it
+    // stays, every world scale stays.
+    static std::uint64_t scaleChanges() { return scaleChanges_; }
     glm::vec3 transformPoint(const glm::vec3& local) const;
     glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
@@ -107,6 +111,7 @@ private:
     // The local matrix, remembered for the change it was made after (none yet: a stamp never given).
     mutable std::uint64_t localAt_ = ~std::uint64_t{0};
     mutable glm::mat4 local_{1.0f};
+    inline static std::uint64_t scaleChanges_ = 0;
 };
 
 } // namespace tb

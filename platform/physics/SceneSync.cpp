@@ -57,14 +57,26 @@ void PhysicsSystem::Impl::rebuildCollider(ShapeState& c) {
 
 // Moves what code has moved since the last step; with `forStep`, also turns pending moves into
 // this step's motion.
+bool PhysicsSystem::Impl::shapesMayHaveChanged() {
+    const EditCounts now{ShapeEdits::count(), GameObject::layerChanges(), Transform::scaleChanges()};
+    const bool may = shapesUnchecked || !(now == shapesCheckedAt);
+    shapesCheckedAt = now;
+    shapesUnchecked = false;
+    return may;
+}
+
 void PhysicsSystem::Impl::syncFromScene(bool forStep) {
+    // A shape is compared with its authored values only after something was assigned that it is
+    // built from; values holding a NaN never compare equal, so those are compared at every step.
+    const bool checkShapes = shapesMayHaveChanged();
     const size_t n = colliders.size();
     for (size_t i = 0; i < n; ++i) {
         ShapeState& c = *colliders[i];
         if (c.waiting) continue;
         const GameObject& o = *c.owner;
+        if (c.body && !checkShapes && c.paramsBitwise) continue;
         const std::uint64_t stamp = o.transform().worldStamp();
-        if (o.layer() != c.layer || authoredChanged(c, stamp)) {
+        if ((checkShapes || !c.paramsBitwise) && (o.layer() != c.layer || authoredChanged(c, stamp))) {
             rebuildCollider(c);
             continue;
         }

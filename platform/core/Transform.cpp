@@ -12,7 +12,10 @@ namespace {
 std::uint64_t g_lastStamp = 0;
 } // namespace
 
-void Transform::changed() { changedAt_ = ++g_lastStamp; }
+void Transform::changed() {
+    changedAt_ = ++g_lastStamp;
+    for (Transform* t = this; t; t = t->parent_) t->subtreeChangedAt_ = changedAt_;
+}
 
 std::uint64_t Transform::currentStamp() { return g_lastStamp; }
 

@@ -63,6 +63,9 @@ public:
     std::uint64_t worldStamp() const;
     // The stamp of the newest change of this transform itself (its parents' changes not counted).
     std::uint64_t changeStamp() const { return changedAt_; }
+    // The stamp of the newest change of this transform or one below it: no world pose in the
+    // subtree is newer.
+    std::uint64_t subtreeStamp() const { return subtreeChangedAt_; }
     // The newest stamp given out so far (a value computed now holds while worldStamp() is not newer).
     static std::uint64_t currentStamp();
     // How many times any transform's scale was set or any transform was re-parented: while it
@@ -104,6 +107,7 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint64_t changedAt_ = 0;
+    std::uint64_t subtreeChangedAt_ = 0;
     mutable std::uint64_t worldAt_ = 0, inverseAt_ = 0; // 0: not remembered
     mutable glm::mat4 world_{1.0f}, inverse_{1.0f};
     mutable std::uint64_t rotationAt_ = 0; // the world rotation, remembered like the world matrix

@@ -14,6 +14,12 @@ using BodyState = Rigidbody::BodyState;
 
 namespace {
 
+const Transform& topOf(const Transform& t) {
+    const Transform* top = &t;
+    while (top->parent()) top = top->parent();
+    return *top;
+}
+
 // Takes back the velocity a move added, as far as the step has not already spent it (against
 // a wall nothing is left to take back, so the body does not bounce off).
 btVector3 withoutInjected(const btVector3& v, const glm::vec3& injected) {
@@ -74,7 +80,12 @@ void PhysicsSystem::Impl::syncFromScene(bool forStep) {
         ShapeState& c = *colliders[i];
         if (c.waiting) continue;
         const GameObject& o = *c.owner;
-        if (c.body && !checkShapes && c.paramsBitwise) continue;
+        if (checkShapes) c.root = &topOf(o.transform()); // a new parent counts as a scale change
+        else if (c.paramsBitwise) {
+            // Only a static collider's pose can have changed, and only with a transform in its tree.
+            if (c.body || !c.objectInWorld) continue;
+            if (c.poseSeenAt != 0 && c.root->subtreeStamp() <= c.poseSeenAt) continue;
+        }
         const std::uint64_t stamp = o.transform().worldStamp();
         if ((checkShapes || !c.paramsBitwise) && (o.layer() != c.layer || authoredChanged(c, stamp))) {
             rebuildCollider(c);

@@ -252,5 +252,30 @@ TEST_F(OverlapSphereTest, ALayerOrTriggerFlagSetAfterManyStillStepsReachesTheWor
     EXPECT_NEAR(second->transform().position().y, -9.5f, 0.1f);
 }
 
+
+// Scenery two levels down a still tree, moved after many steps by whichever transform of its chain:
+// the shape follows at once, and a move of a sibling's branch leaves it where it was.
+TEST_F(OverlapSphereTest, SceneryMovedThroughAnyTransformOfItsTreeFollowsAtOnce) {
+    GameObject* scenery = object("Scenery", {0, 0, 0});
+    GameObject* grove = object("Grove", {0, 0, 0}, 0, scenery);
+    GameObject* other = object("Other", {0, 0, 30}, 0, scenery);
+    GameObject* crate = object("Crate", {4, 0, 0}, 0, grove);
+    box(crate, glm::vec3(1.0f));
+    box(other, glm::vec3(1.0f));
+    steps(30);
+    ASSERT_TRUE(Physics::overlapSphere({0, 0, 0}, 1.0f).empty());
+    other->transform().setLocalPosition({0, 0, 20});
+    steps(30);
+    EXPECT_TRUE(Physics::overlapSphere({0, 0, 0}, 1.0f).empty());
+    grove->transform().setLocalPosition({-3, 0, 0});
+    EXPECT_THAT(names(Physics::overlapSphere({0, 0, 0}, 1.0f)), ElementsAre("Crate"));
+    steps(30);
+    scenery->transform().setLocalPosition({10, 0, 0});
+    EXPECT_TRUE(Physics::overlapSphere({0, 0, 0}, 1.0f).empty());
+    EXPECT_THAT(names(Physics::overlapSphere({11, 0, 0}, 1.0f)), ElementsAre("Crate"));
+    crate->transform().setLocalPosition({-4, 0, 0});
+    EXPECT_THAT(names(Physics::overlapSphere({3, 0, 0}, 1.0f)), ElementsAre("Crate"));
+}
+
 } // namespace
 } // namespace tb::test

@@ -82,6 +82,11 @@ struct PhysicsSystem::Impl {
     };
     EditCounts shapesCheckedAt;
     bool shapesUnchecked = true;
+    // The tops of the trees holding static colliders at the last visit of every collider, and the
+    // oldest stamp a static pose was seen at then: while no tree has changed since, nothing moved.
+    std::vector<const Transform*> staticTops;
+    std::uint64_t staticsSeenAt = 0;
+    bool stillCheckable = false; // all were placed and hold no NaN
 
     std::vector<uint64_t> touching; // trigger pairs touching after the last step, sorted
     struct Contact {
@@ -138,6 +143,9 @@ struct PhysicsSystem::Impl {
     void syncFromScene(bool forStep);
     // Whether a collider's shape may differ from what it was built from (notes the check).
     bool shapesMayHaveChanged();
+    void syncColliders(bool checkShapes);
+    void syncCollider(ShapeState& c, bool checkShapes);
+    bool staticsStill() const;
     // Colliders on moving parts of the body's object (a turret) follow their part.
     void followParts(BodyState& b);
     // The triggers of a body with solid colliders are objects of their own: their bounds cover

@@ -71,40 +71,66 @@ bool PhysicsSystem::Impl::shapesMayHaveChanged() {
     return may;
 }
 
-void PhysicsSystem::Impl::syncFromScene(bool forStep) {
-    // A shape is compared with its authored values only after something was assigned that it is
-    // built from; values holding a NaN never compare equal, so those are compared at every step.
-    const bool checkShapes = shapesMayHaveChanged();
+// Rebuilds the colliders whose shape changed (with `checkShapes`) and places the static ones that
+// moved; notes the tops of the static colliders' trees, so a step where none of those trees
+// changed can pass over every collider.
+void PhysicsSystem::Impl::syncColliders(bool checkShapes) {
+    staticTops.clear();
+    staticsSeenAt = ~std::uint64_t{0};
+    stillCheckable = true;
     const size_t n = colliders.size();
     for (size_t i = 0; i < n; ++i) {
         ShapeState& c = *colliders[i];
         if (c.waiting) continue;
-        const GameObject& o = *c.owner;
-        if (checkShapes) c.root = &topOf(o.transform()); // a new parent counts as a scale change
-        else if (c.paramsBitwise) {
-            // Only a static collider's pose can have changed, and only with a transform in its tree.
-            if (c.body || !c.objectInWorld) continue;
-            if (c.poseSeenAt != 0 && c.root->subtreeStamp() <= c.poseSeenAt) continue;
-        }
-        const std::uint64_t stamp = o.transform().worldStamp();
-        if ((checkShapes || !c.paramsBitwise) && (o.layer() != c.layer || authoredChanged(c, stamp))) {
-            rebuildCollider(c);
-            continue;
-        }
-        if (c.body || !c.objectInWorld) continue;
-        // Scenery stands still: its pose is looked at again only once its transform has changed.
-        if (c.poseSeenAt != 0 && stamp <= c.poseSeenAt) continue;
-        Pose pose = worldPose(o);
-        c.poseSeenAt = std::max<std::uint64_t>(Transform::currentStamp(), 1);
-        if (c.lastPose.equals(pose.position, pose.rotation)) continue;
-        const glm::vec3& p = pose.position;
-        const glm::quat& q = pose.rotation;
-        if (!c.isTrigger()) wakeBodiesNear(*c.object);
-        c.lastPose.set(p, q);
-        placeObject(c, staticTransform(c));
-        world.updateSingleAabb(c.object.get());
-        if (!c.isTrigger()) wakeBodiesNear(*c.object);
+        syncCollider(c, checkShapes);
+        if (!c.paramsBitwise) stillCheckable = false;
+        if (c.waiting || c.body || !c.objectInWorld) continue;
+        if (c.poseSeenAt == 0) stillCheckable = false;
+        staticsSeenAt = std::min(staticsSeenAt, c.poseSeenAt);
+        if (std::find(staticTops.begin(), staticTops.end(), c.root) == staticTops.end()) staticTops.push_back(c.root);
     }
+}
+
+void PhysicsSystem::Impl::syncCollider(ShapeState& c, bool checkShapes) {
+    const GameObject& o = *c.owner;
+    if (checkShapes) c.root = &topOf(o.transform()); // a new parent counts as a scale change
+    else if (c.paramsBitwise) {
+        // Only a static collider's pose can have changed, and only with a transform in its tree.
+        if (c.body || !c.objectInWorld) return;
+        if (c.poseSeenAt != 0 && c.root->subtreeStamp() <= c.poseSeenAt) return;
+    }
+    const std::uint64_t stamp = o.transform().worldStamp();
+    if ((checkShapes || !c.paramsBitwise) && (o.layer() != c.layer || authoredChanged(c, stamp))) {
+        rebuildCollider(c);
+        return;
+    }
+    if (c.body || !c.objectInWorld) return;
+    // Scenery stands still: its pose is looked at again only once its transform has changed.
+    if (c.poseSeenAt != 0 && stamp <= c.poseSeenAt) return;
+    Pose pose = worldPose(o);
+    c.poseSeenAt = std::max<std::uint64_t>(Transform::currentStamp(), 1);
+    if (c.lastPose.equals(pose.position, pose.rotation)) return;
+    const glm::vec3& p = pose.position;
+    const glm::quat& q = pose.rotation;
+    if (!c.isTrigger()) wakeBodiesNear(*c.object);
+    c.lastPose.set(p, q);
+    placeObject(c, staticTransform(c));
+    world.updateSingleAabb(c.object.get());
+    if (!c.isTrigger()) wakeBodiesNear(*c.object);
+}
+
+bool PhysicsSystem::Impl::staticsStill() const {
+    if (!stillCheckable) return false;
+    for (const Transform* top : staticTops)
+        if (top->subtreeStamp() > staticsSeenAt) return false;
+    return true;
+}
+
+void PhysicsSystem::Impl::syncFromScene(bool forStep) {
+    // A shape is compared with its authored values only after something was assigned that it is
+    // built from; values holding a NaN never compare equal, so those are compared at every step.
+    const bool checkShapes = shapesMayHaveChanged();
+    if (checkShapes || !staticsStill()) syncColliders(checkShapes);
     refresh();
     const float dt = stepDt;
     for (size_t i = 0; i < bodies.size(); ++i) {

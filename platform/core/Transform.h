@@ -42,8 +42,9 @@ public:
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    // A root's world pose is its local one: answered here, without a call.
+    glm::vec3 position() const { return parent_ ? parentedPosition() : localPosition_; }
+    glm::quat rotation() const { return parent_ ? parentedRotation() : localRotation_; }
     glm::vec3 lossyScale() const;
     void setPosition(const glm::vec3& p);
     void setRotation(const glm::quat& q);
@@ -55,9 +56,10 @@ public:
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
-    glm::mat4 localMatrix() const;
-    glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const; // the inverse of localToWorldMatrix()
+    // Remembered matrices, good until this transform (or, for the world ones, one above it) changes.
+    const glm::mat4& localMatrix() const;
+    const glm::mat4& localToWorldMatrix() const;
+    const glm::mat4& worldToLocalMatrix() const; // the inverse of localToWorldMatrix()
     // The stamp of the newest change of this world pose: a value remembered with a stamp at least
     // this new still holds.
     std::uint64_t worldStamp() const;
@@ -99,6 +101,8 @@ private:
     void detachFromParent();
     void changed();
     bool cacheHolds(std::uint64_t stamp) const;
+    glm::vec3 parentedPosition() const;
+    glm::quat parentedRotation() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;

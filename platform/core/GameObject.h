@@ -34,8 +34,7 @@ public:
         layer_ = layer;
         ++layerChanges_;
     }
-    // How many times any object's layer was set (those who keep per-layer state look again only
-    // after it moved).
+    // How many times any object's layer was set: state kept per layer holds while this stays.
     static std::uint64_t layerChanges() { return layerChanges_; }
 
     bool activeSelf() const { return activeSelf_; }

@@ -99,7 +99,6 @@ float strongest(std::initializer_list<float> values) {
     return std::clamp(best, -1.0f, 1.0f);
 }
 
-
 void updateVirtualButtons() {
     State& s = state();
     auto it = s.keys.find("space");

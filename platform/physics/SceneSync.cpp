@@ -61,8 +61,6 @@ void PhysicsSystem::Impl::rebuildCollider(ShapeState& c) {
     }
 }
 
-// Moves what code has moved since the last step; with `forStep`, also turns pending moves into
-// this step's motion.
 bool PhysicsSystem::Impl::shapesMayHaveChanged() {
     const EditCounts now{ShapeEdits::count(), GameObject::layerChanges(), Transform::scaleChanges()};
     const bool may = shapesUnchecked || !(now == shapesCheckedAt);
@@ -126,6 +124,8 @@ bool PhysicsSystem::Impl::staticsStill() const {
     return true;
 }
 
+// Moves what code has moved since the last step; with `forStep`, also turns pending moves into
+// this step's motion.
 void PhysicsSystem::Impl::syncFromScene(bool forStep) {
     // A shape is compared with its authored values only after something was assigned that it is
     // built from; values holding a NaN never compare equal, so those are compared at every step.

@@ -26,7 +26,7 @@ TankShooting* FireChargeRing::playerGun() const {
     const TankManager& slot = director->m_Tanks.front();
     // A dead tank's object is deactivated; its gun no longer charges.
     if (!slot.m_Instance || !slot.m_Instance->activeInHierarchy()) return nullptr;
-    return slot.m_Instance->getComponent<TankShooting>();
+    return slot.instanceGun();
 }
 
 void FireChargeRing::lateUpdate() {

@@ -16,8 +16,10 @@ int EnemiesLeftCounter::enemiesLeft() {
     GameManager* director = GameManager::instance.get();
     if (!director) return 0;
     int left = 0;
-    for (const TankManager& slot : director->m_EnemyTanks)
-        if (slot.m_Instance && slot.m_Instance->activeInHierarchy()) ++left;
+    for (const TankManager& slot : director->m_EnemyTanks) {
+        const GameObject* tank = slot.m_Instance.get(); // looked up once: this runs every frame
+        if (tank && tank->activeInHierarchy()) ++left;
+    }
     return left;
 }
 

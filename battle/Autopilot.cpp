@@ -241,14 +241,14 @@ bool Autopilot::sees(GameObject& enemy, const glm::vec3& from) {
     // A flyer on its pad stands where sight lines over the mesh stop short of it.
     bool nearFlyer = enemy.compareTag(kEnemyFlyer) && distance <= nearSightDistance;
     bool seen = distance <= sightRange && (nearFlyer || inSight(from, at));
-    if (!seen) seenSince_.erase(&enemy);
-    else seenSince_.try_emplace(&enemy, Time::time());
+    if (!seen) seenSince_.forget(&enemy);
+    else seenSince_.note(&enemy, Time::time());
     return seen;
 }
 
 bool Autopilot::reacted(GameObject& enemy) const {
-    auto it = seenSince_.find(&enemy);
-    return it != seenSince_.end() && Time::time() - it->second >= reactionSeconds;
+    const float* since = seenSince_.since(&enemy);
+    return since && Time::time() - *since >= reactionSeconds;
 }
 
 glm::vec3 Autopilot::nextCorner(const glm::vec3& from, const glm::vec3& to) {
@@ -284,7 +284,7 @@ void Autopilot::drive(GameManager& director) {
     for (const TankManager& enemy : director.m_EnemyTanks) {
         GameObject* object = enemy.m_Instance.get();
         if (object && object->activeInHierarchy()) sees(*object, position);
-        else if (object) seenSince_.erase(object);
+        else if (object) seenSince_.forget(object);
     }
     GameObject* target = nearestEnemy(director, position);
     if (!target) {
@@ -294,7 +294,7 @@ void Autopilot::drive(GameManager& director) {
     }
     glm::vec3 targetPosition = target->transform().position();
     float distance = glm::distance(flat(position), flat(targetPosition));
-    bool sight = seenSince_.count(target) > 0;
+    bool sight = seenSince_.count(target);
     float now = Time::time();
     glm::vec2 toTarget = flat(targetPosition - position);
     glm::vec2 toTargetUnit = glm::length(toTarget) > 1e-3f ? glm::normalize(toTarget) : glm::vec2(0.0f, 1.0f);

@@ -14,8 +14,8 @@ const FixedJoystick::RingSize& FixedJoystick::ringSize() {
     const RectTransform& ring = *background;
     RingSize& r = ringSize_;
     const glm::vec2 screen = Screen::size();
-    if (!r.valid || r.ring != &ring || r.screen != screen || r.anchorMin != ring.anchorMin || r.anchorMax != ring.anchorMax ||
-        r.sizeDelta != ring.sizeDelta)
+    if (!r.valid || r.ring != &ring || r.screen != screen || r.anchorMin != ring.anchorMin ||
+        r.anchorMax != ring.anchorMax || r.sizeDelta != ring.sizeDelta)
         r = {true, &ring, screen, ring.anchorMin, ring.anchorMax, ring.sizeDelta, ring.width(), ring.scaleFactor()};
     return r;
 }

@@ -3,6 +3,7 @@
 #include "battle/GameManager.h"
 #include "core/I18n.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 #include "platform/ui/Graphic.h"
 
 namespace tb {
@@ -24,6 +25,8 @@ int EnemiesLeftCounter::enemiesLeft() {
 }
 
 void EnemiesLeftCounter::lateUpdate() {
+    // A label only the picture shows: not when nothing shows or writes the scene's look.
+    if (!Runtime::current().lookSeen()) return;
     const int left = enemiesLeft();
     if (left == shown_ || !label) return;
     shown_ = left;

@@ -4,6 +4,7 @@
 
 #include "battle/GameManager.h"
 #include "battle/TankShooting.h"
+#include "platform/core/Runtime.h"
 #include "platform/ui/Graphic.h"
 
 namespace tb {
@@ -30,7 +31,8 @@ TankShooting* FireChargeRing::playerGun() const {
 }
 
 void FireChargeRing::lateUpdate() {
-    if (!m_Ring) return;
+    // A fill only the picture shows: not when nothing shows or writes the scene's look.
+    if (!m_Ring || !Runtime::current().lookSeen()) return;
     m_Ring->fillAmount = chargeFraction(playerGun());
 }
 

@@ -8,6 +8,7 @@
 #include "battle/TankShooting.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/Runtime.h"
 
 namespace tb {
 
@@ -24,6 +25,8 @@ void AutoAimMarker::awake() {
 }
 
 void AutoAimMarker::lateUpdate() {
+    // The ring under the target is only for the eye: not when nothing shows or writes the scene's look.
+    if (!Runtime::current().lookSeen()) return;
     int index = -1;
     GameObject* target = nullptr;
     GameManager* director = GameManager::instance.get();

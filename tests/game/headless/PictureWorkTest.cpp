@@ -39,8 +39,9 @@ struct Play {
     int cameraMoves = 0;   // frames at whose end the main camera stood elsewhere than at the last one's
 };
 
-// Keeps the most particles alive and damage numbers shown at the end of any frame: whether a shell
-// or a blast is in the air at one given moment depends on the mission, so the whole play is watched.
+// Keeps the most particles alive and damage numbers shown at the end of any frame, and counts the
+// frames in which the camera moved: whether a shell or a blast is in the air at one given moment
+// depends on the mission, so the whole play is watched.
 class ParticleCensus : public Component {
 public:
     Play* out = nullptr;

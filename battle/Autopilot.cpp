@@ -362,7 +362,7 @@ bool Autopilot::fallBack(GameManager& director, GameObject& tank, const glm::vec
     }
     float now = Time::time();
     // Hit points count only with an enemy in view.
-    const TankHealth* health = seen > 0 ? tank.getComponent<TankHealth>() : nullptr;
+    const TankHealth* health = seen > 0 ? healthOf(tank) : nullptr;
     bool low = health && health->currentHealth() < lowHealthFraction * health->m_StartingHealth;
     bool outnumbered = maxEnemiesInSight > 0 && seen > maxEnemiesInSight;
     if (seen > 0 && (low || outnumbered)) {
@@ -398,6 +398,16 @@ bool Autopilot::fallBack(GameManager& director, GameObject& tank, const glm::vec
             away = glm::normalize(reach);
         }
     return true;
+}
+
+const TankHealth* Autopilot::healthOf(const GameObject& tank) {
+    // Found again once objects or components have come or gone, so the pointer never outlives it.
+    if (healthTank_ != &tank || healthAt_ != GameObject::structureStamp()) {
+        healthTank_ = &tank;
+        healthAt_ = GameObject::structureStamp();
+        health_ = tank.getComponent<TankHealth>();
+    }
+    return health_;
 }
 
 void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {

@@ -31,6 +31,7 @@ class GameObject;
 class HelicopterFly;
 class Joystick;
 class RocketFly;
+class TankHealth;
 class TankShooting;
 struct PointerEventData;
 
@@ -140,6 +141,11 @@ private:
     };
     mutable std::vector<FlyerParts> flyers_;
     mutable std::uint64_t flyersAt_ = 0;
+    // The player tank's hit points, kept like the flyer parts.
+    const TankHealth* healthOf(const GameObject& tank);
+    const GameObject* healthTank_ = nullptr;
+    const TankHealth* health_ = nullptr;
+    std::uint64_t healthAt_ = 0;
 };
 
 } // namespace tb

@@ -98,7 +98,8 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
 }
 
 AudioClip::AudioClip(const std::filesystem::path& file, int sampleRate, int channels, int64_t frames)
-        : name_(file.string()), sampleRate_(sampleRate), channels_(channels), frames_(frames), lazy_(true), file_(file) {
+        : name_(file.string()), sampleRate_(sampleRate), channels_(channels), frames_(frames), lazy_(true),
+          file_(file) {
     if (channels_ != 1 && channels_ != 2)
         throw AudioClipError("audio clip '" + name_ + "': " + std::to_string(channels_) +
                              " channels (only mono and stereo are supported)");
@@ -138,7 +139,8 @@ AudioClipPtr AudioClip::fromInt16(std::string name, int sampleRate, int channels
 
 AudioClipPtr AudioClip::load(const std::filesystem::path& path) {
     const WavLayout wav = parseWav(path, readWav(path));
-    return std::make_shared<const AudioClip>(path, wav.rate, wav.channels, int64_t(wav.dataSize / 2 / size_t(wav.channels)));
+    return std::make_shared<const AudioClip>(path, wav.rate, wav.channels,
+                                             int64_t(wav.dataSize / 2 / size_t(wav.channels)));
 }
 
 void AudioClip::saveWav(const std::filesystem::path& path) const {

@@ -34,8 +34,9 @@ public:
     static AudioClipPtr fromFloat(std::string name, int sampleRate, int channels, std::vector<float> samples);
     static AudioClipPtr fromInt16(std::string name, int sampleRate, int channels, std::span<const int16_t> samples);
 
-    // Reads a 16-bit PCM WAV file (RIFF/WAVE, mono or stereo, any rate). The clip's name is the
-    // path. Throws AudioClipError, e.g. "cannot open audio file 'x.wav'" or
+    // Checks a 16-bit PCM WAV file (RIFF/WAVE, mono or stereo, any rate) and keeps its shape; the
+    // samples are read from it again at the first use. The clip's name is the path. Throws
+    // AudioClipError, e.g. "cannot open audio file 'x.wav'" or
     // "audio file 'x.wav': only 16-bit PCM is supported (found 24-bit)".
     static AudioClipPtr load(const std::filesystem::path& path);
 

@@ -28,12 +28,13 @@ void put32(std::string& s, uint32_t v) {
     throw AudioClipError("audio file '" + path.string() + "': " + what);
 }
 
-// Where a WAV file's 16-bit samples are; throws AudioClipError for anything else.
+// Where a WAV file's 16-bit samples are.
 struct WavLayout {
     int channels = 0, rate = 0;
     size_t dataOffset = 0, dataSize = 0;
 };
 
+// Throws AudioClipError for anything but a whole 16-bit PCM file, mono or stereo.
 WavLayout parseWav(const std::filesystem::path& path, const std::string& bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
@@ -83,15 +84,18 @@ std::string readWav(const std::filesystem::path& path) {
     return bytes;
 }
 
+void checkShape(const std::string& name, int sampleRate, int channels) {
+    if (channels != 1 && channels != 2)
+        throw AudioClipError("audio clip '" + name + "': " + std::to_string(channels) +
+                             " channels (only mono and stereo are supported)");
+    if (sampleRate <= 0) throw AudioClipError("audio clip '" + name + "': sample rate " + std::to_string(sampleRate));
+}
+
 } // namespace
 
 AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
         : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {
-    if (channels_ != 1 && channels_ != 2)
-        throw AudioClipError("audio clip '" + name_ + "': " + std::to_string(channels_) +
-                             " channels (only mono and stereo are supported)");
-    if (sampleRate_ <= 0)
-        throw AudioClipError("audio clip '" + name_ + "': sample rate " + std::to_string(sampleRate_));
+    checkShape(name_, sampleRate_, channels_);
     if (samples_.size() % size_t(channels_) != 0)
         throw AudioClipError("audio clip '" + name_ + "': sample count is not a multiple of the channel count");
     frames_ = int64_t(samples_.size() / size_t(channels_));
@@ -100,11 +104,7 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
 AudioClip::AudioClip(const std::filesystem::path& file, int sampleRate, int channels, int64_t frames)
         : name_(file.string()), sampleRate_(sampleRate), channels_(channels), frames_(frames), lazy_(true),
           file_(file) {
-    if (channels_ != 1 && channels_ != 2)
-        throw AudioClipError("audio clip '" + name_ + "': " + std::to_string(channels_) +
-                             " channels (only mono and stereo are supported)");
-    if (sampleRate_ <= 0)
-        throw AudioClipError("audio clip '" + name_ + "': sample rate " + std::to_string(sampleRate_));
+    checkShape(name_, sampleRate_, channels_);
     if (frames_ < 0) throw AudioClipError("audio clip '" + name_ + "': negative length");
 }
 

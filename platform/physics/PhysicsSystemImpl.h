@@ -54,6 +54,16 @@ struct LayerPairFilter : btOverlapFilterCallback {
 // Trigger pairs are decided by our exact tests; Bullet computes contacts only for solid pairs.
 void solidPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
+// Bullet's pools of contact manifolds and pair algorithms, threaded through on construction (every
+// page written), default to 4096 of each: 4.4 MB, far beyond a battle's pairs. Past the pool Bullet
+// takes further ones from the heap, so a smaller pool changes no contact, only where it lives.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 } // namespace physics_internal
 
 struct PhysicsSystem::Impl {
@@ -62,7 +72,7 @@ struct PhysicsSystem::Impl {
     using Pose = physics_internal::Pose;
 
     PhysicsSettings settings;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{physics_internal::collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;

@@ -95,6 +95,7 @@ void ParticleSystem::play() {
     sim_.value->emitter.setCountScale(g_countScale);
     sim_.value->emitter.setTransform(transform().localToWorldMatrix());
     sim_.value->emitter.play();
+    wake();
 }
 
 void ParticleSystem::stop() {
@@ -110,11 +111,17 @@ const ParticleEmitter* ParticleSystem::emitter() const { return sim_.value ? &si
 void ParticleSystem::update() {
     if (!sim_.value) return;
     ParticleEmitter& emitter = sim_.value->emitter;
-    if (!emitter.isAlive() && !emitter.isPlaying()) return; // over: nothing to move or time
+    if (!emitter.isAlive() && !emitter.isPlaying()) { // over: nothing to move or time until played
+        rest();
+        return;
+    }
     // Particles are only ever drawn: headless the effect keeps its clock and nothing else.
     emitter.setParticlesOn(Runtime::current().drawn());
     // ... and a loop without particles plays on until it is stopped, whatever its clock says.
-    if (!emitter.particlesOn() && emitter.desc().looping && emitter.isEmitting() && emitter.aliveCount() == 0) return;
+    if (!emitter.particlesOn() && emitter.desc().looping && emitter.isEmitting() && emitter.aliveCount() == 0) {
+        rest();
+        return;
+    }
     // Emitted where the object is drawn, so a trail behind a moving tank does not bunch up.
     if (emitter.particlesOn()) emitter.setTransform(PoseInterpolation::drawnMatrix(transform()));
     emitter.update(Time::deltaTime());

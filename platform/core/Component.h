@@ -80,6 +80,13 @@ public:
     void stopSequence(SequenceId id);
     void stopAllSequences();
 
+protected:
+    // A component with nothing to do until some call of its own wakes it (an effect that is over)
+    // rests: the runtime skips its fixedUpdate(), update() and lateUpdate() and keeps its place in
+    // their order. Becoming enabled again, or the runtime's look changing (setDrawn), wakes it.
+    void rest() { resting_ = true; }
+    void wake() { resting_ = false; }
+
 private:
     friend class Runtime;
     friend class GameObject;
@@ -95,6 +102,7 @@ private:
     bool started_ = false;
     bool live_ = false; // onEnable ran and onDisable has not yet
     bool destroying_ = false;
+    bool resting_ = false;
     int listSlot_[3] = {-1, -1, -1}; // places in the runtime's fixed/update/late lists
 };
 

@@ -86,7 +86,7 @@ struct Runtime::Impl {
         size_t n = lists[k].size(); // components that start living during the pass wait a frame
         for (size_t i = 0; i < n; ++i) {
             Component* c = lists[k][i];
-            if (c) call(*c);
+            if (c && !c->resting_) call(*c);
         }
         --iterating[k];
         compact(k);
@@ -180,6 +180,7 @@ GameObject* Runtime::find(const std::string& path) const { return findByPath(roo
 void Runtime::makeLive(Component& c) {
     if (c.live_ || c.destroying_) return;
     c.live_ = true;
+    c.resting_ = false;
     guardStep(c, "onEnable", [&] { c.onEnable(); });
     if (!c.live_) return; // disabled itself, or failed
     if (!c.started_) {
@@ -443,6 +444,15 @@ bool Runtime::loadSceneNow(const std::string& path) {
 
 // ---------------------------------------------------------------------------------------------
 // Systems and the frame
+
+void Runtime::setDrawn(bool drawn) {
+    if (drawn == drawn_) return;
+    drawn_ = drawn;
+    // What rests may have rested on nobody looking.
+    for (auto& list : impl_->lists)
+        for (Component* c : list)
+            if (c) c->resting_ = false;
+}
 
 void Runtime::addSystem(RuntimeSystem* system) { impl_->systems.push_back(system); }
 

@@ -84,7 +84,7 @@ public:
     // frame left it. Work that only feeds the picture is left out when nothing draws it (particles
     // in flight), and work that only changes the scene's look when nothing draws or writes it
     // (scenery faded out of the camera's way).
-    void setDrawn(bool drawn) { drawn_ = drawn; }
+    void setDrawn(bool drawn);
     bool drawn() const { return drawn_; }
     void setLookWritten(bool written) { lookWritten_ = written; }
     bool lookSeen() const { return drawn_ || lookWritten_; }

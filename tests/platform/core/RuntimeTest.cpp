@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include <unistd.h>
@@ -59,6 +60,17 @@ public:
         f.field("list", list);
         f.field("speed", speed);
     }
+};
+
+// Rests after each update it is told to, until woken.
+class Sleeper : public Recorder {
+public:
+    bool restAfterUpdate = false;
+    void update() override {
+        Recorder::update();
+        if (restAfterUpdate) rest();
+    }
+    void wakeUp() { wake(); }
 };
 
 class RuntimeTest : public ::testing::Test {
@@ -127,6 +139,52 @@ TEST_F(RuntimeTest, LifeStepOrderThroughActivationAndDeactivation) {
     for (auto& c : cases) {
         c.act();
         EXPECT_EQ(take(), c.expected) << c.what;
+    }
+}
+
+// A resting component misses its per-frame calls and, woken, is called in its old place again.
+TEST_F(RuntimeTest, ARestingComponentKeepsItsPlaceInTheFrameOrder) {
+    auto frameCalls = [&] { // the update and late calls of one frame
+        runtime.frame(0.01f);
+        Calls calls;
+        for (const std::string& c : take())
+            if (c.ends_with(".update") || c.ends_with(".late")) calls.push_back(c);
+        return calls;
+    };
+    GameObject* o = runtime.createObject("O");
+    addRecorder(o, "a");
+    auto* sleeper = o->addComponent<Sleeper>();
+    sleeper->label = "s";
+    addRecorder(o, "b");
+    frameCalls();
+    sleeper->restAfterUpdate = true;
+    EXPECT_EQ(frameCalls(), (Calls{"a.update", "s.update", "b.update", "a.late", "b.late"})) << "rests at once";
+    EXPECT_EQ(frameCalls(), (Calls{"a.update", "b.update", "a.late", "b.late"})) << "resting";
+
+    addRecorder(runtime.createObject("Late"), "c"); // joins the lists after the resting one
+    sleeper->restAfterUpdate = false;
+    sleeper->wakeUp();
+    EXPECT_EQ(frameCalls(), (Calls{"a.update", "s.update", "b.update", "c.update", "a.late", "s.late", "b.late",
+                                   "c.late"}));
+
+    // Switched off while resting, it runs again when switched back on (at the end, as any
+    // re-enabled component); so it does when the run's look changes, as it may have rested on
+    // nobody drawing it.
+    struct Case {
+        const char* name;
+        std::function<void()> wakeBy;
+    };
+    const Case cases[] = {{"re-enabled", [&] { sleeper->setEnabled(false), sleeper->setEnabled(true); }},
+                          {"drawn no longer", [&] { runtime.setDrawn(false); }},
+                          {"drawn again", [&] { runtime.setDrawn(true); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        sleeper->restAfterUpdate = true;
+        frameCalls();
+        EXPECT_EQ(frameCalls().size(), 6u) << "resting";
+        c.wakeBy();
+        take();
+        EXPECT_EQ(frameCalls(), (Calls{"a.update", "b.update", "c.update", "s.update", "a.late", "b.late", "c.late"}));
     }
 }
 

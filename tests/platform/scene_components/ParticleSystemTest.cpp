@@ -98,5 +98,35 @@ TEST(ParticleSystem, HeadlessAnEffectKeepsItsClockWithoutParticles) {
     }
 }
 
+// An effect that is over, or a headless loop without particles, waits for nothing but its next
+// play: it plays again when told, and a run that starts drawing gives the loop its particles.
+TEST(ParticleSystem, AnIdleEffectPlaysAgainWhenToldOrSeen) {
+    Runtime runtime;
+    runtime.setDrawn(false);
+    auto* blast = runtime.createObject("Blast")->addComponent<ParticleSystem>();
+    blast->burst = 10;
+    blast->duration = 0.2f;
+    blast->startLifetime = 0.3f;
+    auto* exhaust = runtime.createObject("Exhaust")->addComponent<ParticleSystem>();
+    exhaust->loop = true;
+    exhaust->emissionRate = 40.0f;
+    blast->play();
+    exhaust->play();
+    for (int i = 0; i < 20; ++i) runtime.frame(0.05f);
+    ASSERT_FALSE(blast->isPlaying()) << "over";
+    EXPECT_TRUE(exhaust->isPlaying());
+    EXPECT_EQ(exhaust->particleCount(), 0);
+
+    runtime.setDrawn(true);
+    blast->play();
+    runtime.frame(0.05f);
+    EXPECT_TRUE(blast->isPlaying());
+    EXPECT_GT(blast->particleCount(), 0) << "played again, now seen";
+    EXPECT_GT(exhaust->particleCount(), 0) << "the loop emits once the run is drawn";
+    for (int i = 0; i < 20; ++i) runtime.frame(0.05f);
+    EXPECT_FALSE(blast->isPlaying()) << "over again on time";
+    EXPECT_EQ(blast->particleCount(), 0);
+}
+
 } // namespace
 } // namespace tb

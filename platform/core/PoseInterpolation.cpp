@@ -130,6 +130,9 @@ void PoseInterpolation::beforePhysicsStep() {
     Impl& m = *impl_;
     m.prune();
     ++m.steps;
+    // Drawn poses only feed the picture: while nothing draws or writes the look, nothing is kept
+    // and every object reads as drawn where it stands (its records are a step behind).
+    if (!m.runtime->lookSeen()) return;
     for (Impl::Record& r : m.records) {
         if (!r.object->activeInHierarchy()) continue;
         r.atStepStart = poseOf(*r.object);
@@ -139,6 +142,7 @@ void PoseInterpolation::beforePhysicsStep() {
 
 void PoseInterpolation::afterPhysicsStep() {
     Impl& m = *impl_;
+    if (!m.runtime->lookSeen()) return;
     for (Impl::Record& r : m.records) {
         if (!r.object || !r.object->activeInHierarchy()) continue;
         // Where it stood when the step began (a move between steps included) to where it is now.

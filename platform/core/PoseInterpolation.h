@@ -10,7 +10,8 @@
 // where it is, not swept there; so is one that was not seen at both ends of the last step (newly
 // tracked, just activated). One only turned by code between steps (an enemy's hull facing its path)
 // is drawn with that turn, on its interpolated position. Children of a tracked object ride with its
-// drawn pose.
+// drawn pose. While nothing draws or writes the scene's look (Runtime::lookSeen), nothing is kept
+// and every object reads as drawn where it stands.
 #include <memory>
 
 #include <glm/glm.hpp>

@@ -77,6 +77,34 @@ TEST_F(InterpolationTest, WhatRidesATrackedBodyIsToldFromTheScenery) {
     EXPECT_FALSE(PoseInterpolation::ridesTracked(rock->transform()));
 }
 
+// Nobody looking (a headless run without a dump), a body reads as drawn where it stands; once the
+// run is drawn again it is drawn between its steps from the next step on.
+TEST_F(InterpolationTest, UnseenABodyIsDrawnWhereItStandsAndSmoothlyOnceSeenAgain) {
+    GameObject* o = glider();
+    const float dt = 1.0f / 144;
+    auto lag = [&] { return o->transform().position().x - PoseInterpolation::drawnPosition(o->transform()).x; };
+    auto maxLagOver = [&](int frames) {
+        float most = 0.0f;
+        for (int i = 0; i < frames; ++i) {
+            runtime->frame(dt);
+            most = std::max(most, lag());
+            EXPECT_NEAR(PoseInterpolation::drawnMatrix(turret->transform())[3].x,
+                        PoseInterpolation::drawnPosition(o->transform()).x, 1e-4f)
+                << "the turret rides with its body's drawn pose";
+        }
+        return most;
+    };
+    EXPECT_GT(maxLagOver(20), 0.01f) << "drawn between steps";
+    runtime->setDrawn(false);
+    EXPECT_EQ(maxLagOver(20), 0.0f) << "unseen";
+    runtime->setLookWritten(true);
+    EXPECT_GT(maxLagOver(20), 0.01f) << "a dump writes the drawn pose";
+    runtime->setLookWritten(false);
+    runtime->setDrawn(true);
+    runtime->frame(GameTime::kFixedDeltaTime);
+    EXPECT_GT(maxLagOver(20), 0.01f) << "drawn again";
+}
+
 TEST_F(InterpolationTest, TheSimulationStepsTheSameWithOrWithoutInterpolation) {
     auto trajectory = [&](bool interpolated) {
         GameObject* o = glider();

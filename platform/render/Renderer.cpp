@@ -953,13 +953,18 @@ void Renderer::Impl::present(const FrameView& view) {
         gl::blitColor(view.presentFbo, view.drawableSize, 0, view.drawableSize, GL_NEAREST);
 }
 
-// Leaves GL unbound and fences the frame (the next one waits for it).
+// Leaves GL unbound, waits for the frame before and fences this one. The wait comes only now,
+// after this frame's commands went in: a software rasteriser's threads finish the last frame's
+// pixels while this thread steps the game and records the next frame, instead of idling until
+// then. Still at most one frame in flight. The flush hands this frame to the rasteriser at once.
 void Renderer::Impl::endFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glUseProgram(0);
     hasFrame = true;
+    waitForPreviousFrame();
     frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
     if ((frameNumber & 63u) == 0) evictUiTextures();
 }
 
@@ -1139,7 +1144,6 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 drawableSize) {
     stats_ = RenderStats{};
     r.frameNumber++;
     if (!ok_) return;
-    r.waitForPreviousFrame();
     const FrameView view = r.beginFrame(frame, drawableSize, stats_);
     r.buildUiBatches(frame, stats_);
     glDisable(GL_SCISSOR_TEST);

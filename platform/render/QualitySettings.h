@@ -5,7 +5,7 @@
 // owns the emitters (the ParticleSystem component: ParticleEmitter::setCountScale).
 //
 //  level  shadows                        MSAA  render scale  particles  shading
-//    1      off                             0      1.0          0.25      per vertex
+//    1      off                             0      1.0          0.25      per vertex, ground as clear
 //    2      planar, what moves only         0      1.0          0.5       per vertex
 //    3      planar, scenery too             0      1.0          0.75      per vertex
 //    4      map 1024, 1 tap                 0      1.0          1.0       per vertex
@@ -36,6 +36,11 @@ struct QualityLevel {
     // Whether the scenery (what no body moves: buildings, trees, rocks) casts shadows too, or only
     // what moves (tanks, shells), whose shadows tell where they are on the ground.
     bool sceneryShadows = true;
+    // A ground that covers the whole view is one flat colour when lit per vertex without shadows
+    // or fog: the colour clear paints it and none of its pixels is shaded, about a third of a
+    // lean frame. It then hides nothing drawn after it: a blast's lower half or a rock's foot
+    // below the ground shows.
+    bool groundAsClear = false;
 };
 
 class QualitySettings {

@@ -94,6 +94,24 @@ bool needsFog(const MeshInstance& inst, const BoundingSphere& sphere, const FogS
     return sphere.radius <= kBigRadius || fogAmount(fog, farthestFogDistance(lo, hi, view, true)) >= kInvisibleFog;
 }
 
+// What the per-vertex scene shader gives a flat face of `inst` with the world normal `n`, without
+// shadows or fog (the same sums, in the same order, as Shaders.cpp).
+glm::vec3 flatLitColour(const MeshInstance& inst, const glm::vec3& n, const RenderFrame& frame,
+                        const glm::vec3& lightDir) {
+    auto tonemap = [](glm::vec3 x) {
+        return glm::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f);
+    };
+    const glm::vec3 c = glm::max(glm::vec3(inst.color), glm::vec3(0.0f));
+    const glm::vec3 e = glm::max(inst.emissive, glm::vec3(0.0f));
+    const glm::vec3 sky = srgbToLinear(frame.ambient.skyColor) * frame.ambient.intensity;
+    const glm::vec3 ground = srgbToLinear(frame.ambient.groundColor) * frame.ambient.intensity;
+    const glm::vec3 light = srgbToLinear(frame.light.color) * frame.light.intensity;
+    const glm::vec3 ambient = glm::mix(ground, sky, n.y * 0.5f + 0.5f);
+    const glm::vec3 direct = light * std::max(glm::dot(n, -lightDir), 0.0f);
+    const glm::vec3 base = c * c * ambient + e * e;
+    return glm::sqrt(tonemap(base + c * c * direct));
+}
+
 struct DrawGroup {
     const Mesh* mesh = nullptr;
     std::size_t first = 0; // instance index in the uploaded buffer
@@ -127,6 +145,9 @@ struct ScenePlan {
     // of the view it leaves uncovered; whether one covers the view whole.
     std::vector<ViewOccluder> faces;
     bool viewCovered = false;
+    int coverInstance = -1, coverFace = -1; // the instance whose face covers the view (the nearest), its face
+    bool groundCleared = false; // that instance painted by the colour clear, in `groundColour`
+    glm::vec3 groundColour{0.0f};
     glm::vec3 fogParams{0.0f};
     FogView fogView;                  // with viewFrustum
     std::size_t translucentFirst = 0; // in the uploaded instances
@@ -481,7 +502,7 @@ struct Renderer::Impl {
 
     // drawScene's steps.
     ScenePlan planScene(const RenderFrame& frame, const FrameView& view, RenderStats& stats);
-    void cullInstances(const RenderFrame& frame, const FrameView& view, const ScenePlan& plan, RenderStats& stats);
+    void cullInstances(const RenderFrame& frame, const FrameView& view, ScenePlan& plan, RenderStats& stats);
     void sortInstances(const RenderFrame& frame);
     void uploadInstances(const RenderFrame& frame, ScenePlan& plan, RenderStats& stats);
     void shadowMapPass(const ScenePlan& plan, RenderStats& stats);
@@ -613,7 +634,8 @@ ScenePlan Renderer::Impl::planScene(const RenderFrame& frame, const FrameView& v
     plan.viewFrustum.fromMatrix(view.viewProj);
     plan.lightFrustum.fromMatrix(plan.shadowFit.lightViewProj, true);
     const OccluderView occluderView{view.viewProj, view.ortho, frame.camera.position, view.camForward};
-    for (const MeshInstance& inst : frame.instances) {
+    for (std::size_t i = 0; i < frame.instances.size(); ++i) {
+        const MeshInstance& inst = frame.instances[i];
         if (!inst.mesh || !inst.mesh->fillsBounds() || inst.mesh->indexCount() == 0 || inst.color.a < 1.0f ||
             worldSphere(inst).radius < kBigRadius)
             continue;
@@ -622,6 +644,11 @@ ScenePlan Renderer::Impl::planScene(const RenderFrame& frame, const FrameView& v
         if (!face.valid()) continue;
         plan.faces.push_back(face);
         plan.viewCovered = plan.viewCovered || face.coversView();
+        if (face.coversView() && (plan.coverFace < 0 || face.betterThan(plan.faces[static_cast<std::size_t>(plan.coverFace)],
+                                                                         frame.camera.position))) {
+            plan.coverFace = static_cast<int>(plan.faces.size()) - 1;
+            plan.coverInstance = static_cast<int>(i);
+        }
     }
     const FogSettings& fog = frame.fog;
     plan.fogParams = {fog.start, 1.0f / std::max(1e-3f, fog.end - fog.start), fog.enabled ? fog.maxAmount : 0.0f};
@@ -632,7 +659,7 @@ ScenePlan Renderer::Impl::planScene(const RenderFrame& frame, const FrameView& v
     return plan;
 }
 
-void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& view, const ScenePlan& plan,
+void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& view, ScenePlan& plan,
                                    RenderStats& stats) {
     const glm::vec3 camPos = frame.camera.position;
     opaque.clear();
@@ -681,6 +708,17 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
         // Per-pixel shading (level 5) keeps the one program with fog: there the fog is a
         // small part of a pixel's cost, and a second program's compiled variants cost about 2 MB.
         instanceFog[i] = !view.quality->simpleShading || needsFog(inst, s, frame.fog, fogView) ? 1 : 0;
+        // The ground as the colour clear: one colour without shadows or fog on it, and in front of
+        // every other big face (the apron under the ground covers the view too, yet hides the
+        // foot of the ground's side past the map's edge).
+        const QualityLevel& q = *view.quality;
+        if (static_cast<int>(i) == plan.coverInstance && face < 0 && q.groundAsClear && q.simpleShading &&
+            !plan.shadowMap && !plan.planar && !instanceFog[i]) {
+            const glm::vec3 normal(plan.faces[static_cast<std::size_t>(plan.coverFace)].plane());
+            plan.groundColour = flatLitColour(inst, normal, frame, plan.lightDir);
+            plan.groundCleared = stats.groundCleared = true;
+            continue;
+        }
         viewDepth[i] = glm::dot(s.centre - camPos, view.camForward);
         viewRadius[i] = s.radius;
         if (inst.color.a < 1.0f) {
@@ -769,7 +807,8 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
     const QualityLevel& q = *view.quality;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo());
     glViewport(0, 0, sceneSize.x, sceneSize.y);
-    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
+    const glm::vec3 clearColour = plan.groundCleared ? plan.groundColour : glm::vec3(cam.clearColor);
+    glClearColor(clearColour.r, clearColour.g, clearColour.b, 1.0f);
     gl::clearDepthOne(gles);
     glClearStencil(0);
     glStencilMask(0xFF);
@@ -777,7 +816,8 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
     // depth alone makes a software rasteriser keep each pixel's stencil byte (a read and a masked
     // write per pixel, a tenth of a frame at 720p), whether or not this frame uses the stencil.
     // With a face covering the view, every pixel gets an opaque colour anyway.
-    glClear((plan.viewCovered ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear((plan.viewCovered && !plan.groundCleared ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT |
+            GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);

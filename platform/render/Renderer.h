@@ -50,6 +50,7 @@ struct RenderStats {
     int instancesCulled = 0;
     int instancesHidden = 0;  // in the view but behind a face that covers it all (ViewOccluder.h)
     int instancesClipped = 0; // of instancesDrawn: behind such a face, drawn where it leaves the view uncovered
+    bool groundCleared = false; // the ground painted by the colour clear (QualityLevel::groundAsClear)
     int shadowCasters = 0;    // shadow pass, after culling
     int particles = 0;
     int uiQuads = 0;

@@ -3,6 +3,7 @@
 // screenshots go to the build folder (render_*.png) for people to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <cstdio>
@@ -730,6 +731,39 @@ TEST_F(BattleViewTest, WhatTheGroundHidesIsLeftOutAndShowsPastItsEdge) {
         EXPECT_EQ(renderer->stats().instancesClipped, 1) << level;
         EXPECT_GT(redPixels(edge, edge.height * 7 / 8, edge.height), edge.width / 8) << level;
         EXPECT_EQ(redPixels(edge, 0, edge.height / 2), 0) << level;
+    }
+}
+
+int largestChannelGap(const Picture& a, const Picture& b) {
+    int gap = 0;
+    for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
+        gap = std::max(gap, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
+    return gap;
+}
+
+TEST_F(BattleViewTest, LevelOnePaintsACoveringGroundByTheClearWithItsOwnColour) {
+    // Level 2 draws the same picture (the tank stands, so no shadow) with the ground shaded; level 1
+    // paints it by the clear, only while it covers the view and the fog cannot reach it.
+    struct Case {
+        const char* what;
+        glm::vec3 lookAt;
+        float fogStart;
+        bool cleared;
+    };
+    for (const Case c : {Case{"the map's middle", {0, 0, 0}, 90.0f, true},
+                         Case{"past the south edge", {0, 0, -25}, 90.0f, false},
+                         Case{"fog from 60 units", {0, 0, 0}, 60.0f, false}}) {
+        SCOPED_TRACE(c.what);
+        BattleView view;
+        view.build(renderer->meshes(), c.lookAt, true, c.fogStart);
+        QualitySettings::set(2);
+        const Picture shaded = drawFrame(view.frame);
+        EXPECT_FALSE(renderer->stats().groundCleared);
+        QualitySettings::set(1);
+        const Picture level1 = drawFrame(view.frame);
+        EXPECT_EQ(renderer->stats().groundCleared, c.cleared);
+        EXPECT_LE(largestChannelGap(shaded, level1), 1);
+        EXPECT_EQ(redPixels(level1, 0, level1.height / 2), 0); // the apron stays hidden
     }
 }
 

@@ -10,8 +10,8 @@ namespace {
 // shadows, ground as clear
 constexpr std::array<QualityLevel, 5> kLevels{{
     {1, 0, 0, 0, 1.0f, 0.25f, true, false, false, true},
-    {2, 0, 0, 0, 1.0f, 0.5f, true, true, false, false},
-    {3, 0, 0, 0, 1.0f, 0.75f, true, true, true, false},
+    {2, 0, 0, 0, 1.0f, 0.5f, true, true, false, true},
+    {3, 0, 0, 0, 1.0f, 0.75f, true, true, true, true},
     {4, 1024, 1, 0, 1.0f, 1.0f, true, false, true, false},
     {5, 2048, 4, 0, 1.0f, 1.0f, false, false, true, false},
 }};

@@ -148,6 +148,7 @@ struct ScenePlan {
     int coverInstance = -1, coverFace = -1; // the instance whose face covers the view (the nearest), its face
     bool groundCleared = false; // that instance painted by the colour clear, in `groundColour`
     glm::vec3 groundColour{0.0f};
+    glm::vec4 groundClip{0.0f, 0.0f, 0.0f, 1.0f}; // its face's plane: what lies under it is cut
     glm::vec3 fogParams{0.0f};
     FogView fogView;                  // with viewFrustum
     std::size_t translucentFirst = 0; // in the uploaded instances
@@ -178,6 +179,9 @@ struct Renderer::Impl {
     bool heldUiValid = false;
     int prefixSteadyFrames = 0;
     int uiSkip = 0; // screen UI vertices already in the picture this frame
+    // The scene's draws cut at the plane of a ground painted by the clear (ScenePlan::groundClip).
+    bool groundClipOn = false;
+    glm::vec4 groundClip{0.0f, 0.0f, 0.0f, 1.0f};
     // Set after each frame: the next one waits for it, so at most one frame is in flight and a
     // driver that never blocks on its own (the offscreen one) cannot queue up frames and memory.
     GLsync frameFence = nullptr;
@@ -412,6 +416,14 @@ struct Renderer::Impl {
         evictUnused(uiSprites);
     }
 
+    // Cuts the draws that follow at the cleared ground's plane (their vertex stages write the
+    // distance), while the frame has one.
+    void setGroundClip(bool on) {
+        if (gles) return; // never cleared there
+        if (on && groundClipOn) glEnable(GL_CLIP_DISTANCE0);
+        else glDisable(GL_CLIP_DISTANCE0);
+    }
+
     void waitForPreviousFrame() {
         if (!frameFence) return;
         constexpr GLuint64 kTimeoutNs = 2'000'000'000; // a lost context must not hang the game
@@ -604,6 +616,8 @@ void Renderer::Impl::dropHeldUi() {
 void Renderer::Impl::drawScene(const RenderFrame& frame, const FrameView& view, RenderStats& stats) {
     ScenePlan plan = planScene(frame, view, stats);
     cullInstances(frame, view, plan, stats);
+    groundClipOn = plan.groundCleared;
+    groundClip = plan.groundClip;
     sortInstances(frame);
     uploadInstances(frame, plan, stats);
 
@@ -616,6 +630,7 @@ void Renderer::Impl::drawScene(const RenderFrame& frame, const FrameView& view, 
     meshPass(frame, view, plan, stats);
     particlePass(frame, view, plan, stats);
     drawUi(true, view.viewProj, view.screenProj, stats); // world-space UI, depth tested against the scene
+    groundClipOn = false;
     resolve(view);
     if (view.backdrop) holdScene(view);
 }
@@ -710,12 +725,12 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
         instanceFog[i] = !view.quality->simpleShading || needsFog(inst, s, frame.fog, fogView) ? 1 : 0;
         // The ground as the colour clear: one colour without shadows or fog on it, and in front of
         // every other big face (the apron under the ground covers the view too, yet hides the
-        // foot of the ground's side past the map's edge).
+        // foot of the ground's side past the map's edge). What it hid is cut at its plane instead.
         const QualityLevel& q = *view.quality;
         if (static_cast<int>(i) == plan.coverInstance && face < 0 && q.groundAsClear && q.simpleShading &&
-            !plan.shadowMap && !plan.planar && !instanceFog[i]) {
-            const glm::vec3 normal(plan.faces[static_cast<std::size_t>(plan.coverFace)].plane());
-            plan.groundColour = flatLitColour(inst, normal, frame, plan.lightDir);
+            !plan.shadowMap && !instanceFog[i] && !gles) {
+            plan.groundClip = plan.faces[static_cast<std::size_t>(plan.coverFace)].plane();
+            plan.groundColour = flatLitColour(inst, glm::vec3(plan.groundClip), frame, plan.lightDir);
             plan.groundCleared = stats.groundCleared = true;
             continue;
         }
@@ -847,6 +862,7 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
 
+    setGroundClip(true);
     for (const DrawGroup& g : opaqueGroups) draw(g);
     if (!behindGroups.empty()) {
         glEnable(GL_SCISSOR_TEST);
@@ -863,7 +879,9 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
         glDisable(GL_SCISSOR_TEST);
     }
     if (plan.planar && !shadowGroups.empty()) {
+        setGroundClip(false); // the shadows lie above the ground
         drawPlanarShadows(view.viewProj * plan.flatten, planarShadowTint(frame, plan.lightDir), stats);
+        setGroundClip(true);
         bound = -1;
     }
 
@@ -878,6 +896,7 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    setGroundClip(false);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -908,6 +927,7 @@ void Renderer::Impl::setSceneUniforms(gl::Program& p, const RenderFrame& frame, 
     p.set("uShadowBias", shadows ? frame.light.shadowDepthBias / std::max(1e-3f, plan.shadowFit.depthRange) : 0.0f);
     p.set("uShadowStrength", std::clamp(frame.light.shadowStrength, 0.0f, 1.0f));
     p.set("uExposure", 1.0f);
+    p.set("uGroundClip", groundClip);
 }
 
 // Particles, back to front across all batches.
@@ -947,6 +967,8 @@ void Renderer::Impl::particlePass(const RenderFrame& frame, const FrameView& vie
     p.set("uOrtho", view.ortho ? 1.0f : 0.0f);
     p.set("uFogParams", plan.fogParams);
     p.set("uFogColor", frame.fog.color);
+    p.set("uGroundClip", groundClip);
+    setGroundClip(true);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -955,6 +977,7 @@ void Renderer::Impl::particlePass(const RenderFrame& frame, const FrameView& vie
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(sortedParticles.size()));
     stats.drawCalls++;
     stats.particles = static_cast<int>(sortedParticles.size());
+    setGroundClip(false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -1016,6 +1039,7 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    setGroundClip(world);
     if (world) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -1032,6 +1056,8 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
         glUseProgram(p.id);
         p.set("uTexture", 0);
         p.set("uTransform", world ? viewProj * s.model : screenProj);
+        // Screen quads are never cut (a driver may clip by what the shader writes, enabled or not).
+        p.set("uGroundClip", world && groundClipOn ? glm::transpose(s.model) * groundClip : glm::vec4(0, 0, 0, 1));
         p.set("uUseTexture", s.texture ? 1.0f : 0.0f);
         const GLuint sprite = s.sprite.x > 0 ? uiSprite(s.texture, s.sprite) : 0;
         glBindTexture(GL_TEXTURE_2D, sprite ? sprite : uiTexture(s.texture));
@@ -1041,6 +1067,7 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
         stats.uiDrawCalls++;
     }
     glBindSampler(0, 0);
+    setGroundClip(false);
     stats.uiSpriteCopies = 0;
     for (const auto& [key, e] : uiSprites) stats.uiSpriteCopies += e.texture ? 1 : 0;
     glDepthMask(GL_TRUE);

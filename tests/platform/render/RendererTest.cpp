@@ -734,37 +734,51 @@ TEST_F(BattleViewTest, WhatTheGroundHidesIsLeftOutAndShowsPastItsEdge) {
     }
 }
 
-int largestChannelGap(const Picture& a, const Picture& b) {
-    int gap = 0;
-    for (std::size_t i = 0; i < a.rgba.size() && i < b.rgba.size(); ++i)
-        gap = std::max(gap, std::abs(int(a.rgba[i]) - int(b.rgba[i])));
-    return gap;
-}
-
-TEST_F(BattleViewTest, LevelOnePaintsACoveringGroundByTheClearWithItsOwnColour) {
-    // Level 2 draws the same picture (the tank stands, so no shadow) with the ground shaded; level 1
-    // paints it by the clear, only while it covers the view and the fog cannot reach it.
-    struct Case {
-        const char* what;
-        glm::vec3 lookAt;
-        float fogStart;
-        bool cleared;
+TEST_F(BattleViewTest, TheLeanLevelsPaintACoveringGroundByTheClearAndCutWhatItHid) {
+    // Around the tank: a sphere sunk into the ground and a blast half under it. Seen in the map's
+    // middle the ground covers the view and is painted by the clear; past the south edge (the
+    // camera moved along the map, so the same picture around the tank) it is shaded as a mesh.
+    // The two must agree: the clear in the ground's own colour, what lies under it cut.
+    auto addSunkThings = [&](BattleView& view, glm::vec3 lookAt) {
+        MeshInstance rock;
+        rock.mesh = &renderer->meshes().get(PrimitiveKind::Sphere);
+        rock.model = glm::scale(glm::translate(glm::mat4(1.0f), lookAt + glm::vec3(-4.0f, -0.8f, 0.0f)), glm::vec3(3));
+        rock.color = {0.54f, 0.55f, 0.57f, 1};
+        view.frame.instances.push_back(rock);
+        ParticleBatch blast;
+        blast.particles.push_back({lookAt + glm::vec3(4.0f, -1.0f, 0.0f), 3.0f, {1.0f, 0.6f, 0.2f, 0.9f}});
+        view.frame.particles.push_back(blast);
     };
-    for (const Case c : {Case{"the map's middle", {0, 0, 0}, 90.0f, true},
-                         Case{"past the south edge", {0, 0, -25}, 90.0f, false},
-                         Case{"fog from 60 units", {0, 0, 0}, 60.0f, false}}) {
-        SCOPED_TRACE(c.what);
-        BattleView view;
-        view.build(renderer->meshes(), c.lookAt, true, c.fogStart);
-        QualitySettings::set(2);
-        const Picture shaded = drawFrame(view.frame);
+    for (int level : {1, 2, 3}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        QualitySettings::set(level);
+        BattleView middle, edge;
+        middle.build(renderer->meshes(), {0, 0, 0}, true);
+        addSunkThings(middle, {0, 0, 0});
+        edge.build(renderer->meshes(), {0, 0, -25}, true);
+        addSunkThings(edge, {0, 0, -25});
+        const Picture cleared = drawFrame(middle.frame);
+        EXPECT_TRUE(renderer->stats().groundCleared);
+        const Picture shaded = drawFrame(edge.frame);
+        EXPECT_FALSE(renderer->stats().groundCleared); // the apron covers the view but lies under the ground
+        int gap = 0;
+        for (int y = cleared.height / 4; y < cleared.height * 3 / 5; ++y)
+            for (int x = 0; x < cleared.width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    gap = std::max(gap, std::abs(cleared.at(x, y)[c] - shaded.at(x, y)[c]));
+        EXPECT_LE(gap, 1);
+        EXPECT_EQ(redPixels(cleared, 0, cleared.height), 0); // the apron stays hidden
+        // Fog that reaches the ground: shaded again.
+        middle.frame.fog.start = 60.0f;
+        drawFrame(middle.frame);
         EXPECT_FALSE(renderer->stats().groundCleared);
-        QualitySettings::set(1);
-        const Picture level1 = drawFrame(view.frame);
-        EXPECT_EQ(renderer->stats().groundCleared, c.cleared);
-        EXPECT_LE(largestChannelGap(shaded, level1), 1);
-        EXPECT_EQ(redPixels(level1, 0, level1.height / 2), 0); // the apron stays hidden
     }
+    // Levels with a shadow map shade the ground.
+    QualitySettings::set(4);
+    BattleView view;
+    view.build(renderer->meshes(), {0, 0, 0}, true);
+    drawFrame(view.frame);
+    EXPECT_FALSE(renderer->stats().groundCleared);
 }
 
 TEST_F(BattleViewTest, FogTheViewCannotReachChangesNoPixel) {

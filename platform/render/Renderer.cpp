@@ -1039,7 +1039,6 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    setGroundClip(world);
     if (world) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -1056,8 +1055,6 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
         glUseProgram(p.id);
         p.set("uTexture", 0);
         p.set("uTransform", world ? viewProj * s.model : screenProj);
-        // Screen quads are never cut (a driver may clip by what the shader writes, enabled or not).
-        p.set("uGroundClip", world && groundClipOn ? glm::transpose(s.model) * groundClip : glm::vec4(0, 0, 0, 1));
         p.set("uUseTexture", s.texture ? 1.0f : 0.0f);
         const GLuint sprite = s.sprite.x > 0 ? uiSprite(s.texture, s.sprite) : 0;
         glBindTexture(GL_TEXTURE_2D, sprite ? sprite : uiTexture(s.texture));
@@ -1067,7 +1064,6 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
         stats.uiDrawCalls++;
     }
     glBindSampler(0, 0);
-    setGroundClip(false);
     stats.uiSpriteCopies = 0;
     for (const auto& [key, e] : uiSprites) stats.uiSpriteCopies += e.texture ? 1 : 0;
     glDepthMask(GL_TRUE);

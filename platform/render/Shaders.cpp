@@ -306,7 +306,6 @@ layout(location = 3) in vec2 aLocal; // position relative to the quad's centre
 layout(location = 4) in vec4 aRect;  // half width, half height, corner radius, fill amount
 layout(location = 5) in float aMode; // 0 none, 1 horizontal fill, 2 radial fill
 uniform mat4 uTransform;
-uniform vec4 uGroundClip; // world UI: the scene's plane in the batch's own space
 // A quad's colour, rectangle and mode are the same at its corners: flat, not interpolated.
 out vec2 vUv;
 flat out vec4 vColor;
@@ -320,9 +319,6 @@ void main() {
     vRect = aRect;
     vMode = aMode;
     gl_Position = uTransform * vec4(aPosition, 0.0, 1.0);
-#if GROUND_CLIP
-    gl_ClipDistance[0] = dot(vec4(aPosition, 0.0, 1.0), uGroundClip);
-#endif
 }
 )";
 

@@ -1059,7 +1059,9 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
         const GLuint sprite = s.sprite.x > 0 ? uiSprite(s.texture, s.sprite) : 0;
         glBindTexture(GL_TEXTURE_2D, sprite ? sprite : uiTexture(s.texture));
         glBindSampler(0, s.nearest && (sprite || s.sprite.x == 0) ? nearestSampler : linearSampler);
+        if (s.opaque) glDisable(GL_BLEND);
         glDrawArrays(GL_TRIANGLES, first, end - first);
+        if (s.opaque) glEnable(GL_BLEND);
         stats.drawCalls++;
         stats.uiDrawCalls++;
     }

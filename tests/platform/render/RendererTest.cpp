@@ -403,11 +403,15 @@ TEST_F(RendererTest, ScreenUiRoundedCornersFillsAndTextures) {
     textured.min = {500, 20};
     textured.max = {600, 60};
     textured.texture = &tex;
+    UiQuad opaque; // drawn without the blend; the half-transparent quad after it still blends
+    opaque.min = {140, 300};
+    opaque.max = {180, 400};
+    opaque.color = {1, 0, 1, 1};
     UiQuad half;
     half.min = {20, 300};
     half.max = {120, 400};
     half.color = {1, 1, 1, 0.5f};
-    b.quads = {round, hfill, radial, textured, half};
+    b.quads = {round, hfill, radial, textured, opaque, half};
     scene.ui.batches.push_back(b);
     scene.frame.ui = nullptr;
     Picture base = draw(scene); // what is under the UI
@@ -427,7 +431,8 @@ TEST_F(RendererTest, ScreenUiRoundedCornersFillsAndTextures) {
     EXPECT_LE(glm::length(glm::vec3(pic.at(585, 40) - glm::ivec3(0, 0, 255))), 12.0f);
     glm::ivec3 blended = pic.at(70, 350), behind = base.at(70, 350);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(blended[i], (behind[i] + 255) / 2, 2) << "half-transparent white";
-    EXPECT_EQ(renderer->stats().uiQuads, 5);
+    EXPECT_EQ(pic.at(160, 350), glm::ivec3(255, 0, 255));
+    EXPECT_EQ(renderer->stats().uiQuads, 6);
 
     // A new version of the texture is uploaded again.
     tex.rgba = {0, 255, 0, 255, 0, 255, 0, 255};

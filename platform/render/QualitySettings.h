@@ -42,6 +42,11 @@ struct QualityLevel {
     // lean frame), and what it would hide (a rock's foot, a blast's lower half) is cut at its
     // plane as the scene is drawn. Planar shadows still darken it. Desktop GL only (clip planes).
     bool groundAsClear = false;
+    // The next frame is recorded while the rasteriser finishes the last one (the wait for its
+    // fence comes after the recording). The driver then holds two frames' worth of binned work,
+    // 2-3 MB more at the top level; the levels with a shadow map, near their memory budget, wait
+    // first.
+    bool overlapFrames = true;
 };
 
 class QualitySettings {

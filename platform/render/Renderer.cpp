@@ -1016,10 +1016,11 @@ void Renderer::Impl::present(const FrameView& view) {
         gl::blitColor(view.presentFbo, view.drawableSize, 0, view.drawableSize, GL_NEAREST);
 }
 
-// Leaves GL unbound, waits for the frame before and fences this one. The wait comes only now,
-// after this frame's commands went in: a software rasteriser's threads finish the last frame's
-// pixels while this thread steps the game and records the next frame, instead of idling until
-// then. Still at most one frame in flight. The flush hands this frame to the rasteriser at once.
+// Leaves GL unbound, waits for the frame before (unless done before recording, see
+// QualityLevel::overlapFrames) and fences this one. Waiting only now, after this frame's commands
+// went in, lets a software rasteriser's threads finish the last frame's pixels while this thread
+// steps the game and records the next frame, instead of idling until then. Still at most one
+// frame in flight. The flush hands this frame to the rasteriser at once.
 void Renderer::Impl::endFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
@@ -1209,6 +1210,7 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 drawableSize) {
     stats_ = RenderStats{};
     r.frameNumber++;
     if (!ok_) return;
+    if (!QualitySettings::current().overlapFrames) r.waitForPreviousFrame();
     const FrameView view = r.beginFrame(frame, drawableSize, stats_);
     r.buildUiBatches(frame, stats_);
     glDisable(GL_SCISSOR_TEST);

@@ -25,7 +25,8 @@
 //  4. a copy to the window's framebuffer. The picture stays readable (readPixels, saveScreenshot)
 //     until the next frame (see RendererOptions::keepLastFrame for the copy-free variant);
 //  5. a wait for the previous frame's fence, only once this frame's commands are in (at most one
-//     frame in flight, while the rasteriser's work on the last one overlaps this one's recording).
+//     frame in flight, while the rasteriser's work on the last one overlaps this one's recording;
+//     before step 0 at levels without QualityLevel::overlapFrames).
 // Quality follows QualitySettings::current(), read at the start of every frame.
 // Renderer.cpp runs these as named passes, one function each; the maths they share lives in
 // Culling.h (bounds, frustum), ViewOccluder.h, FogReach.h and Shadows.h (the light's box, planar

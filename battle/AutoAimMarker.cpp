@@ -8,6 +8,7 @@
 #include "battle/TankShooting.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/Runtime.h"
 
 namespace tb {
 
@@ -24,13 +25,15 @@ void AutoAimMarker::awake() {
 }
 
 void AutoAimMarker::lateUpdate() {
+    // The ring under the target is only for the eye: not when nothing shows or writes the scene's look.
+    if (!Runtime::current().lookSeen()) return;
     int index = -1;
     GameObject* target = nullptr;
     GameManager* director = GameManager::instance.get();
     if (director && !director->m_Tanks.empty()) {
-        GameObject* player = director->m_Tanks.front().m_Instance.get();
-        const TankShooting* gun =
-            player && player->activeInHierarchy() ? player->getComponent<TankShooting>() : nullptr;
+        const TankManager& slot = director->m_Tanks.front();
+        GameObject* player = slot.m_Instance.get();
+        const TankShooting* gun = player && player->activeInHierarchy() ? slot.instanceGun() : nullptr;
         if (gun && gun->m_AutoAim) index = gun->autoAimTarget();
         if (index >= 0 && index < static_cast<int>(director->m_EnemyTanks.size()))
             target = director->m_EnemyTanks[static_cast<size_t>(index)].m_Instance.get();

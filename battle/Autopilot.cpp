@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -59,7 +60,17 @@ constexpr float kCorneredShare = 0.5f;
 // Longest wait for a released shot to leave the gun before the bot presses again.
 constexpr float kShotWait = 0.5f;
 
+// The enemy slots' tags, compared many times a frame: made once rather than for every comparison.
+const std::string kEnemyTank = "Enemy";
+const std::string kEnemyTruck = "EnemyCar";
+const std::string kEnemyFlyer = "EnemyProperty";
+
 bool activeObject(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
+// The object when it is alive and active, else none (the reference asked once).
+GameObject* liveObject(const Ref<GameObject>& o) {
+    GameObject* object = o.get();
+    return object && object->activeInHierarchy() ? object : nullptr;
+}
 
 // Whether a finger at this pixel (origin top left) lands on `target` or one of its children.
 bool lands(EventSystem& events, glm::vec2 pixelTopLeft, const GameObject& target) {
@@ -162,12 +173,11 @@ GameObject* Autopilot::armedFlyer(GameManager& director, float* secondsLeft) con
     }
     flyers_.resize(director.m_EnemyTanks.size());
     for (size_t i = 0; i < director.m_EnemyTanks.size(); ++i) {
-        const TankManager& slot = director.m_EnemyTanks[i];
-        if (!activeObject(slot.m_Instance)) continue;
+        GameObject* object = liveObject(director.m_EnemyTanks[i].m_Instance);
+        if (!object) continue;
         FlyerParts& parts = flyers_[i];
-        if (parts.object != slot.m_Instance.get())
-            parts = {slot.m_Instance.get(), slot.m_Instance->getComponent<HelicopterFly>(),
-                     slot.m_Instance->getComponent<RocketFly>()};
+        if (parts.object != object)
+            parts = {object, object->getComponent<HelicopterFly>(), object->getComponent<RocketFly>()};
         const HelicopterFly* helicopter = parts.helicopter;
         const RocketFly* rocket = parts.rocket;
         float left = 0.0f;
@@ -177,7 +187,7 @@ GameObject* Autopilot::armedFlyer(GameManager& director, float* secondsLeft) con
             left = countDownRemain(rocket->countDownStartTime(), rocket->countDownSeconds);
         else continue;
         if (secondsLeft) *secondsLeft = left;
-        return slot.m_Instance.get();
+        return object;
     }
     return nullptr;
 }
@@ -187,25 +197,29 @@ GameObject* Autopilot::nearestEnemy(GameManager& director, const glm::vec3& from
     float secondsLeft = 0.0f;
     if (GameObject* flyer = armedFlyer(director, &secondsLeft)) {
         bool tankInView = false;
-        for (const TankManager& slot : director.m_EnemyTanks)
-            tankInView = tankInView || (activeObject(slot.m_Instance) && slot.m_Instance->compareTag("Enemy") &&
-                                        seenSince_.count(slot.m_Instance.get()));
+        for (const TankManager& slot : director.m_EnemyTanks) {
+            GameObject* enemy = liveObject(slot.m_Instance);
+            tankInView = tankInView || (enemy && enemy->compareTag(kEnemyTank) && seenSince_.count(enemy));
+        }
         if (!tankInView || secondsLeft <= flyerUrgencySeconds) return flyer;
     }
     GameObject* best = nullptr;
     float bestDistance = 0.0f;
     // A truck on its way to the player's base loses the mission when it arrives: trucks come first.
     bool truck = false;
-    for (const TankManager& slot : director.m_EnemyTanks)
-        truck = truck || (activeObject(slot.m_Instance) && slot.m_Instance->compareTag("EnemyCar"));
     for (const TankManager& slot : director.m_EnemyTanks) {
-        if (!activeObject(slot.m_Instance) || (truck && !slot.m_Instance->compareTag("EnemyCar"))) continue;
-        if (!truck && !slot.m_Instance->compareTag("Enemy") && !slot.m_Instance->compareTag("EnemyCar") &&
+        GameObject* enemy = liveObject(slot.m_Instance);
+        truck = truck || (enemy && enemy->compareTag(kEnemyTruck));
+    }
+    for (const TankManager& slot : director.m_EnemyTanks) {
+        GameObject* enemy = liveObject(slot.m_Instance);
+        if (!enemy || (truck && !enemy->compareTag(kEnemyTruck))) continue;
+        if (!truck && !enemy->compareTag(kEnemyTank) && !enemy->compareTag(kEnemyTruck) &&
             armedFlyer(director)) // asked again: each look logs the flyer's countdown
             continue; // the flyer waits while the tanks in view are fought
-        float d = glm::distance(flat(from), flat(slot.m_Instance->transform().position()));
+        float d = glm::distance(flat(from), flat(enemy->transform().position()));
         if (!best || d < bestDistance) {
-            best = slot.m_Instance.get();
+            best = enemy;
             bestDistance = d;
         }
     }
@@ -225,16 +239,16 @@ bool Autopilot::sees(GameObject& enemy, const glm::vec3& from) {
     glm::vec3 at = enemy.transform().position();
     float distance = glm::distance(flat(from), flat(at));
     // A flyer on its pad stands where sight lines over the mesh stop short of it.
-    bool nearFlyer = enemy.compareTag("EnemyProperty") && distance <= nearSightDistance;
+    bool nearFlyer = enemy.compareTag(kEnemyFlyer) && distance <= nearSightDistance;
     bool seen = distance <= sightRange && (nearFlyer || inSight(from, at));
-    if (!seen) seenSince_.erase(&enemy);
-    else seenSince_.try_emplace(&enemy, Time::time());
+    if (!seen) seenSince_.forget(&enemy);
+    else seenSince_.note(&enemy, Time::time());
     return seen;
 }
 
 bool Autopilot::reacted(GameObject& enemy) const {
-    auto it = seenSince_.find(&enemy);
-    return it != seenSince_.end() && Time::time() - it->second >= reactionSeconds;
+    const float* since = seenSince_.since(&enemy);
+    return since && Time::time() - *since >= reactionSeconds;
 }
 
 glm::vec3 Autopilot::nextCorner(const glm::vec3& from, const glm::vec3& to) {
@@ -268,8 +282,9 @@ void Autopilot::drive(GameManager& director) {
     }
     glm::vec3 position = tank->transform().position();
     for (const TankManager& enemy : director.m_EnemyTanks) {
-        if (activeObject(enemy.m_Instance)) sees(*enemy.m_Instance, position);
-        else if (enemy.m_Instance) seenSince_.erase(enemy.m_Instance.get());
+        GameObject* object = enemy.m_Instance.get();
+        if (object && object->activeInHierarchy()) sees(*object, position);
+        else if (object) seenSince_.forget(object);
     }
     GameObject* target = nearestEnemy(director, position);
     if (!target) {
@@ -279,17 +294,17 @@ void Autopilot::drive(GameManager& director) {
     }
     glm::vec3 targetPosition = target->transform().position();
     float distance = glm::distance(flat(position), flat(targetPosition));
-    bool sight = seenSince_.count(target) > 0;
+    bool sight = seenSince_.count(target);
     float now = Time::time();
     glm::vec2 toTarget = flat(targetPosition - position);
     glm::vec2 toTargetUnit = glm::length(toTarget) > 1e-3f ? glm::normalize(toTarget) : glm::vec2(0.0f, 1.0f);
     bool tooClose = sight && distance < minRange && distance >= kPointBlankDistance;
     glm::vec2 away{0.0f};
     // Nothing makes it fall back from a flyer about to take off or a truck on its way to the base.
-    bool retreat = target->compareTag("Enemy") && fallBack(director, *tank, position, away);
+    bool retreat = target->compareTag(kEnemyTank) && fallBack(director, *tank, position, away);
 
     // A truck or a flyer is closed in on until it is the nearest enemy, the one auto-aim turns to.
-    float keep = target->compareTag("Enemy") ? engageRange : std::max(minRange + kUrgentMargin, kPointBlankDistance);
+    float keep = target->compareTag(kEnemyTank) ? engageRange : std::max(minRange + kUrgentMargin, kPointBlankDistance);
     if (retreat || distance > keep || !sight) {
         glm::vec2 heading = retreat ? away : flat(nextCorner(position, targetPosition) - position);
         if (glm::length(heading) < 1e-3f) heading = toTarget;
@@ -340,15 +355,16 @@ bool Autopilot::fallBack(GameManager& director, GameObject& tank, const glm::vec
     glm::vec2 centre{0.0f};
     int seen = 0;
     for (const TankManager& slot : director.m_EnemyTanks) {
-        if (!activeObject(slot.m_Instance) || !slot.m_Instance->compareTag("Enemy")) continue;
-        if (!seenSince_.count(slot.m_Instance.get())) continue;
-        centre += flat(slot.m_Instance->transform().position());
+        GameObject* enemy = liveObject(slot.m_Instance);
+        if (!enemy || !enemy->compareTag(kEnemyTank) || !seenSince_.count(enemy)) continue;
+        centre += flat(enemy->transform().position());
         ++seen;
     }
-    const TankHealth* health = tank.getComponent<TankHealth>();
+    float now = Time::time();
+    // Hit points count only with an enemy in view.
+    const TankHealth* health = seen > 0 ? healthOf(tank) : nullptr;
     bool low = health && health->currentHealth() < lowHealthFraction * health->m_StartingHealth;
     bool outnumbered = maxEnemiesInSight > 0 && seen > maxEnemiesInSight;
-    float now = Time::time();
     if (seen > 0 && (low || outnumbered)) {
         if (now >= fallBackUntil_) Log::info(low ? "autopilot: low, falls back" : "autopilot: outnumbered, falls back");
         fallBackUntil_ = now + fallBackSeconds;
@@ -384,9 +400,22 @@ bool Autopilot::fallBack(GameManager& director, GameObject& tank, const glm::vec
     return true;
 }
 
+const TankHealth* Autopilot::healthOf(const GameObject& tank) {
+    // Found again once objects or components have come or gone, so the pointer never outlives it.
+    if (healthTank_ != &tank || healthAt_ != GameObject::structureStamp()) {
+        healthTank_ = &tank;
+        healthAt_ = GameObject::structureStamp();
+        health_ = tank.getComponent<TankHealth>();
+    }
+    return health_;
+}
+
 void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
-    Rigidbody* body = gun.getComponent<Rigidbody>();
-    float speed = body ? glm::length(body->velocity()) : 0.0f;
+    // The tank's own speed, which its shells carry; asked only once a shot is being thought of.
+    auto tankSpeed = [&gun] {
+        Rigidbody* body = gun.getComponent<Rigidbody>();
+        return body ? glm::length(body->velocity()) : 0.0f;
+    };
     float g = Ballistics::gravity();
     if (fireDown_) {
         // Watching the charge: let go once it carries the shell to the wanted distance.
@@ -400,7 +429,7 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
         float aimed = std::max((along - landingMargin) * (1.0f + shotRangeError_), 0.0f);
         std::optional<float> wanted =
             Ballistics::forceForDistance(muzzle, direction, aimed, gun.m_MinLaunchForce, gun.m_MaxLaunchForce, g);
-        float need = (wanted ? *wanted : gun.m_MaxLaunchForce) - 0.5f * speed;
+        float need = (wanted ? *wanted : gun.m_MaxLaunchForce) - 0.5f * tankSpeed();
         float step = gun.chargeSpeed() * Time::deltaTime() * kHalfFrame;
         if ((gun.fired() && gun.lastShotTime() > firePressedAt_) || gun.currentLaunchForce() + step >= need) {
             // Let go (or the gun fired on its own at full charge).
@@ -419,10 +448,12 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
     glm::vec2 aim = flat(direction);
     if (glm::length(aim) < 1e-3f) return;
     aim = glm::normalize(aim);
+    const float speed = tankSpeed();
     glm::vec3 tankPosition = gun.transform().position();
     for (const TankManager& slot : director.m_EnemyTanks) {
-        if (!activeObject(slot.m_Instance)) continue;
-        glm::vec3 p = slot.m_Instance->transform().position();
+        GameObject* enemy = liveObject(slot.m_Instance);
+        if (!enemy) continue;
+        glm::vec3 p = enemy->transform().position();
         // Aim is judged from the tank's centre: at close quarters the muzzle may already be past the
         // target, and the direction from it would point backwards.
         glm::vec2 fromTank = flat(p - tankPosition);
@@ -431,7 +462,7 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
         float angle = glm::degrees(std::acos(std::clamp(glm::dot(aim, glm::normalize(fromTank)), -1.0f, 1.0f)));
         // An enemy right on top of the tank is inside any blast's reach: tap at once, whatever the aim.
         bool pointBlank = d < kPointBlankDistance;
-        if (!pointBlank && (angle > aimToleranceDegrees || !reacted(*slot.m_Instance))) continue;
+        if (!pointBlank && (angle > aimToleranceDegrees || !reacted(*enemy))) continue;
         float along = glm::dot(flat(p - muzzle), aim);
         bool withinShortestShot =
             pointBlank || Ballistics::landingDistance(muzzle, direction, gun.m_MinLaunchForce + 0.5f * speed, g) >=
@@ -440,7 +471,7 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
             !Ballistics::forceForDistance(muzzle, direction, std::max(along - landingMargin, 0.0f),
                                           gun.m_MinLaunchForce, gun.m_MaxLaunchForce + 0.5f * speed, g))
             continue;
-        Log::info(fmt::format("autopilot: fire at {} distance {:.1f}", slot.m_Instance->name(), d));
+        Log::info(fmt::format("autopilot: fire at {} distance {:.1f}", enemy->name(), d));
         fireTarget_ = slot.m_Instance;
         shotRangeError_ = random_.gaussian(rangeErrorFraction);
         pressFire(director, gun);

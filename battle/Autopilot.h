@@ -14,8 +14,8 @@
 // as it goes) when more tanks see it than it takes on at once or when its hit points run low; driven
 // towards a corner, it breaks out across its pursuers' line, and with nowhere to go it fights.
 #include <cstdint>
-#include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -31,6 +31,7 @@ class GameObject;
 class HelicopterFly;
 class Joystick;
 class RocketFly;
+class TankHealth;
 class TankShooting;
 struct PointerEventData;
 
@@ -109,7 +110,22 @@ private:
     float detourUntil_ = 0.0f;
     float detourSign_ = 1.0f;
     // The competent player's limits.
-    std::map<const GameObject*, float> seenSince_; // enemies in view, and since when
+    // Enemies in view, and since when: a handful at most, looked up many times a frame.
+    struct Sightings {
+        std::vector<std::pair<const GameObject*, float>> entries;
+        const float* since(const GameObject* enemy) const {
+            for (const auto& e : entries)
+                if (e.first == enemy) return &e.second;
+            return nullptr;
+        }
+        bool count(const GameObject* enemy) const { return since(enemy) != nullptr; }
+        void note(const GameObject* enemy, float now) {
+            if (!count(enemy)) entries.emplace_back(enemy, now);
+        }
+        void forget(const GameObject* enemy) {
+            std::erase_if(entries, [enemy](const auto& e) { return e.first == enemy; });
+        }
+    } seenSince_;
     float shotRangeError_ = 0.0f;
     float strafeUntil_ = 0.0f;
     float strafeSign_ = 1.0f;
@@ -125,6 +141,11 @@ private:
     };
     mutable std::vector<FlyerParts> flyers_;
     mutable std::uint64_t flyersAt_ = 0;
+    // The player tank's hit points, kept like the flyer parts.
+    const TankHealth* healthOf(const GameObject& tank);
+    const GameObject* healthTank_ = nullptr;
+    const TankHealth* health_ = nullptr;
+    std::uint64_t healthAt_ = 0;
 };
 
 } // namespace tb

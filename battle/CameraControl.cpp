@@ -5,6 +5,7 @@
 
 #include "platform/core/GameTime.h"
 #include "platform/core/PoseInterpolation.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 #include "platform/render/Camera.h"
 
@@ -57,6 +58,9 @@ void CameraControl::onDisable() { PoseInterpolation::untrack(gameObject()); }
 
 void CameraControl::fixedUpdate() {
     if (m_Targets.empty()) return; // no targets: the camera holds still
+    // Where the camera stands and how far it zooms feed only the picture (nothing in the game reads
+    // them): when nothing shows or writes the scene's look, the camera holds still.
+    if (!Runtime::current().lookSeen()) return;
     Move();
     Zoom();
 }

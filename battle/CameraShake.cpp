@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/Runtime.h"
 
 namespace tb {
 
@@ -19,6 +20,8 @@ void CameraShake::describe(FieldVisitor& f) {
 void CameraShake::awake() { home_ = transform().localPosition(); }
 
 void CameraShake::lateUpdate() {
+    // Shaking moves only the picture: not when nothing shows or writes the scene's look.
+    if (!Runtime::current().lookSeen()) return;
     watch_.poll();
     for (const TankWatch::Hit& hit : watch_.hits())
         if (hit.player)

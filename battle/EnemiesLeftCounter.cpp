@@ -3,6 +3,7 @@
 #include "battle/GameManager.h"
 #include "core/I18n.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 #include "platform/ui/Graphic.h"
 
 namespace tb {
@@ -16,12 +17,16 @@ int EnemiesLeftCounter::enemiesLeft() {
     GameManager* director = GameManager::instance.get();
     if (!director) return 0;
     int left = 0;
-    for (const TankManager& slot : director->m_EnemyTanks)
-        if (slot.m_Instance && slot.m_Instance->activeInHierarchy()) ++left;
+    for (const TankManager& slot : director->m_EnemyTanks) {
+        const GameObject* tank = slot.m_Instance.get(); // looked up once: this runs every frame
+        if (tank && tank->activeInHierarchy()) ++left;
+    }
     return left;
 }
 
 void EnemiesLeftCounter::lateUpdate() {
+    // A label only the picture shows: not when nothing shows or writes the scene's look.
+    if (!Runtime::current().lookSeen()) return;
     const int left = enemiesLeft();
     if (left == shown_ || !label) return;
     shown_ = left;

@@ -4,6 +4,7 @@
 
 #include "battle/GameManager.h"
 #include "battle/TankShooting.h"
+#include "platform/core/Runtime.h"
 #include "platform/ui/Graphic.h"
 
 namespace tb {
@@ -26,11 +27,12 @@ TankShooting* FireChargeRing::playerGun() const {
     const TankManager& slot = director->m_Tanks.front();
     // A dead tank's object is deactivated; its gun no longer charges.
     if (!slot.m_Instance || !slot.m_Instance->activeInHierarchy()) return nullptr;
-    return slot.m_Instance->getComponent<TankShooting>();
+    return slot.instanceGun();
 }
 
 void FireChargeRing::lateUpdate() {
-    if (!m_Ring) return;
+    // A fill only the picture shows: not when nothing shows or writes the scene's look.
+    if (!m_Ring || !Runtime::current().lookSeen()) return;
     m_Ring->fillAmount = chargeFraction(playerGun());
 }
 

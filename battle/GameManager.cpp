@@ -320,11 +320,16 @@ void GameManager::logMissionEnd(bool won) const {
 }
 
 bool GameManager::OneTankLeft() {
-    for (TankManager& slot : m_Tanks)
-        if (!slot.m_Instance || !slot.m_Instance->activeInHierarchy()) return true; // the player is gone
+    // Asked every frame of a round: each slot's object is looked up once.
+    for (TankManager& slot : m_Tanks) {
+        const GameObject* tank = slot.m_Instance.get();
+        if (!tank || !tank->activeInHierarchy()) return true; // the player is gone
+    }
     int enemiesLeft = 0;
-    for (TankManager& slot : m_EnemyTanks)
-        if (slot.m_Instance && slot.m_Instance->activeInHierarchy()) ++enemiesLeft;
+    for (TankManager& slot : m_EnemyTanks) {
+        const GameObject* tank = slot.m_Instance.get();
+        if (tank && tank->activeInHierarchy()) ++enemiesLeft;
+    }
     if (enemiesLeft == 0 && !m_Tanks.empty()) m_RoundWinner = &m_Tanks[0];
     return enemiesLeft == 0;
 }

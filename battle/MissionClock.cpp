@@ -8,6 +8,7 @@
 #include "battle/ResultBanner.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
+#include "platform/core/Runtime.h"
 #include "platform/ui/Graphic.h"
 
 namespace tb {
@@ -29,6 +30,8 @@ std::string MissionClock::clockText(float seconds) {
 }
 
 void MissionClock::lateUpdate() {
+    // A label only the picture shows: not when nothing shows or writes the scene's look.
+    if (!Runtime::current().lookSeen()) return;
     GameManager* director = GameManager::instance.get();
     if (!director || !label || !director->mapList) return;
     const int index = director->mapId - 1;

@@ -45,6 +45,13 @@ void TankManager::describe(FieldVisitor& f) {
     f.field("huntAfterSeconds", huntAfterSeconds);
 }
 
+TankShooting* TankManager::instanceGun() const {
+    GameObject* tank = m_Instance.get();
+    if (!tank) return nullptr;
+    TankShooting* found = m_Shooting.get();
+    return found && &found->gameObject() == tank ? found : tank->getComponent<TankShooting>();
+}
+
 void TankManager::Setup() {
     GameObject& tank = *m_Instance;
     m_Shooting = tank.getComponent<TankShooting>();

@@ -49,6 +49,9 @@ public:
     float getNavDistance() const;
 
     TankShooting* shooting() const { return m_Shooting.get(); }
+    // The gun of the tank in the slot now (m_Instance's getComponent<TankShooting>()): the one found
+    // at setup while it is still that tank's, without searching its components every frame.
+    TankShooting* instanceGun() const;
     TankMovement* movement() const { return m_Movement.get(); }
     EnemyNavScript* enemyNav() const { return m_EnemyNav.get(); }
 

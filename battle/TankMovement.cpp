@@ -73,12 +73,14 @@ void TankMovement::start() {
 bool TankMovement::stickDrives() const { return joystick && joystick->isHeld(); }
 
 void TankMovement::update() {
-    m_MovementInputValue = Input::getAxis(m_MovementAxisName);
-    m_TurnInputValue = Input::getAxis(m_TurnAxisName);
-    // A finger on the stick overrides the keyboard and gamepad; a stick left alone does not.
+    // A finger on the stick overrides the keyboard and gamepad (so they are not even asked); a stick
+    // left alone does not.
     if (stickDrives()) {
         m_MovementInputValue = joystick->Vertical();
         m_TurnInputValue = joystick->Horizontal();
+    } else {
+        m_MovementInputValue = Input::getAxis(m_MovementAxisName);
+        m_TurnInputValue = Input::getAxis(m_TurnAxisName);
     }
     EngineAudio();
 }

@@ -1,6 +1,7 @@
 #include "battle/UIDirectionControl.h"
 
 #include "platform/core/GameObject.h"
+#include "platform/core/Runtime.h"
 #include "platform/core/Transform.h"
 
 namespace tb {
@@ -15,7 +16,9 @@ void UIDirectionControl::start() {
 }
 
 void UIDirectionControl::update() {
-    if (m_UseRelativeRotation) transform().setRotation(m_RelativeRotation);
+    // It turns a world-space bar, which only the picture shows (touches never land on world
+    // canvases): not when nothing shows or writes the scene's look.
+    if (m_UseRelativeRotation && Runtime::current().lookSeen()) transform().setRotation(m_RelativeRotation);
 }
 
 } // namespace tb

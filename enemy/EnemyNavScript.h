@@ -13,6 +13,7 @@
 // least force flies over it is fired at with the gun lowered, by up to `maxGunDepression` degrees.
 // A target that slips out of sight is looked for where it was last seen for `searchSeconds`. An enemy
 // that has had no contact with the player for `huntAfterSeconds` drives to the player's base to look.
+#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -124,6 +125,11 @@ private:
     float depression = 0.0f;
     GunLaying laying;
     Pcg32 random;
+    // The chased target's body, kept until objects or components come or go (its speed leads the aim).
+    const Rigidbody* targetBody() const;
+    mutable const GameObject* bodyOf_ = nullptr;
+    mutable const Rigidbody* body_ = nullptr;
+    mutable std::uint64_t bodyAt_ = 0;
 };
 
 } // namespace tb

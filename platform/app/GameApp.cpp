@@ -330,7 +330,8 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
             screen = glm::vec2(fe.window->size());
             Screen::setSize(screen);
         }
-        aimUiAtCamera(ui);
+        // World canvases are aimed only for the picture (touches never land on them).
+        if (runtime.lookSeen()) aimUiAtCamera(ui);
         runtime.frame(dt);
         // Without a device nothing pulls the mix: move audio time on so clips end and delays start.
         if (options.headless) AudioEngine::main().advance(dt);

@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "platform/core/FileRead.h"
+#include "platform/core/Log.h"
 
 namespace tb {
 namespace {
@@ -27,55 +28,14 @@ void put32(std::string& s, uint32_t v) {
     throw AudioClipError("audio file '" + path.string() + "': " + what);
 }
 
-} // namespace
+// Where a WAV file's 16-bit samples are.
+struct WavLayout {
+    int channels = 0, rate = 0;
+    size_t dataOffset = 0, dataSize = 0;
+};
 
-AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
-        : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {
-    if (channels_ != 1 && channels_ != 2)
-        throw AudioClipError("audio clip '" + name_ + "': " + std::to_string(channels_) +
-                             " channels (only mono and stereo are supported)");
-    if (sampleRate_ <= 0)
-        throw AudioClipError("audio clip '" + name_ + "': sample rate " + std::to_string(sampleRate_));
-    if (samples_.size() % size_t(channels_) != 0)
-        throw AudioClipError("audio clip '" + name_ + "': sample count is not a multiple of the channel count");
-    frames_ = int64_t(samples_.size() / size_t(channels_));
-}
-
-AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::string encoded)
-        : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), lazy_(true),
-          encoded_(std::move(encoded)) {
-    if (channels_ != 1 && channels_ != 2)
-        throw AudioClipError("audio clip '" + name_ + "': " + std::to_string(channels_) +
-                             " channels (only mono and stereo are supported)");
-    if (sampleRate_ <= 0)
-        throw AudioClipError("audio clip '" + name_ + "': sample rate " + std::to_string(sampleRate_));
-    const size_t count = encoded_.size() / 2 / size_t(channels_) * size_t(channels_);
-    encoded_.resize(count * 2);
-    frames_ = int64_t(count / size_t(channels_));
-}
-
-void AudioClip::decode() const {
-    const auto* data = reinterpret_cast<const unsigned char*>(encoded_.data());
-    const size_t count = encoded_.size() / 2;
-    samples_.resize(count);
-    for (size_t i = 0; i < count; ++i) samples_[i] = float(int16_t(le16(data + 2 * i))) * (1.0f / 32768.0f);
-    std::string().swap(encoded_);
-    samplesReady_.store(true, std::memory_order_release);
-}
-
-AudioClipPtr AudioClip::fromFloat(std::string name, int sampleRate, int channels, std::vector<float> samples) {
-    return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, std::move(samples));
-}
-
-AudioClipPtr AudioClip::fromInt16(std::string name, int sampleRate, int channels, std::span<const int16_t> samples) {
-    std::vector<float> f(samples.size());
-    for (size_t i = 0; i < samples.size(); ++i) f[i] = float(samples[i]) * (1.0f / 32768.0f);
-    return fromFloat(std::move(name), sampleRate, channels, std::move(f));
-}
-
-AudioClipPtr AudioClip::load(const std::filesystem::path& path) {
-    std::string bytes, error;
-    if (!readRegularFile(path, bytes, error)) fail(path, error);
+// Throws AudioClipError for anything but a whole 16-bit PCM file, mono or stereo.
+WavLayout parseWav(const std::filesystem::path& path, const std::string& bytes) {
     const auto* b = reinterpret_cast<const unsigned char*>(bytes.data());
     const size_t size = bytes.size();
 
@@ -115,11 +75,72 @@ AudioClipPtr AudioClip::load(const std::filesystem::path& path) {
     if (channels != 1 && channels != 2)
         fail(path, std::to_string(channels) + " channels (only mono and stereo are supported)");
     if (rate <= 0) fail(path, "sample rate " + std::to_string(rate));
+    return {channels, rate, size_t(data - b), dataSize};
+}
 
-    const size_t offset = size_t(data - b);
-    bytes.erase(0, offset);
-    bytes.resize(dataSize);
-    return std::make_shared<const AudioClip>(path.string(), rate, channels, std::move(bytes));
+std::string readWav(const std::filesystem::path& path) {
+    std::string bytes, error;
+    if (!readRegularFile(path, bytes, error)) fail(path, error);
+    return bytes;
+}
+
+void checkShape(const std::string& name, int sampleRate, int channels) {
+    if (channels != 1 && channels != 2)
+        throw AudioClipError("audio clip '" + name + "': " + std::to_string(channels) +
+                             " channels (only mono and stereo are supported)");
+    if (sampleRate <= 0) throw AudioClipError("audio clip '" + name + "': sample rate " + std::to_string(sampleRate));
+}
+
+} // namespace
+
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples)
+        : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), samples_(std::move(samples)) {
+    checkShape(name_, sampleRate_, channels_);
+    if (samples_.size() % size_t(channels_) != 0)
+        throw AudioClipError("audio clip '" + name_ + "': sample count is not a multiple of the channel count");
+    frames_ = int64_t(samples_.size() / size_t(channels_));
+}
+
+AudioClip::AudioClip(const std::filesystem::path& file, int sampleRate, int channels, int64_t frames)
+        : name_(file.string()), sampleRate_(sampleRate), channels_(channels), frames_(frames), lazy_(true),
+          file_(file) {
+    checkShape(name_, sampleRate_, channels_);
+    if (frames_ < 0) throw AudioClipError("audio clip '" + name_ + "': negative length");
+}
+
+void AudioClip::decode() const {
+    // The file is read again; one that changed shape since it loaded plays as silence of the length
+    // the game was told, rather than as something else or at the wrong speed.
+    const size_t count = size_t(frames_) * size_t(channels_);
+    try {
+        const std::string bytes = readWav(file_);
+        const WavLayout wav = parseWav(file_, bytes);
+        if (wav.channels != channels_ || wav.rate != sampleRate_ || wav.dataSize / 2 < count)
+            fail(file_, "changed since it was loaded");
+        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data() + wav.dataOffset);
+        samples_.resize(count);
+        for (size_t i = 0; i < count; ++i) samples_[i] = float(int16_t(le16(data + 2 * i))) * (1.0f / 32768.0f);
+    } catch (const AudioClipError& e) {
+        Log::error(std::string(e.what()) + "; it plays as silence");
+        samples_.assign(count, 0.0f);
+    }
+    samplesReady_.store(true, std::memory_order_release);
+}
+
+AudioClipPtr AudioClip::fromFloat(std::string name, int sampleRate, int channels, std::vector<float> samples) {
+    return std::make_shared<const AudioClip>(std::move(name), sampleRate, channels, std::move(samples));
+}
+
+AudioClipPtr AudioClip::fromInt16(std::string name, int sampleRate, int channels, std::span<const int16_t> samples) {
+    std::vector<float> f(samples.size());
+    for (size_t i = 0; i < samples.size(); ++i) f[i] = float(samples[i]) * (1.0f / 32768.0f);
+    return fromFloat(std::move(name), sampleRate, channels, std::move(f));
+}
+
+AudioClipPtr AudioClip::load(const std::filesystem::path& path) {
+    const WavLayout wav = parseWav(path, readWav(path));
+    return std::make_shared<const AudioClip>(path, wav.rate, wav.channels,
+                                             int64_t(wav.dataSize / 2 / size_t(wav.channels)));
 }
 
 void AudioClip::saveWav(const std::filesystem::path& path) const {

@@ -12,7 +12,10 @@ namespace {
 std::uint64_t g_lastStamp = 0;
 } // namespace
 
-void Transform::changed() { changedAt_ = ++g_lastStamp; }
+void Transform::changed() {
+    changedAt_ = ++g_lastStamp;
+    for (Transform* t = this; t; t = t->parent_) t->subtreeChangedAt_ = changedAt_;
+}
 
 std::uint64_t Transform::currentStamp() { return g_lastStamp; }
 
@@ -35,7 +38,7 @@ void Transform::setLocalEulerAngles(const glm::vec3& d) {
     changed();
 }
 
-glm::mat4 Transform::localMatrix() const {
+const glm::mat4& Transform::localMatrix() const {
     if (localAt_ == changedAt_) return local_;
     glm::mat4 m = glm::translate(glm::mat4(1.0f), localPosition_);
     m *= glm::mat4_cast(localRotation_);
@@ -44,7 +47,7 @@ glm::mat4 Transform::localMatrix() const {
     return local_;
 }
 
-glm::mat4 Transform::localToWorldMatrix() const {
+const glm::mat4& Transform::localToWorldMatrix() const {
     if (cacheHolds(worldAt_)) return world_;
     // Folded from this transform up, in that order, so the result does not depend on what was
     // remembered before.
@@ -55,20 +58,16 @@ glm::mat4 Transform::localToWorldMatrix() const {
     return world_;
 }
 
-glm::mat4 Transform::worldToLocalMatrix() const {
+const glm::mat4& Transform::worldToLocalMatrix() const {
     if (cacheHolds(inverseAt_)) return inverse_;
     inverse_ = glm::inverse(localToWorldMatrix());
     inverseAt_ = std::max<std::uint64_t>(g_lastStamp, 1);
     return inverse_;
 }
 
-glm::vec3 Transform::position() const {
-    if (!parent_) return localPosition_;
-    return parent_->transformPoint(localPosition_);
-}
+glm::vec3 Transform::parentedPosition() const { return parent_->transformPoint(localPosition_); }
 
-glm::quat Transform::rotation() const {
-    if (!parent_) return localRotation_;
+glm::quat Transform::parentedRotation() const {
     if (cacheHolds(rotationAt_)) return rotation_;
     glm::quat q = localRotation_;
     for (const Transform* p = parent_; p; p = p->parent_) q = p->localRotation_ * q;
@@ -125,6 +124,7 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
     glm::quat worldRot = rotation();
     glm::vec3 worldScale = lossyScale();
     if (parent_) parent_->owner_->subtreeChanged(); // the old parent loses a child
+    ++scaleChanges_;
     detachFromParent();
     parent_ = newParent;
     changed();
@@ -141,6 +141,7 @@ void Transform::setParent(Transform* newParent, bool keepWorldPose) {
 
 void Transform::detachFromParent() {
     if (!parent_) return;
+    ++scaleChanges_;
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
     parent_ = nullptr;

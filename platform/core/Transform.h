@@ -36,13 +36,15 @@ public:
     }
     void setLocalScale(const glm::vec3& s) {
         localScale_ = s;
+        ++scaleChanges_;
         changed();
     }
     glm::vec3 localEulerAngles() const;
     void setLocalEulerAngles(const glm::vec3& degrees);
 
-    glm::vec3 position() const;
-    glm::quat rotation() const;
+    // A root's world pose is its local one: answered here, without a call.
+    glm::vec3 position() const { return parent_ ? parentedPosition() : localPosition_; }
+    glm::quat rotation() const { return parent_ ? parentedRotation() : localRotation_; }
     glm::vec3 lossyScale() const;
     void setPosition(const glm::vec3& p);
     void setRotation(const glm::quat& q);
@@ -54,16 +56,23 @@ public:
     glm::vec3 right() const { return rotation() * glm::vec3(1, 0, 0); }
     glm::vec3 up() const { return rotation() * glm::vec3(0, 1, 0); }
 
-    glm::mat4 localMatrix() const;
-    glm::mat4 localToWorldMatrix() const;
-    glm::mat4 worldToLocalMatrix() const; // the inverse of localToWorldMatrix()
+    // Remembered matrices, good until this transform (or, for the world ones, one above it) changes.
+    const glm::mat4& localMatrix() const;
+    const glm::mat4& localToWorldMatrix() const;
+    const glm::mat4& worldToLocalMatrix() const; // the inverse of localToWorldMatrix()
     // The stamp of the newest change of this world pose: a value remembered with a stamp at least
     // this new still holds.
     std::uint64_t worldStamp() const;
     // The stamp of the newest change of this transform itself (its parents' changes not counted).
     std::uint64_t changeStamp() const { return changedAt_; }
+    // The stamp of the newest change of this transform or one below it: no world pose in the
+    // subtree is newer.
+    std::uint64_t subtreeStamp() const { return subtreeChangedAt_; }
     // The newest stamp given out so far (a value computed now holds while worldStamp() is not newer).
     static std::uint64_t currentStamp();
+    // How many times any transform's scale was set or any transform was re-parented: while it
+    // stays, every world scale stays.
+    static std::uint64_t scaleChanges() { return scaleChanges_; }
     glm::vec3 transformPoint(const glm::vec3& local) const;
     glm::vec3 inverseTransformPoint(const glm::vec3& world) const;
     glm::vec3 transformDirection(const glm::vec3& local) const { return rotation() * local; }
@@ -92,6 +101,8 @@ private:
     void detachFromParent();
     void changed();
     bool cacheHolds(std::uint64_t stamp) const;
+    glm::vec3 parentedPosition() const;
+    glm::quat parentedRotation() const;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -100,6 +111,7 @@ private:
     glm::quat localRotation_{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale_{1.0f};
     std::uint64_t changedAt_ = 0;
+    std::uint64_t subtreeChangedAt_ = 0;
     mutable std::uint64_t worldAt_ = 0, inverseAt_ = 0; // 0: not remembered
     mutable glm::mat4 world_{1.0f}, inverse_{1.0f};
     mutable std::uint64_t rotationAt_ = 0; // the world rotation, remembered like the world matrix
@@ -107,6 +119,7 @@ private:
     // The local matrix, remembered for the change it was made after (none yet: a stamp never given).
     mutable std::uint64_t localAt_ = ~std::uint64_t{0};
     mutable glm::mat4 local_{1.0f};
+    inline static std::uint64_t scaleChanges_ = 0;
 };
 
 } // namespace tb

@@ -43,8 +43,10 @@ struct State {
     std::map<std::string, ButtonState, std::less<>> keys; // by lower-case SDL key name, found without a copy
     std::array<ButtonState, kGamepadButtons> padButtons{};
     std::array<float, 6> padAxes{};
-    std::map<std::string, float, std::less<>> scripted;
     ButtonState fire1;
+    // The axes as the held keys and the script set them, worked out when those change, not per read.
+    glm::vec2 keyAxes{0.0f};
+    glm::vec2 scriptedAxes{0.0f};
     // The buttons not at rest: only they have a new frame's state to work out (the map's nodes
     // and the arrays stay where they are, so the pointers hold until reset()).
     std::vector<ButtonState*> stirring;
@@ -97,11 +99,6 @@ float strongest(std::initializer_list<float> values) {
     return std::clamp(best, -1.0f, 1.0f);
 }
 
-float scriptedAxis(const std::string& name) {
-    auto it = state().scripted.find(name);
-    return it == state().scripted.end() ? 0.0f : it->second;
-}
-
 void updateVirtualButtons() {
     State& s = state();
     auto it = s.keys.find("space");
@@ -117,8 +114,9 @@ const ButtonState* button(const std::string& name) {
 } // namespace
 
 float getAxis(const std::string& name) {
-    if (name == "Horizontal1") return strongest({keyAxis("a", "left", "d", "right"), stick().x, scriptedAxis(name)});
-    if (name == "Vertical1") return strongest({keyAxis("s", "down", "w", "up"), stick().y, scriptedAxis(name)});
+    const State& s = state();
+    if (name == "Horizontal1") return strongest({s.keyAxes.x, stick().x, s.scriptedAxes.x});
+    if (name == "Vertical1") return strongest({s.keyAxes.y, stick().y, s.scriptedAxes.y});
     return 0.0f;
 }
 
@@ -173,11 +171,14 @@ void gamepadButton(int b, bool down) {
 }
 
 void setScriptedAxis(const std::string& name, float value) {
-    state().scripted[name] = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    const float v = std::isfinite(value) ? std::clamp(value, -1.0f, 1.0f) : 0.0f;
+    if (name == "Horizontal1") state().scriptedAxes.x = v;
+    else if (name == "Vertical1") state().scriptedAxes.y = v;
 }
 
 void beginFrame() {
     State& s = state();
+    if (s.stirring.empty()) return;
     size_t kept = 0;
     for (ButtonState* b : s.stirring) {
         b->beginFrame();
@@ -185,6 +186,7 @@ void beginFrame() {
         else s.stirring[kept++] = b;
     }
     s.stirring.resize(kept);
+    s.keyAxes = {keyAxis("a", "left", "d", "right"), keyAxis("s", "down", "w", "up")};
 }
 
 void reset() { state() = State{}; }

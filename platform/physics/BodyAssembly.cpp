@@ -111,6 +111,7 @@ void PhysicsSystem::Impl::wakeBodiesNear(const btCollisionObject& o) {
 // ----- colliders and bodies -----
 
 void PhysicsSystem::Impl::joinBody(ShapeState& c, BodyState& b) {
+    shapesUnchecked = true; // its values may have been assigned while it waited
     c.body = &b;
     auto at = std::lower_bound(b.colliders.begin(), b.colliders.end(), &c,
                                [](ShapeState* x, ShapeState* y) { return x->id < y->id; });
@@ -119,6 +120,7 @@ void PhysicsSystem::Impl::joinBody(ShapeState& c, BodyState& b) {
 }
 
 void PhysicsSystem::Impl::attach(ShapeState& c, const Rigidbody* excluding) {
+    shapesUnchecked = true;
     c.waiting = false;
     c.body = nullptr;
     if (Rigidbody* rb = findBody(c.collider->gameObject(), excluding)) {

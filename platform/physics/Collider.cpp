@@ -8,8 +8,8 @@ namespace tb {
 
 void Collider::describe(FieldVisitor& f) {
     Component::describe(f);
-    f.field("isTrigger", isTrigger);
-    f.field("center", center);
+    f.field("isTrigger", isTrigger.edit());
+    f.field("center", center.edit());
 }
 
 Rigidbody* Collider::attachedRigidbody() const { return gameObject().getComponentInParent<Rigidbody>(); }
@@ -24,19 +24,19 @@ void Collider::onDisable() {
 
 void BoxCollider::describe(FieldVisitor& f) {
     Collider::describe(f);
-    f.field("size", size);
+    f.field("size", size.edit());
 }
 
 void SphereCollider::describe(FieldVisitor& f) {
     Collider::describe(f);
-    f.field("radius", radius);
+    f.field("radius", radius.edit());
 }
 
 void CapsuleCollider::describe(FieldVisitor& f) {
     Collider::describe(f);
-    f.field("radius", radius);
-    f.field("height", height);
-    f.field("direction", direction);
+    f.field("radius", radius.edit());
+    f.field("height", height.edit());
+    f.field("direction", direction.edit());
 }
 
 } // namespace tb

@@ -28,7 +28,7 @@ ShapeParams paramsOf(const Collider& c, ShapeKind kind) {
         auto& capsule = static_cast<const CapsuleCollider&>(c);
         p.radius = capsule.radius;
         p.height = capsule.height;
-        p.direction = std::clamp(capsule.direction, 0, 2);
+        p.direction = std::clamp(capsule.direction.get(), 0, 2);
         break;
     }
     }

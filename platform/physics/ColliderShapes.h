@@ -29,13 +29,13 @@ inline bool differs(const glm::vec3& a, const glm::vec3& b) { return a.x != b.x 
 [[gnu::always_inline]] inline bool authoredSameBits(const Collider::ShapeState& c, std::uint64_t stamp) {
     const Collider& k = *c.collider;
     const ShapeParams& p = c.params;
-    if (!c.paramsBitwise || k.isTrigger != p.isTrigger || !sameBits(k.center, p.center)) return false;
+    if (!c.paramsBitwise || k.isTrigger != p.isTrigger || !sameBits(k.center.get(), p.center)) return false;
     switch (p.kind) {
     case ShapeKind::Box:
-        if (!sameBits(static_cast<const BoxCollider&>(k).size, p.size)) return false;
+        if (!sameBits(static_cast<const BoxCollider&>(k).size.get(), p.size)) return false;
         break;
     case ShapeKind::Sphere:
-        if (!sameBits(static_cast<const SphereCollider&>(k).radius, p.radius)) return false;
+        if (!sameBits(static_cast<const SphereCollider&>(k).radius.get(), p.radius)) return false;
         break;
     case ShapeKind::Capsule: return false;
     }
@@ -62,7 +62,7 @@ inline bool differs(const glm::vec3& a, const glm::vec3& b) { return a.x != b.x 
     case ShapeKind::Capsule: {
         auto& capsule = static_cast<const CapsuleCollider&>(k);
         if (capsule.radius != p.radius || capsule.height != p.height ||
-            std::clamp(capsule.direction, 0, 2) != p.direction)
+            std::clamp(capsule.direction.get(), 0, 2) != p.direction)
             return true;
         break;
     }

@@ -75,6 +75,7 @@ struct Collider::ShapeState {
     PoseMemo lastPose;          // object pose when a static collider was last placed
     std::uint64_t poseSeenAt = 0; // transform stamp when the pose was last found equal to lastPose
     std::uint64_t scaleSeenAt = 0; // transform stamp when a parented collider's scale was last found equal
+    const Transform* root = nullptr; // the top of the object's hierarchy, as of the last shape check
 
     uint32_t id = 0; // the order colliders were added: queries report in this order
     std::unique_ptr<btConvexShape> shape;

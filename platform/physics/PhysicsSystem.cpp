@@ -126,6 +126,7 @@ void PhysicsSystem::colliderDisabled(Collider& collider) {
     ShapeState* c = collider.shape_.value;
     if (!c) return;
     m.detach(*c);
+    m.shapesUnchecked = true; // no tree top it stood under is kept
     collider.shape_.value = nullptr;
     auto at = std::lower_bound(m.colliders.begin(), m.colliders.end(), c->id,
                                [](const std::unique_ptr<ShapeState>& x, uint32_t id) { return x->id < id; });

@@ -54,6 +54,16 @@ struct LayerPairFilter : btOverlapFilterCallback {
 // Trigger pairs are decided by our exact tests; Bullet computes contacts only for solid pairs.
 void solidPairsOnly(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
+// Bullet's pools of contact manifolds and pair algorithms, threaded through on construction (every
+// page written), default to 4096 of each: 4.4 MB, far beyond a battle's pairs. Past the pool Bullet
+// takes further ones from the heap, so a smaller pool changes no contact, only where it lives.
+inline btDefaultCollisionConstructionInfo collisionPools() {
+    btDefaultCollisionConstructionInfo info;
+    info.m_defaultMaxPersistentManifoldPoolSize = 512;
+    info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+    return info;
+}
+
 } // namespace physics_internal
 
 struct PhysicsSystem::Impl {
@@ -62,7 +72,7 @@ struct PhysicsSystem::Impl {
     using Pose = physics_internal::Pose;
 
     PhysicsSettings settings;
-    btDefaultCollisionConfiguration config;
+    btDefaultCollisionConfiguration config{physics_internal::collisionPools()};
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
@@ -74,6 +84,19 @@ struct PhysicsSystem::Impl {
     uint32_t nextColliderId = 1;
     float stepDt = GameTime::kFixedDeltaTime;
     bool aabbsStale = false;
+    // What the shapes were last compared against their authored values after: the edit counts
+    // then, and whether a collider has joined the world or a body since.
+    struct EditCounts {
+        std::uint64_t shapes = 0, layers = 0, scales = 0;
+        bool operator==(const EditCounts&) const = default;
+    };
+    EditCounts shapesCheckedAt;
+    bool shapesUnchecked = true;
+    // The tops of the trees holding static colliders at the last visit of every collider, and the
+    // oldest stamp a static pose was seen at then: while no tree has changed since, nothing moved.
+    std::vector<const Transform*> staticTops;
+    std::uint64_t staticsSeenAt = 0;
+    bool stillCheckable = false; // all were placed and hold no NaN
 
     std::vector<uint64_t> touching; // trigger pairs touching after the last step, sorted
     struct Contact {
@@ -128,6 +151,11 @@ struct PhysicsSystem::Impl {
     // Moves what code has moved since the last step; with `forStep`, also turns pending moves into
     // this step's motion.
     void syncFromScene(bool forStep);
+    // Whether a collider's shape may differ from what it was built from (notes the check).
+    bool shapesMayHaveChanged();
+    void syncColliders(bool checkShapes);
+    void syncCollider(ShapeState& c, bool checkShapes);
+    bool staticsStill() const;
     // Colliders on moving parts of the body's object (a turret) follow their part.
     void followParts(BodyState& b);
     // The triggers of a body with solid colliders are objects of their own: their bounds cover

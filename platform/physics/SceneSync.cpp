@@ -14,6 +14,12 @@ using BodyState = Rigidbody::BodyState;
 
 namespace {
 
+const Transform& topOf(const Transform& t) {
+    const Transform* top = &t;
+    while (top->parent()) top = top->parent();
+    return *top;
+}
+
 // Takes back the velocity a move added, as far as the step has not already spent it (against
 // a wall nothing is left to take back, so the body does not bounce off).
 btVector3 withoutInjected(const btVector3& v, const glm::vec3& injected) {
@@ -55,33 +61,76 @@ void PhysicsSystem::Impl::rebuildCollider(ShapeState& c) {
     }
 }
 
-// Moves what code has moved since the last step; with `forStep`, also turns pending moves into
-// this step's motion.
-void PhysicsSystem::Impl::syncFromScene(bool forStep) {
+bool PhysicsSystem::Impl::shapesMayHaveChanged() {
+    const EditCounts now{ShapeEdits::count(), GameObject::layerChanges(), Transform::scaleChanges()};
+    const bool may = shapesUnchecked || !(now == shapesCheckedAt);
+    shapesCheckedAt = now;
+    shapesUnchecked = false;
+    return may;
+}
+
+// Rebuilds the colliders whose shape changed (with `checkShapes`) and places the static ones that
+// moved; notes the tops of the static colliders' trees, so a step where none of those trees
+// changed can pass over every collider.
+void PhysicsSystem::Impl::syncColliders(bool checkShapes) {
+    staticTops.clear();
+    staticsSeenAt = ~std::uint64_t{0};
+    stillCheckable = true;
     const size_t n = colliders.size();
     for (size_t i = 0; i < n; ++i) {
         ShapeState& c = *colliders[i];
         if (c.waiting) continue;
-        const GameObject& o = *c.owner;
-        const std::uint64_t stamp = o.transform().worldStamp();
-        if (o.layer() != c.layer || authoredChanged(c, stamp)) {
-            rebuildCollider(c);
-            continue;
-        }
-        if (c.body || !c.objectInWorld) continue;
-        // Scenery stands still: its pose is looked at again only once its transform has changed.
-        if (c.poseSeenAt != 0 && stamp <= c.poseSeenAt) continue;
-        Pose pose = worldPose(o);
-        c.poseSeenAt = std::max<std::uint64_t>(Transform::currentStamp(), 1);
-        if (c.lastPose.equals(pose.position, pose.rotation)) continue;
-        const glm::vec3& p = pose.position;
-        const glm::quat& q = pose.rotation;
-        if (!c.isTrigger()) wakeBodiesNear(*c.object);
-        c.lastPose.set(p, q);
-        placeObject(c, staticTransform(c));
-        world.updateSingleAabb(c.object.get());
-        if (!c.isTrigger()) wakeBodiesNear(*c.object);
+        syncCollider(c, checkShapes);
+        if (!c.paramsBitwise) stillCheckable = false;
+        if (c.waiting || c.body || !c.objectInWorld) continue;
+        if (c.poseSeenAt == 0) stillCheckable = false;
+        staticsSeenAt = std::min(staticsSeenAt, c.poseSeenAt);
+        if (std::find(staticTops.begin(), staticTops.end(), c.root) == staticTops.end()) staticTops.push_back(c.root);
     }
+}
+
+void PhysicsSystem::Impl::syncCollider(ShapeState& c, bool checkShapes) {
+    const GameObject& o = *c.owner;
+    if (checkShapes) c.root = &topOf(o.transform()); // a new parent counts as a scale change
+    else if (c.paramsBitwise) {
+        // Only a static collider's pose can have changed, and only with a transform in its tree.
+        if (c.body || !c.objectInWorld) return;
+        if (c.poseSeenAt != 0 && c.root->subtreeStamp() <= c.poseSeenAt) return;
+    }
+    const std::uint64_t stamp = o.transform().worldStamp();
+    if ((checkShapes || !c.paramsBitwise) && (o.layer() != c.layer || authoredChanged(c, stamp))) {
+        rebuildCollider(c);
+        return;
+    }
+    if (c.body || !c.objectInWorld) return;
+    // Scenery stands still: its pose is looked at again only once its transform has changed.
+    if (c.poseSeenAt != 0 && stamp <= c.poseSeenAt) return;
+    Pose pose = worldPose(o);
+    c.poseSeenAt = std::max<std::uint64_t>(Transform::currentStamp(), 1);
+    if (c.lastPose.equals(pose.position, pose.rotation)) return;
+    const glm::vec3& p = pose.position;
+    const glm::quat& q = pose.rotation;
+    if (!c.isTrigger()) wakeBodiesNear(*c.object);
+    c.lastPose.set(p, q);
+    placeObject(c, staticTransform(c));
+    world.updateSingleAabb(c.object.get());
+    if (!c.isTrigger()) wakeBodiesNear(*c.object);
+}
+
+bool PhysicsSystem::Impl::staticsStill() const {
+    if (!stillCheckable) return false;
+    for (const Transform* top : staticTops)
+        if (top->subtreeStamp() > staticsSeenAt) return false;
+    return true;
+}
+
+// Moves what code has moved since the last step; with `forStep`, also turns pending moves into
+// this step's motion.
+void PhysicsSystem::Impl::syncFromScene(bool forStep) {
+    // A shape is compared with its authored values only after something was assigned that it is
+    // built from; values holding a NaN never compare equal, so those are compared at every step.
+    const bool checkShapes = shapesMayHaveChanged();
+    if (checkShapes || !staticsStill()) syncColliders(checkShapes);
     refresh();
     const float dt = stepDt;
     for (size_t i = 0; i < bodies.size(); ++i) {

@@ -345,14 +345,26 @@ struct Renderer::Impl {
         if (!final && !presentIsScene) presentTarget.create(drawable, 0, false);
     }
 
-    // RGBA8 rows top to bottom into `e` (a white texel when there is nothing to show).
-    static void uploadUiTexture(UiTextureEntry& e, int width, int height, const std::uint8_t* rgba) {
+    // Rows top to bottom into `e` (a white texel when there is nothing to show). Coverage goes in
+    // as one red byte a texel that reads as white with that alpha.
+    static void uploadUiTexture(UiTextureEntry& e, int width, int height, UiPixelFormat format,
+                                const std::uint8_t* pixels) {
         if (!e.texture) glGenTextures(1, &e.texture);
         glBindTexture(GL_TEXTURE_2D, e.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         const std::uint8_t white[4] = {255, 255, 255, 255};
-        if (!rgba) width = height = 1;
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba ? rgba : white);
+        if (!pixels) {
+            width = height = 1;
+            format = UiPixelFormat::Rgba8;
+        }
+        const bool coverage = format == UiPixelFormat::Coverage8;
+        // One parameter at a time: GLES 3 has no GL_TEXTURE_SWIZZLE_RGBA.
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, coverage ? GL_ONE : GL_RED);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, coverage ? GL_ONE : GL_GREEN);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, coverage ? GL_ONE : GL_BLUE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, coverage ? GL_RED : GL_ALPHA);
+        glTexImage2D(GL_TEXTURE_2D, 0, coverage ? GL_R8 : GL_RGBA8, width, height, 0, coverage ? GL_RED : GL_RGBA,
+                     GL_UNSIGNED_BYTE, pixels ? pixels : white);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -362,7 +374,8 @@ struct Renderer::Impl {
 
     static bool holdsPixels(const UiTexture& tex) {
         return tex.width > 0 && tex.height > 0 &&
-               tex.rgba.size() >= static_cast<std::size_t>(tex.width) * static_cast<std::size_t>(tex.height) * 4;
+               tex.pixels.size() >= static_cast<std::size_t>(tex.width) * static_cast<std::size_t>(tex.height) *
+                                        static_cast<std::size_t>(bytesPerPixel(tex.format));
     }
 
     static bool current(const UiTextureEntry& e, const UiTexture& tex) {
@@ -374,7 +387,7 @@ struct Renderer::Impl {
         UiTextureEntry& e = uiTextures[tex];
         e.lastUsed = frameNumber;
         if (current(e, *tex)) return e.texture;
-        uploadUiTexture(e, tex->width, tex->height, holdsPixels(*tex) ? tex->rgba.data() : nullptr);
+        uploadUiTexture(e, tex->width, tex->height, tex->format, holdsPixels(*tex) ? tex->pixels.data() : nullptr);
         e.version = tex->version;
         e.width = tex->width;
         e.height = tex->height;
@@ -391,8 +404,8 @@ struct Renderer::Impl {
         if (!steady) return 0;
         if (current(e, *tex)) return e.texture;
         std::vector<std::uint8_t> scaled;
-        if (holdsPixels(*tex)) scaled = resampleSprite(tex->rgba, tex->width, tex->height, size.x, size.y);
-        uploadUiTexture(e, size.x, size.y, scaled.empty() ? nullptr : scaled.data());
+        if (holdsPixels(*tex)) scaled = resampleSprite(tex->pixels, tex->width, tex->height, size.x, size.y);
+        uploadUiTexture(e, size.x, size.y, UiPixelFormat::Rgba8, scaled.empty() ? nullptr : scaled.data());
         e.version = tex->version;
         e.width = tex->width;
         e.height = tex->height;

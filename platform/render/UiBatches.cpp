@@ -26,7 +26,10 @@ void chooseSampling(const UiQuad& q, glm::vec2 pixels, bool& nearest, glm::ivec2
     const bool whole = glm::all(glm::lessThan(glm::abs(q.uvMin), glm::vec2(1e-4f))) &&
                        glm::all(glm::lessThan(glm::abs(q.uvMax - glm::vec2(1.0f)), glm::vec2(1e-4f)));
     const glm::ivec2 size(glm::round(pixels));
-    if (!whole || size.x < 1 || size.y < 1 || size.x > kMaxSpriteSide || size.y > kMaxSpriteSide) return;
+    // Scaled copies are made of pictures only; the glyph atlas is drawn in parts anyway.
+    if (!whole || t.format != UiPixelFormat::Rgba8 || size.x < 1 || size.y < 1 || size.x > kMaxSpriteSide ||
+        size.y > kMaxSpriteSide)
+        return;
     nearest = true;
     sprite = size;
 }

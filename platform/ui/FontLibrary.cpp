@@ -116,8 +116,9 @@ GlyphRef FontLibrary::find(char32_t codepoint, bool bold) const {
 void FontLibrary::resetAtlas(int size) {
     atlas_.width = size;
     atlas_.height = size;
-    atlas_.rgba.assign(static_cast<size_t>(size) * static_cast<size_t>(size) * 4, 0);
-    for (size_t i = 0; i < atlas_.rgba.size(); i += 4) atlas_.rgba[i] = atlas_.rgba[i + 1] = atlas_.rgba[i + 2] = 255;
+    atlas_.format = UiPixelFormat::Coverage8;
+    // Shrinking the vector keeps its block: a new one leaves the larger atlas's memory behind.
+    std::vector<std::uint8_t>(static_cast<size_t>(size) * static_cast<size_t>(size), 0).swap(atlas_.pixels);
     atlas_.version = nextUiTextureVersion();
     baked_.clear();
     shelfX_ = shelfY_ = shelfHeight_ = 0;
@@ -176,7 +177,7 @@ const BakedGlyph* FontLibrary::bake(const GlyphRef& glyph, int pixelSize) {
                 for (int k = 0; k <= smear && k <= col; ++k)
                     if (col - k < outlineWidth)
                         alpha = std::max(alpha, coverage[static_cast<size_t>(row) * w + (col - k)]);
-                atlas_.rgba[(static_cast<size_t>(ay + row) * atlas_.width + (ax + col)) * 4 + 3] = alpha;
+                atlas_.pixels[static_cast<size_t>(ay + row) * atlas_.width + (ax + col)] = alpha;
             }
         atlas_.version = nextUiTextureVersion();
         baked.offset = glm::vec2(static_cast<float>(x0), static_cast<float>(y0));

@@ -1,6 +1,6 @@
 #pragma once
 // The faces text is set in (DejaVu Sans regular and bold, then fallbacks for scripts DejaVu lacks,
-// such as Chinese) and the glyph atlas: one RGBA texture (white, coverage in alpha) that glyphs are
+// such as Chinese) and the glyph atlas: one coverage texture (a byte a pixel, drawn white) that glyphs are
 // baked into on first use at the pixel sizes they are drawn at, packed in shelves. When the atlas is
 // full it grows, and at its largest it is emptied and refilled (its generation changes, so callers
 // rebuild their quads).

@@ -16,7 +16,7 @@ std::shared_ptr<Sprite> Sprite::fromPixels(int width, int height, std::vector<st
     auto sprite = std::make_shared<Sprite>();
     sprite->texture_.width = width;
     sprite->texture_.height = height;
-    sprite->texture_.rgba = std::move(rgba);
+    sprite->texture_.pixels = std::move(rgba);
     sprite->texture_.version = nextUiTextureVersion();
     return sprite;
 }
@@ -43,12 +43,12 @@ const UiTexture& Sprite::texture() const {
     int w = 0, h = 0, channels = 0;
     stbi_uc* pixels = stbi_load(file_.c_str(), &w, &h, &channels, 4);
     if (pixels && w == texture_.width && h == texture_.height) {
-        texture_.rgba.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        texture_.pixels.assign(pixels, pixels + static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
     } else {
         // Changed or broken since it was found: drawn as nothing rather than as something else.
         const char* reason = stbi_failure_reason();
         Log::error("sprite " + file_ + ": cannot decode" + (reason ? std::string(" (") + reason + ")" : std::string()));
-        texture_.rgba.assign(static_cast<size_t>(texture_.width) * static_cast<size_t>(texture_.height) * 4, 0);
+        texture_.pixels.assign(static_cast<size_t>(texture_.width) * static_cast<size_t>(texture_.height) * 4, 0);
     }
     if (pixels) stbi_image_free(pixels);
     texture_.version = nextUiTextureVersion();

@@ -9,11 +9,18 @@
 
 namespace tb {
 
-// A CPU-side RGBA8 image that the renderer uploads when `version` changes (font atlas, sprites).
+// How a UiTexture's bytes are laid out. Coverage is one byte a pixel, drawn as white with that
+// alpha: the glyph atlas, a quarter of an RGBA copy on the CPU and in the driver.
+enum class UiPixelFormat : std::uint8_t { Rgba8, Coverage8 };
+
+constexpr int bytesPerPixel(UiPixelFormat format) { return format == UiPixelFormat::Coverage8 ? 1 : 4; }
+
+// A CPU-side image that the renderer uploads when `version` changes (font atlas, sprites).
 struct UiTexture {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> rgba; // width * height * 4, rows top to bottom
+    UiPixelFormat format = UiPixelFormat::Rgba8;
+    std::vector<std::uint8_t> pixels; // width * height * bytesPerPixel(format), rows top to bottom
     std::uint32_t version = 1;
 };
 

@@ -65,8 +65,8 @@ glm::vec3 at(const Ref<GameObject>& o) { return o->transform().position(); }
 
 // A point within an axis-aligned box collider that is not rotated (the defended volumes are not).
 bool insideBox(const BoxCollider& box, glm::vec3 p) {
-    glm::vec3 c = box.transform().position() + box.center;
-    glm::vec3 half = box.size * box.transform().lossyScale() * 0.5f;
+    glm::vec3 c = box.transform().position() + box.center.get();
+    glm::vec3 half = box.size.get() * box.transform().lossyScale() * 0.5f;
     return std::abs(p.x - c.x) <= half.x && std::abs(p.z - c.z) <= half.z;
 }
 
@@ -267,8 +267,8 @@ TEST_P(MissionScene, AirStrikeFlightPassesThroughItsTargetVolume) {
     ASSERT_NE(box, nullptr);
     EXPECT_TRUE(box->isTrigger);
     const Transform& spawn = slot.m_SpawnPoint->transform();
-    const glm::vec3 centre = box->transform().position() + box->center;
-    const glm::vec3 half = box->size * 0.5f;
+    const glm::vec3 centre = box->transform().position() + box->center.get();
+    const glm::vec3 half = box->size.get() * 0.5f;
     bool reaches = false, startsInside = false;
     for (size_t k = 0; k + 1 < flight->keys.size() && !reaches; ++k)
         for (int s = 0; s <= 20; ++s) {

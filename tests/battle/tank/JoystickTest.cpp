@@ -101,6 +101,34 @@ TEST_F(JoystickTest, AfterAResizeATouchAtTheDrawnCentreDoesNotDeflect) {
     Screen::setSize({1280, 720});
 }
 
+// Within one press the ring's radius still follows a new screen size or a new size of the ring.
+TEST_F(JoystickTest, TheRadiusFollowsAResizeOrANewRingSizeWithinOnePress) {
+    build({1280, 720}, {300, 200}, 200);
+    press({300, 200});
+    drag({350, 200});
+    ASSERT_NEAR(stick->Horizontal(), 0.5f, 1e-4f);
+    struct Change {
+        const char* what;
+        glm::vec2 screen;
+        float width;
+        float expected; // deflection of a drag 50 pixels right of the press
+    };
+    const Change changes[] = {
+        {"same", {1280, 720}, 200, 0.5f},
+        {"screen twice as big", {2560, 1440}, 200, 0.25f},
+        {"ring half as wide", {2560, 1440}, 100, 0.5f},
+        {"back", {1280, 720}, 200, 0.5f},
+    };
+    for (const Change& c : changes) {
+        Screen::setSize(c.screen);
+        ring->sizeDelta = glm::vec2(c.width);
+        drag({350, 200});
+        EXPECT_NEAR(stick->Horizontal(), c.expected, 1e-4f) << c.what;
+        EXPECT_NEAR(knob->anchoredPosition.x, c.expected * c.width * 0.5f, 1e-3f) << c.what;
+    }
+    Screen::setSize({1280, 720});
+}
+
 TEST_F(JoystickTest, OneAxisModesReportZeroOnTheOtherAxis) {
     build({1280, 720}, {300, 200}, 200);
     struct ModeCase {

@@ -122,7 +122,7 @@ TEST_P(TankTemplateTest, CarriesWhatTheBattleLooksUp) {
     ASSERT_TRUE(box);
     EXPECT_EQ(&box->gameObject(), &root);
     EXPECT_FALSE(box->isTrigger);
-    float bottom = box->center.y - box->size.y * 0.5f, top = box->center.y + box->size.y * 0.5f;
+    float bottom = box->center.get().y - box->size.get().y * 0.5f, top = box->center.get().y + box->size.get().y * 0.5f;
     EXPECT_GE(bottom, 0.0f);
     EXPECT_LT(bottom, 0.2f);
 
@@ -145,8 +145,8 @@ TEST_P(TankTemplateTest, CarriesWhatTheBattleLooksUp) {
         EXPECT_GT(forward.y, 0.05f) << muzzle->name();
         EXPECT_LT(forward.y, 0.25f) << muzzle->name();
         glm::vec3 p = muzzle->transform().position();
-        bool insideHull = std::abs(p.x - box->center.x) < box->size.x * 0.5f + 0.2f &&
-                          std::abs(p.z - box->center.z) < box->size.z * 0.5f + 0.2f && p.y < top + 0.2f;
+        bool insideHull = std::abs(p.x - box->center.get().x) < box->size.get().x * 0.5f + 0.2f &&
+                          std::abs(p.z - box->center.get().z) < box->size.get().z * 0.5f + 0.2f && p.y < top + 0.2f;
         EXPECT_FALSE(insideHull) << c.path << " " << muzzle->name();
     }
     // The garage's firepower stars read m_ShellDamage: it must be what the gun's shell really does.

@@ -1,6 +1,6 @@
 // Headless, the work that only feeds the picture is left out: particles in flight always, and
-// scenery fading out of the camera's way, hit flashes and damage numbers unless a dump will write
-// the scene's look. Every catalog
+// scenery fading out of the camera's way, hit flashes, damage numbers and the camera's following
+// and shaking unless a dump will write the scene's look. Every catalog
 // mission is played three times in this process with the autopilot and the same seed: headless
 // without a dump, headless with one, and with the picture's work done as a window would. The three
 // logs must be the same line for line and the two dumps the same.
@@ -21,6 +21,8 @@
 #include "platform/anim/ParticleSystem.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
+#include "platform/core/Transform.h"
+#include "platform/render/Camera.h"
 #include "tests/support/ShippedCatalogs.h"
 
 namespace tb {
@@ -34,10 +36,12 @@ struct Play {
     int status = -1;
     int liveParticles = 0; // the most particles alive in any frame
     int numbersShown = 0;  // the most damage numbers shown in any frame
+    int cameraMoves = 0;   // frames at whose end the main camera stood elsewhere than at the last one's
 };
 
-// Keeps the most particles alive and damage numbers shown at the end of any frame: whether a shell
-// or a blast is in the air at one given moment depends on the mission, so the whole play is watched.
+// Keeps the most particles alive and damage numbers shown at the end of any frame, and counts the
+// frames in which the camera moved: whether a shell or a blast is in the air at one given moment
+// depends on the mission, so the whole play is watched.
 class ParticleCensus : public Component {
 public:
     Play* out = nullptr;
@@ -47,7 +51,17 @@ public:
         out->liveParticles = std::max(out->liveParticles, alive);
         if (const DamageNumbers* numbers = Runtime::current().findComponent<DamageNumbers>())
             out->numbersShown = std::max(out->numbersShown, numbers->shown());
+        if (const Camera* camera = Camera::main()) {
+            const glm::vec3 at = camera->transform().position();
+            if (seenCamera_ && at != cameraAt_) ++out->cameraMoves;
+            seenCamera_ = true;
+            cameraAt_ = at;
+        }
     }
+
+private:
+    bool seenCamera_ = false;
+    glm::vec3 cameraAt_{0.0f};
 };
 
 Play play(int mission, bool pictureWork, bool dump) {
@@ -105,6 +119,11 @@ TEST(HeadlessPictureWork, LeavingItOutChangesNothingTheGameDoes) {
         EXPECT_EQ(dumped.liveParticles, 0);
         EXPECT_EQ(bare.numbersShown, 0) << "headless without a dump, no damage number is shown";
         EXPECT_EQ(dumped.numbersShown, drawn.numbersShown);
+        // The round's start places the camera before the first look; then it follows the tanks only
+        // where the look is seen.
+        EXPECT_EQ(bare.cameraMoves, 0) << "headless without a dump, the camera holds still";
+        EXPECT_GT(drawn.cameraMoves, 0) << "with the picture's work on, the camera follows the tanks";
+        EXPECT_EQ(dumped.cameraMoves, drawn.cameraMoves);
         EXPECT_TRUE(bare.log == drawn.log) << "the headless log differs from the drawn one";
         EXPECT_TRUE(dumped.log == drawn.log) << "the dumped run's log differs from the drawn one";
         ASSERT_TRUE(dumped.dump.is_object() && drawn.dump.is_object());

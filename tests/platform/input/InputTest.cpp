@@ -42,6 +42,30 @@ TEST_F(InputTest, AxesFromLettersAndArrows) {
     EXPECT_EQ(Input::getAxis("Nonsense"), 0.0f);
 }
 
+// An axis reads the keys as the last frame began: it holds over quiet frames, follows a change of
+// another key's state without losing its own, and turns only when a frame begins after its key did.
+TEST_F(InputTest, AnAxisFollowsItsKeysOnlyAsFramesBegin) {
+    Input::keyEvent("D", true);
+    EXPECT_EQ(Input::getAxis("Horizontal1"), 0.0f); // not before the frame begins
+    frame();
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Input::getAxis("Horizontal1"), 1.0f);
+        frame();
+    }
+    Input::keyEvent("Space", true);
+    frame();
+    EXPECT_EQ(Input::getAxis("Horizontal1"), 1.0f);
+    Input::keyEvent("W", true);
+    Input::keyEvent("D", false);
+    EXPECT_EQ(Input::getAxis("Horizontal1"), 1.0f);
+    EXPECT_EQ(Input::getAxis("Vertical1"), 0.0f);
+    frame();
+    EXPECT_EQ(Input::getAxis("Horizontal1"), 0.0f);
+    EXPECT_EQ(Input::getAxis("Vertical1"), 1.0f);
+    Input::reset();
+    EXPECT_EQ(Input::getAxis("Vertical1"), 0.0f);
+}
+
 TEST_F(InputTest, ScriptedAxisHoldsUntilChangedAndTheStrongestSourceWins) {
     Input::setScriptedAxis("Vertical1", 0.6f);
     frame();

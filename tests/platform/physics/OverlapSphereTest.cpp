@@ -163,5 +163,119 @@ TEST_F(OverlapSphereTest, AChildColliderFollowsItsParentsScaleAfterManyStillStep
     EXPECT_TRUE(Physics::overlapSphere({0, 0, 0}, 1.0f).empty());
 }
 
+
+// A shape edited after many unchanged steps, by each of the ways its shape can change, reaches the
+// world at once. Each crate starts at x = 2 clear of the query sphere (radius 1 at the origin) and
+// is edited so it reaches into it; alone or as the collider of a body.
+struct ShapeEditCase {
+    const char* name;
+    void (*build)(GameObject&);
+    void (*edit)(GameObject&);
+};
+void PrintTo(const ShapeEditCase& c, std::ostream* os) { *os << c.name; }
+
+class ShapeEditTest : public PhysicsFixture, public ::testing::WithParamInterface<std::tuple<ShapeEditCase, bool>> {};
+
+void boxOfOne(GameObject& o) { o.addComponent<BoxCollider>(); }
+
+const ShapeEditCase kShapeEdits[] = {
+    {"BoxSize", boxOfOne, [](GameObject& o) { o.getComponent<BoxCollider>()->size = glm::vec3(3.0f); }},
+    {"BoxCenter", boxOfOne, [](GameObject& o) { o.getComponent<BoxCollider>()->center = {-1.0f, 0, 0}; }},
+    {"SphereRadius", [](GameObject& o) { o.addComponent<SphereCollider>(); },
+     [](GameObject& o) { o.getComponent<SphereCollider>()->radius = 1.5f; }},
+    {"CapsuleHeight",
+     [](GameObject& o) {
+         auto* c = o.addComponent<CapsuleCollider>();
+         c->direction = 0;
+         c->height = 1.0f;
+     },
+     [](GameObject& o) { o.getComponent<CapsuleCollider>()->height = 3.0f; }},
+    {"CapsuleDirection",
+     [](GameObject& o) {
+         auto* c = o.addComponent<CapsuleCollider>();
+         c->direction = 1;
+         c->height = 3.0f;
+     },
+     [](GameObject& o) { o.getComponent<CapsuleCollider>()->direction = 0; }},
+    {"OwnScale", boxOfOne, [](GameObject& o) { o.transform().setLocalScale(glm::vec3(3.0f)); }},
+    {"NewScaledParent", boxOfOne,
+     [](GameObject& o) {
+         // The holder at x = -4 scaled 3 puts the crate's local x of 2 back at x = 2, three times the size.
+         GameObject* holder = Runtime::current().createObject("Holder");
+         holder->transform().setLocalPosition({-4.0f, 0, 0});
+         holder->transform().setLocalScale(glm::vec3(3.0f));
+         o.transform().setParent(&holder->transform(), false);
+     }},
+};
+
+TEST_P(ShapeEditTest, AShapeEditedAfterManyStillStepsReachesTheWorld) {
+    const auto& [c, onBody] = GetParam();
+    GameObject* crate = object("Crate", {2.0f, 0, 0});
+    if (onBody) body(crate, false, true);
+    c.build(*crate);
+    steps(30);
+    ASSERT_TRUE(Physics::overlapSphere({0, 0, 0}, 1.0f).empty());
+    c.edit(*crate);
+    EXPECT_THAT(names(Physics::overlapSphere({0, 0, 0}, 1.0f)), ElementsAre("Crate"));
+    steps(30);
+    EXPECT_THAT(names(Physics::overlapSphere({0, 0, 0}, 1.0f)), ElementsAre("Crate"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Edits, ShapeEditTest, ::testing::Combine(::testing::ValuesIn(kShapeEdits), ::testing::Bool()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "OnABody" : "Alone");
+                         });
+
+// A layer set after many steps moves the collider into the other layer's queries; a trigger flag
+// cleared makes a floor that a falling crate passed through hold the next one.
+TEST_F(OverlapSphereTest, ALayerOrTriggerFlagSetAfterManyStillStepsReachesTheWorld) {
+    GameObject* wall = object("Wall", {0, 0, 0}, kEnvironment);
+    box(wall, glm::vec3(1.0f));
+    steps(30);
+    ASSERT_TRUE(Physics::overlapSphere({0, 0, 0}, 1.0f, 1 << kPlayers).empty());
+    wall->setLayer(kPlayers);
+    EXPECT_THAT(names(Physics::overlapSphere({0, 0, 0}, 1.0f, 1 << kPlayers)), ElementsAre("Wall"));
+
+    GameObject* floor = object("Floor", {0, -10.5f, 0}, kEnvironment);
+    BoxCollider* floorBox = box(floor, {20, 1, 20}, true);
+    GameObject* first = object("First", {5, -8, 0});
+    body(first);
+    box(first, glm::vec3(1.0f));
+    steps(60); // two seconds: through the trigger floor and on down
+    EXPECT_LT(first->transform().position().y, -12.0f);
+    floorBox->isTrigger = false;
+    GameObject* second = object("Second", {-5, -8, 0});
+    body(second);
+    box(second, glm::vec3(1.0f));
+    steps(60);
+    EXPECT_NEAR(second->transform().position().y, -9.5f, 0.1f);
+}
+
+
+// Scenery two levels down a still tree, moved after many steps by whichever transform of its chain:
+// the shape follows at once, and a move of a sibling's branch leaves it where it was.
+TEST_F(OverlapSphereTest, SceneryMovedThroughAnyTransformOfItsTreeFollowsAtOnce) {
+    GameObject* scenery = object("Scenery", {0, 0, 0});
+    GameObject* grove = object("Grove", {0, 0, 0}, 0, scenery);
+    GameObject* other = object("Other", {0, 0, 30}, 0, scenery);
+    GameObject* crate = object("Crate", {4, 0, 0}, 0, grove);
+    box(crate, glm::vec3(1.0f));
+    box(other, glm::vec3(1.0f));
+    steps(30);
+    ASSERT_TRUE(Physics::overlapSphere({0, 0, 0}, 1.0f).empty());
+    other->transform().setLocalPosition({0, 0, 20});
+    steps(30);
+    EXPECT_TRUE(Physics::overlapSphere({0, 0, 0}, 1.0f).empty());
+    grove->transform().setLocalPosition({-3, 0, 0});
+    EXPECT_THAT(names(Physics::overlapSphere({0, 0, 0}, 1.0f)), ElementsAre("Crate"));
+    steps(30);
+    scenery->transform().setLocalPosition({10, 0, 0});
+    EXPECT_TRUE(Physics::overlapSphere({0, 0, 0}, 1.0f).empty());
+    EXPECT_THAT(names(Physics::overlapSphere({11, 0, 0}, 1.0f)), ElementsAre("Crate"));
+    crate->transform().setLocalPosition({-4, 0, 0});
+    EXPECT_THAT(names(Physics::overlapSphere({3, 0, 0}, 1.0f)), ElementsAre("Crate"));
+}
+
 } // namespace
 } // namespace tb::test

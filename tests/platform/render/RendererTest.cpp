@@ -380,7 +380,7 @@ TEST_F(RendererTest, ScreenUiRoundedCornersFillsAndTextures) {
     UiTexture tex;
     tex.width = 2;
     tex.height = 1;
-    tex.rgba = {255, 0, 0, 255, 0, 0, 255, 255};
+    tex.pixels = {255, 0, 0, 255, 0, 0, 255, 255};
     UiBatch b;
     UiQuad round;
     round.min = {20, 20};
@@ -435,7 +435,7 @@ TEST_F(RendererTest, ScreenUiRoundedCornersFillsAndTextures) {
     EXPECT_EQ(renderer->stats().uiQuads, 6);
 
     // A new version of the texture is uploaded again.
-    tex.rgba = {0, 255, 0, 255, 0, 255, 0, 255};
+    tex.pixels = {0, 255, 0, 255, 0, 255, 0, 255};
     tex.version++;
     pic = draw(scene);
     EXPECT_LE(glm::length(glm::vec3(pic.at(515, 40) - glm::ivec3(0, 255, 0))), 12.0f);
@@ -450,7 +450,7 @@ TEST_F(RendererTest, ScreenSpritesScaledOnceTheirSizeHolds) {
     UiTexture tex;
     tex.width = 2;
     tex.height = 1;
-    tex.rgba = {255, 0, 0, 255, 0, 0, 255, 255};
+    tex.pixels = {255, 0, 0, 255, 0, 0, 255, 255};
     UiBatch b;
     UiQuad q;
     q.min = {500, 20};
@@ -474,6 +474,48 @@ TEST_F(RendererTest, ScreenSpritesScaledOnceTheirSizeHolds) {
     renderer->forgetUiTexture(&tex);
     draw(scene);
     EXPECT_EQ(renderer->stats().uiSpriteCopies, 0) << "a forgotten texture takes its copies along";
+    scene.frame.ui = nullptr;
+}
+
+// A coverage texture (the glyph atlas) is one byte a texel, drawn as the quad's colour with that
+// alpha. The same texture may come back with other contents in another format (a new texture at a
+// freed one's address reuses its GL name): each upload reads its own format, both ways.
+TEST_F(RendererTest, CoverageTexturesDrawTheQuadsColourWithTheirAlpha) {
+    DemoScene scene;
+    buildTestScene(renderer->meshes(), scene);
+    UiTexture tex;
+    tex.width = 2;
+    tex.height = 1;
+    UiQuad q;
+    q.min = {500, 20};
+    q.max = {600, 60};
+    q.uvMin = {0.0f, 0.0f};
+    q.uvMax = {1.0f, 1.0f};
+    q.color = {1, 1, 0, 1};
+    q.texture = &tex;
+    UiBatch b;
+    b.quads = {q};
+    scene.ui.batches = {b};
+    scene.frame.ui = nullptr;
+    const Picture under = draw(scene);
+    scene.frame.ui = &scene.ui;
+    auto near = [](glm::ivec3 a, glm::ivec3 b) { return glm::length(glm::vec3(a - b)) <= 12.0f; };
+    for (int round = 0; round < 2; ++round) {
+        tex.format = UiPixelFormat::Coverage8;
+        tex.pixels = {0, 255};
+        ++tex.version;
+        Picture pic = draw(scene);
+        EXPECT_TRUE(near(pic.at(505, 40), under.at(505, 40))) << "no coverage, round " << round;
+        EXPECT_TRUE(near(pic.at(595, 40), glm::ivec3(255, 255, 0))) << "full coverage, round " << round;
+
+        tex.format = UiPixelFormat::Rgba8;
+        tex.pixels = {0, 0, 255, 255, 0, 255, 255, 255};
+        ++tex.version;
+        pic = draw(scene);
+        EXPECT_TRUE(near(pic.at(505, 40), glm::ivec3(0, 0, 0))) << "yellow times blue, round " << round;
+        EXPECT_TRUE(near(pic.at(595, 40), glm::ivec3(0, 255, 0))) << "yellow times cyan, round " << round;
+    }
+    renderer->forgetUiTexture(&tex);
     scene.frame.ui = nullptr;
 }
 

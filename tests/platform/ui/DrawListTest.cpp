@@ -173,14 +173,14 @@ TEST_F(DrawListTest, SpritePixelsAreDecodedWhenFirstDrawn) {
     EXPECT_FALSE(good->decoded());
     const std::uint32_t before = good->texture().version;
     EXPECT_TRUE(good->decoded());
-    EXPECT_EQ(good->texture().rgba, std::vector<std::uint8_t>(red.begin(), red.begin() + 16));
+    EXPECT_EQ(good->texture().pixels, std::vector<std::uint8_t>(red.begin(), red.begin() + 16));
     EXPECT_EQ(good->texture().version, before) << "decoded once";
 
     std::ofstream(root / "Sprites" / "Broken.png", std::ios::trunc) << "not a picture";
     LogCapture log;
     const UiTexture& t = broken->texture();
     EXPECT_EQ(t.width, 2);
-    EXPECT_EQ(t.rgba, std::vector<std::uint8_t>(16, 0)) << "transparent";
+    EXPECT_EQ(t.pixels, std::vector<std::uint8_t>(16, 0)) << "transparent";
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_NE(log.lines()[0].find("Broken.png"), std::string::npos) << log.lines()[0];
     setAssetRoot(saved);

@@ -112,7 +112,7 @@ TEST(FontFallback, BoldChineseIsThickenedAndBakedApart) {
         long ink = 0;
         for (int y = 0; y < static_cast<int>(g.size.y); ++y)
             for (int x = 0; x < static_cast<int>(g.size.x); ++x)
-                ink += atlas.rgba[(static_cast<size_t>(y0 + y) * atlas.width + (x0 + x)) * 4 + 3];
+                ink += atlas.pixels[static_cast<size_t>(y0 + y) * atlas.width + (x0 + x)];
         return ink;
     };
     const BakedGlyph thin = *fonts.bake(regular, 32);

@@ -171,13 +171,15 @@ TEST_F(TextLayoutTest, BoldIsWiderAndGlyphsBakeIntoTheAtlas) {
     EXPECT_GT(a->size.x, 10.0f);
     EXPECT_GT(a->size.y, 15.0f);
     EXPECT_LT(a->offset.y, 0.0f); // above the baseline
-    // Coverage went into the atlas's alpha at the glyph's place.
+    // Coverage went into the atlas, a byte a pixel, at the glyph's place.
     const UiTexture& atlas = fonts.atlas();
+    ASSERT_EQ(atlas.format, UiPixelFormat::Coverage8);
+    ASSERT_EQ(atlas.pixels.size(), static_cast<size_t>(atlas.width) * static_cast<size_t>(atlas.height));
     int x0 = static_cast<int>(a->uvMin.x * atlas.width), y0 = static_cast<int>(a->uvMin.y * atlas.height);
     int covered = 0;
     for (int y = 0; y < static_cast<int>(a->size.y); ++y)
         for (int x = 0; x < static_cast<int>(a->size.x); ++x)
-            covered += atlas.rgba[(static_cast<size_t>(y0 + y) * atlas.width + (x0 + x)) * 4 + 3] > 128;
+            covered += atlas.pixels[static_cast<size_t>(y0 + y) * atlas.width + (x0 + x)] > 128;
     EXPECT_GT(covered, 20);
     EXPECT_EQ(fonts.bake(g, 32), a); // baked once
 }

@@ -6,13 +6,14 @@
 namespace tb {
 
 namespace {
-// level, shadow map, taps, MSAA, render scale, particles, simple shading, planar shadows, scenery shadows
+// level, shadow map, taps, MSAA, render scale, particles, simple shading, planar shadows, scenery
+// shadows, ground as clear, overlapped frames
 constexpr std::array<QualityLevel, 5> kLevels{{
-    {1, 0, 0, 0, 1.0f, 0.25f, true, false, false},
-    {2, 0, 0, 0, 1.0f, 0.5f, true, true, false},
-    {3, 0, 0, 0, 1.0f, 0.75f, true, true, true},
-    {4, 1024, 1, 0, 1.0f, 1.0f, true, false, true},
-    {5, 2048, 4, 0, 1.0f, 1.0f, false, false, true},
+    {1, 0, 0, 0, 1.0f, 0.25f, true, false, false, true, true},
+    {2, 0, 0, 0, 1.0f, 0.5f, true, true, false, true, true},
+    {3, 0, 0, 0, 1.0f, 0.75f, true, true, true, true, true},
+    {4, 1024, 1, 0, 1.0f, 1.0f, true, false, true, false, false},
+    {5, 2048, 4, 0, 1.0f, 1.0f, false, false, true, false, false},
 }};
 int g_level = QualitySettings::kDefaultLevel;
 int g_override = 0; // 0: none

@@ -8,6 +8,7 @@
 //    1      off                             0      1.0          0.25      per vertex
 //    2      planar, what moves only         0      1.0          0.5       per vertex
 //    3      planar, scenery too             0      1.0          0.75      per vertex
+// (levels 1-3 paint a ground that covers the view by the colour clear: groundAsClear)
 //    4      map 1024, 1 tap                 0      1.0          1.0       per vertex
 //    5      map 2048, 4 taps                0      1.0          1.0       per pixel (highlight, rim)
 // Each level is a measured step up in frame time on a software rasteriser (bench/README.md), where
@@ -36,6 +37,16 @@ struct QualityLevel {
     // Whether the scenery (what no body moves: buildings, trees, rocks) casts shadows too, or only
     // what moves (tanks, shells), whose shadows tell where they are on the ground.
     bool sceneryShadows = true;
+    // A ground that covers the whole view is one flat colour when lit per vertex without a shadow
+    // map or fog: the colour clear paints it and none of its pixels is shaded (about a third of a
+    // lean frame), and what it would hide (a rock's foot, a blast's lower half) is cut at its
+    // plane as the scene is drawn. Planar shadows still darken it. Desktop GL only (clip planes).
+    bool groundAsClear = false;
+    // The next frame is recorded while the rasteriser finishes the last one (the wait for its
+    // fence comes after the recording). The driver then holds two frames' worth of binned work,
+    // 2-3 MB more at the top level; the levels with a shadow map, near their memory budget, wait
+    // first.
+    bool overlapFrames = true;
 };
 
 class QualitySettings {

@@ -94,6 +94,24 @@ bool needsFog(const MeshInstance& inst, const BoundingSphere& sphere, const FogS
     return sphere.radius <= kBigRadius || fogAmount(fog, farthestFogDistance(lo, hi, view, true)) >= kInvisibleFog;
 }
 
+// What the per-vertex scene shader gives a flat face of `inst` with the world normal `n`, without
+// shadows or fog (the same sums, in the same order, as Shaders.cpp).
+glm::vec3 flatLitColour(const MeshInstance& inst, const glm::vec3& n, const RenderFrame& frame,
+                        const glm::vec3& lightDir) {
+    auto tonemap = [](glm::vec3 x) {
+        return glm::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f);
+    };
+    const glm::vec3 c = glm::max(glm::vec3(inst.color), glm::vec3(0.0f));
+    const glm::vec3 e = glm::max(inst.emissive, glm::vec3(0.0f));
+    const glm::vec3 sky = srgbToLinear(frame.ambient.skyColor) * frame.ambient.intensity;
+    const glm::vec3 ground = srgbToLinear(frame.ambient.groundColor) * frame.ambient.intensity;
+    const glm::vec3 light = srgbToLinear(frame.light.color) * frame.light.intensity;
+    const glm::vec3 ambient = glm::mix(ground, sky, n.y * 0.5f + 0.5f);
+    const glm::vec3 direct = light * std::max(glm::dot(n, -lightDir), 0.0f);
+    const glm::vec3 base = c * c * ambient + e * e;
+    return glm::sqrt(tonemap(base + c * c * direct));
+}
+
 struct DrawGroup {
     const Mesh* mesh = nullptr;
     std::size_t first = 0; // instance index in the uploaded buffer
@@ -127,6 +145,10 @@ struct ScenePlan {
     // of the view it leaves uncovered; whether one covers the view whole.
     std::vector<ViewOccluder> faces;
     bool viewCovered = false;
+    int coverInstance = -1, coverFace = -1; // the instance whose face covers the view (the nearest), its face
+    bool groundCleared = false; // that instance painted by the colour clear, in `groundColour`
+    glm::vec3 groundColour{0.0f};
+    glm::vec4 groundClip{0.0f, 0.0f, 0.0f, 1.0f}; // its face's plane: what lies under it is cut
     glm::vec3 fogParams{0.0f};
     FogView fogView;                  // with viewFrustum
     std::size_t translucentFirst = 0; // in the uploaded instances
@@ -157,6 +179,9 @@ struct Renderer::Impl {
     bool heldUiValid = false;
     int prefixSteadyFrames = 0;
     int uiSkip = 0; // screen UI vertices already in the picture this frame
+    // The scene's draws cut at the plane of a ground painted by the clear (ScenePlan::groundClip).
+    bool groundClipOn = false;
+    glm::vec4 groundClip{0.0f, 0.0f, 0.0f, 1.0f};
     // Set after each frame: the next one waits for it, so at most one frame is in flight and a
     // driver that never blocks on its own (the offscreen one) cannot queue up frames and memory.
     GLsync frameFence = nullptr;
@@ -404,6 +429,14 @@ struct Renderer::Impl {
         evictUnused(uiSprites);
     }
 
+    // Cuts the draws that follow at the cleared ground's plane (their vertex stages write the
+    // distance), while the frame has one.
+    void setGroundClip(bool on) {
+        if (gles) return; // never cleared there
+        if (on && groundClipOn) glEnable(GL_CLIP_DISTANCE0);
+        else glDisable(GL_CLIP_DISTANCE0);
+    }
+
     void waitForPreviousFrame() {
         if (!frameFence) return;
         constexpr GLuint64 kTimeoutNs = 2'000'000'000; // a lost context must not hang the game
@@ -494,7 +527,7 @@ struct Renderer::Impl {
 
     // drawScene's steps.
     ScenePlan planScene(const RenderFrame& frame, const FrameView& view, RenderStats& stats);
-    void cullInstances(const RenderFrame& frame, const FrameView& view, const ScenePlan& plan, RenderStats& stats);
+    void cullInstances(const RenderFrame& frame, const FrameView& view, ScenePlan& plan, RenderStats& stats);
     void sortInstances(const RenderFrame& frame);
     void uploadInstances(const RenderFrame& frame, ScenePlan& plan, RenderStats& stats);
     void shadowMapPass(const ScenePlan& plan, RenderStats& stats);
@@ -596,6 +629,8 @@ void Renderer::Impl::dropHeldUi() {
 void Renderer::Impl::drawScene(const RenderFrame& frame, const FrameView& view, RenderStats& stats) {
     ScenePlan plan = planScene(frame, view, stats);
     cullInstances(frame, view, plan, stats);
+    groundClipOn = plan.groundCleared;
+    groundClip = plan.groundClip;
     sortInstances(frame);
     uploadInstances(frame, plan, stats);
 
@@ -608,6 +643,7 @@ void Renderer::Impl::drawScene(const RenderFrame& frame, const FrameView& view, 
     meshPass(frame, view, plan, stats);
     particlePass(frame, view, plan, stats);
     drawUi(true, view.viewProj, view.screenProj, stats); // world-space UI, depth tested against the scene
+    groundClipOn = false;
     resolve(view);
     if (view.backdrop) holdScene(view);
 }
@@ -626,7 +662,8 @@ ScenePlan Renderer::Impl::planScene(const RenderFrame& frame, const FrameView& v
     plan.viewFrustum.fromMatrix(view.viewProj);
     plan.lightFrustum.fromMatrix(plan.shadowFit.lightViewProj, true);
     const OccluderView occluderView{view.viewProj, view.ortho, frame.camera.position, view.camForward};
-    for (const MeshInstance& inst : frame.instances) {
+    for (std::size_t i = 0; i < frame.instances.size(); ++i) {
+        const MeshInstance& inst = frame.instances[i];
         if (!inst.mesh || !inst.mesh->fillsBounds() || inst.mesh->indexCount() == 0 || inst.color.a < 1.0f ||
             worldSphere(inst).radius < kBigRadius)
             continue;
@@ -635,6 +672,11 @@ ScenePlan Renderer::Impl::planScene(const RenderFrame& frame, const FrameView& v
         if (!face.valid()) continue;
         plan.faces.push_back(face);
         plan.viewCovered = plan.viewCovered || face.coversView();
+        if (face.coversView() && (plan.coverFace < 0 || face.betterThan(plan.faces[static_cast<std::size_t>(plan.coverFace)],
+                                                                         frame.camera.position))) {
+            plan.coverFace = static_cast<int>(plan.faces.size()) - 1;
+            plan.coverInstance = static_cast<int>(i);
+        }
     }
     const FogSettings& fog = frame.fog;
     plan.fogParams = {fog.start, 1.0f / std::max(1e-3f, fog.end - fog.start), fog.enabled ? fog.maxAmount : 0.0f};
@@ -645,7 +687,7 @@ ScenePlan Renderer::Impl::planScene(const RenderFrame& frame, const FrameView& v
     return plan;
 }
 
-void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& view, const ScenePlan& plan,
+void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& view, ScenePlan& plan,
                                    RenderStats& stats) {
     const glm::vec3 camPos = frame.camera.position;
     opaque.clear();
@@ -694,6 +736,17 @@ void Renderer::Impl::cullInstances(const RenderFrame& frame, const FrameView& vi
         // Per-pixel shading (level 5) keeps the one program with fog: there the fog is a
         // small part of a pixel's cost, and a second program's compiled variants cost about 2 MB.
         instanceFog[i] = !view.quality->simpleShading || needsFog(inst, s, frame.fog, fogView) ? 1 : 0;
+        // The ground as the colour clear: one colour without shadows or fog on it, and in front of
+        // every other big face (the apron under the ground covers the view too, yet hides the
+        // foot of the ground's side past the map's edge). What it hid is cut at its plane instead.
+        const QualityLevel& q = *view.quality;
+        if (static_cast<int>(i) == plan.coverInstance && face < 0 && q.groundAsClear && q.simpleShading &&
+            !plan.shadowMap && !instanceFog[i] && !gles) {
+            plan.groundClip = plan.faces[static_cast<std::size_t>(plan.coverFace)].plane();
+            plan.groundColour = flatLitColour(inst, glm::vec3(plan.groundClip), frame, plan.lightDir);
+            plan.groundCleared = stats.groundCleared = true;
+            continue;
+        }
         viewDepth[i] = glm::dot(s.centre - camPos, view.camForward);
         viewRadius[i] = s.radius;
         if (inst.color.a < 1.0f) {
@@ -782,7 +835,8 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
     const QualityLevel& q = *view.quality;
     glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo());
     glViewport(0, 0, sceneSize.x, sceneSize.y);
-    glClearColor(cam.clearColor.r, cam.clearColor.g, cam.clearColor.b, 1.0f);
+    const glm::vec3 clearColour = plan.groundCleared ? plan.groundColour : glm::vec3(cam.clearColor);
+    glClearColor(clearColour.r, clearColour.g, clearColour.b, 1.0f);
     gl::clearDepthOne(gles);
     glClearStencil(0);
     glStencilMask(0xFF);
@@ -790,7 +844,8 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
     // depth alone makes a software rasteriser keep each pixel's stencil byte (a read and a masked
     // write per pixel, a tenth of a frame at 720p), whether or not this frame uses the stencil.
     // With a face covering the view, every pixel gets an opaque colour anyway.
-    glClear((plan.viewCovered ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    glClear((plan.viewCovered && !plan.groundCleared ? 0 : GL_COLOR_BUFFER_BIT) | GL_DEPTH_BUFFER_BIT |
+            GL_STENCIL_BUFFER_BIT);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glEnable(GL_CULL_FACE);
@@ -820,6 +875,7 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex : 0);
     glActiveTexture(GL_TEXTURE0);
 
+    setGroundClip(true);
     for (const DrawGroup& g : opaqueGroups) draw(g);
     if (!behindGroups.empty()) {
         glEnable(GL_SCISSOR_TEST);
@@ -836,7 +892,9 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
         glDisable(GL_SCISSOR_TEST);
     }
     if (plan.planar && !shadowGroups.empty()) {
+        setGroundClip(false); // the shadows lie above the ground
         drawPlanarShadows(view.viewProj * plan.flatten, planarShadowTint(frame, plan.lightDir), stats);
+        setGroundClip(true);
         bound = -1;
     }
 
@@ -851,6 +909,7 @@ void Renderer::Impl::meshPass(const RenderFrame& frame, const FrameView& view, c
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
     }
+    setGroundClip(false);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
@@ -881,6 +940,7 @@ void Renderer::Impl::setSceneUniforms(gl::Program& p, const RenderFrame& frame, 
     p.set("uShadowBias", shadows ? frame.light.shadowDepthBias / std::max(1e-3f, plan.shadowFit.depthRange) : 0.0f);
     p.set("uShadowStrength", std::clamp(frame.light.shadowStrength, 0.0f, 1.0f));
     p.set("uExposure", 1.0f);
+    p.set("uGroundClip", groundClip);
 }
 
 // Particles, back to front across all batches.
@@ -920,6 +980,8 @@ void Renderer::Impl::particlePass(const RenderFrame& frame, const FrameView& vie
     p.set("uOrtho", view.ortho ? 1.0f : 0.0f);
     p.set("uFogParams", plan.fogParams);
     p.set("uFogColor", frame.fog.color);
+    p.set("uGroundClip", groundClip);
+    setGroundClip(true);
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -928,6 +990,7 @@ void Renderer::Impl::particlePass(const RenderFrame& frame, const FrameView& vie
     glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(sortedParticles.size()));
     stats.drawCalls++;
     stats.particles = static_cast<int>(sortedParticles.size());
+    setGroundClip(false);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
 }
@@ -966,13 +1029,19 @@ void Renderer::Impl::present(const FrameView& view) {
         gl::blitColor(view.presentFbo, view.drawableSize, 0, view.drawableSize, GL_NEAREST);
 }
 
-// Leaves GL unbound and fences the frame (the next one waits for it).
+// Leaves GL unbound, waits for the frame before (unless done before recording, see
+// QualityLevel::overlapFrames) and fences this one. Waiting only now, after this frame's commands
+// went in, lets a software rasteriser's threads finish the last frame's pixels while this thread
+// steps the game and records the next frame, instead of idling until then. Still at most one
+// frame in flight. The flush hands this frame to the rasteriser at once.
 void Renderer::Impl::endFrame() {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindVertexArray(0);
     glUseProgram(0);
     hasFrame = true;
+    waitForPreviousFrame();
     frameFence = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    glFlush();
     if ((frameNumber & 63u) == 0) evictUiTextures();
 }
 
@@ -1004,7 +1073,9 @@ void Renderer::Impl::drawUi(bool world, const glm::mat4& viewProj, const glm::ma
         const GLuint sprite = s.sprite.x > 0 ? uiSprite(s.texture, s.sprite) : 0;
         glBindTexture(GL_TEXTURE_2D, sprite ? sprite : uiTexture(s.texture));
         glBindSampler(0, s.nearest && (sprite || s.sprite.x == 0) ? nearestSampler : linearSampler);
+        if (s.opaque) glDisable(GL_BLEND);
         glDrawArrays(GL_TRIANGLES, first, end - first);
+        if (s.opaque) glEnable(GL_BLEND);
         stats.drawCalls++;
         stats.uiDrawCalls++;
     }
@@ -1152,7 +1223,7 @@ void Renderer::render(const RenderFrame& frame, glm::ivec2 drawableSize) {
     stats_ = RenderStats{};
     r.frameNumber++;
     if (!ok_) return;
-    r.waitForPreviousFrame();
+    if (!QualitySettings::current().overlapFrames) r.waitForPreviousFrame();
     const FrameView view = r.beginFrame(frame, drawableSize, stats_);
     r.buildUiBatches(frame, stats_);
     glDisable(GL_SCISSOR_TEST);

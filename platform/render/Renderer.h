@@ -2,9 +2,9 @@
 // The forward renderer (OpenGL 3.3 core or GLES 3.0; needs a current context, e.g. from Window).
 //
 // One call draws one frame from a RenderFrame (see RenderFrame.h):
-//  0. wait for the previous frame's fence (at most one frame in flight); under a modal backdrop
-//     (UiDrawList::sceneBehindBackdrop) steps 1-3 are skipped and the scene's last picture is shown,
-//     once steady with the backdrop and the screen UI under it already on it (UiBatches::heldPrefix);
+//  0. under a modal backdrop (UiDrawList::sceneBehindBackdrop) steps 1-3 are skipped and the
+//     scene's last picture is shown, once steady with the backdrop and the screen UI under it
+//     already on it (UiBatches::heldPrefix);
 //  1. shadow map: the shadow casters seen from the directional light into a depth texture whose
 //     size follows the quality level; the light's box is fitted to the part of the view (up to
 //     `shadowDistance`) that holds geometry, snapped to texels so it does not shimmer. Levels
@@ -23,7 +23,10 @@
 //     (origin top left, in `screenSize` units scaled to the drawable; textures sampled texel for
 //     pixel where they can be, sprites from copies scaled to the size they are drawn at);
 //  4. a copy to the window's framebuffer. The picture stays readable (readPixels, saveScreenshot)
-//     until the next frame (see RendererOptions::keepLastFrame for the copy-free variant).
+//     until the next frame (see RendererOptions::keepLastFrame for the copy-free variant);
+//  5. a wait for the previous frame's fence, only once this frame's commands are in (at most one
+//     frame in flight, while the rasteriser's work on the last one overlaps this one's recording;
+//     before step 0 at levels without QualityLevel::overlapFrames).
 // Quality follows QualitySettings::current(), read at the start of every frame.
 // Renderer.cpp runs these as named passes, one function each; the maths they share lives in
 // Culling.h (bounds, frustum), ViewOccluder.h, FogReach.h and Shadows.h (the light's box, planar
@@ -48,6 +51,7 @@ struct RenderStats {
     int instancesCulled = 0;
     int instancesHidden = 0;  // in the view but behind a face that covers it all (ViewOccluder.h)
     int instancesClipped = 0; // of instancesDrawn: behind such a face, drawn where it leaves the view uncovered
+    bool groundCleared = false; // the ground painted by the colour clear (QualityLevel::groundAsClear)
     int shadowCasters = 0;    // shadow pass, after culling
     int particles = 0;
     int uiQuads = 0;

@@ -3,8 +3,11 @@
 namespace tb::shaders {
 
 std::string header(bool gles, Stage stage) {
-    if (!gles) return "#version 330 core\n";
+    // GROUND_CLIP: the vertex stages cut what lies under a ground painted by the colour clear
+    // (gl_ClipDistance, which GLES 3.0 lacks; there the ground is always drawn).
+    if (!gles) return stage == Stage::Vertex ? "#version 330 core\n#define GROUND_CLIP 1\n" : "#version 330 core\n";
     std::string h = "#version 300 es\nprecision highp float;\nprecision highp int;\n";
+    if (stage == Stage::Vertex) h += "#define GROUND_CLIP 0\n";
     if (stage == Stage::Fragment) h += "precision highp sampler2D;\nprecision highp sampler2DShadow;\n";
     return h;
 }
@@ -28,6 +31,7 @@ uniform mat4 uViewProj;
 uniform mat4 uShadowMatrix;
 uniform float uShadowNormalOffset; // world units
 uniform vec3 uToLight;
+uniform vec4 uGroundClip; // world plane, what lies under it is cut (only while GL_CLIP_DISTANCE0 is on)
 
 out vec3 vWorldPos;
 out vec3 vNormal;
@@ -84,6 +88,9 @@ void main() {
     vAlpha = iColor.a;
 #endif
     gl_Position = uViewProj * world;
+#if GROUND_CLIP
+    gl_ClipDistance[0] = dot(world, uGroundClip);
+#endif
 }
 )";
 
@@ -244,6 +251,7 @@ uniform vec3 uCameraPos;
 uniform vec3 uCameraForward;
 uniform float uOrtho;
 uniform vec3 uFogParams;
+uniform vec4 uGroundClip; // as the scene's
 // Only the corner varies across a particle: the rest is flat (a software rasteriser interpolates
 // every other varying per pixel), the fog taken at the disc's centre.
 out vec2 vCorner;
@@ -264,6 +272,9 @@ void main() {
     float fog = clamp((dist - uFogParams.x) * uFogParams.y, 0.0, 1.0);
     vFog = fog * fog * (3.0 - 2.0 * fog) * uFogParams.z;
     gl_Position = uViewProj * vec4(p, 1.0);
+#if GROUND_CLIP
+    gl_ClipDistance[0] = dot(vec4(p, 1.0), uGroundClip);
+#endif
 }
 )";
 

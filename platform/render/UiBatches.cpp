@@ -98,10 +98,12 @@ int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit, glm::vec2 
                              pixelsPerUnit.y > 0.0f && radius * pixelsPerUnit.x >= 2.0f &&
                              glm::all(glm::greaterThan(half - inset, glm::vec2(0.0f)));
             auto piece = [&](int pieceKind, glm::vec2 a, glm::vec2 b) {
+                const bool opaque = pieceKind == shaders::kUiFlat && q.color.a == 1.0f; // above 1 the blend subtracts
                 if (segments.empty() || segments.back().texture != q.texture || segments.back().kind != pieceKind ||
                     segments.back().world != batch.worldSpace || segments.back().model != batch.model ||
-                    segments.back().nearest != nearest || segments.back().sprite != sprite) {
-                    segments.push_back({batch.worldSpace, batch.model, q.texture, pieceKind, nearest, sprite,
+                    segments.back().nearest != nearest || segments.back().sprite != sprite ||
+                    segments.back().opaque != opaque) {
+                    segments.push_back({batch.worldSpace, batch.model, q.texture, pieceKind, nearest, sprite, opaque,
                                         static_cast<int>(vertices.size()), 0});
                 }
                 auto corner = [&](glm::vec2 p) {

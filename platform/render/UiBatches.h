@@ -34,6 +34,9 @@ struct UiSegment {
     int kind = shaders::kUiFilled;
     bool nearest = false; // texel for pixel
     glm::ivec2 sprite{0}; // > 0: draw `texture` from a copy scaled to this many pixels
+    // Plain opaque colour: drawn without the blend, which gives the same pixels and spares a
+    // software rasteriser the read of each one it covers (a dialog's panels fill most of the view).
+    bool opaque = false;
     int first = 0;        // vertex index
     int count = 0;        // vertices
 };

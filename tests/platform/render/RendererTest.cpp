@@ -3,6 +3,7 @@
 // screenshots go to the build folder (render_*.png) for people to look at.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 
 #include <cstdio>
@@ -402,11 +403,15 @@ TEST_F(RendererTest, ScreenUiRoundedCornersFillsAndTextures) {
     textured.min = {500, 20};
     textured.max = {600, 60};
     textured.texture = &tex;
+    UiQuad opaque; // drawn without the blend; the half-transparent quad after it still blends
+    opaque.min = {140, 300};
+    opaque.max = {180, 400};
+    opaque.color = {1, 0, 1, 1};
     UiQuad half;
     half.min = {20, 300};
     half.max = {120, 400};
     half.color = {1, 1, 1, 0.5f};
-    b.quads = {round, hfill, radial, textured, half};
+    b.quads = {round, hfill, radial, textured, opaque, half};
     scene.ui.batches.push_back(b);
     scene.frame.ui = nullptr;
     Picture base = draw(scene); // what is under the UI
@@ -426,7 +431,8 @@ TEST_F(RendererTest, ScreenUiRoundedCornersFillsAndTextures) {
     EXPECT_LE(glm::length(glm::vec3(pic.at(585, 40) - glm::ivec3(0, 0, 255))), 12.0f);
     glm::ivec3 blended = pic.at(70, 350), behind = base.at(70, 350);
     for (int i = 0; i < 3; ++i) EXPECT_NEAR(blended[i], (behind[i] + 255) / 2, 2) << "half-transparent white";
-    EXPECT_EQ(renderer->stats().uiQuads, 5);
+    EXPECT_EQ(pic.at(160, 350), glm::ivec3(255, 0, 255));
+    EXPECT_EQ(renderer->stats().uiQuads, 6);
 
     // A new version of the texture is uploaded again.
     tex.pixels = {0, 255, 0, 255, 0, 255, 0, 255};
@@ -773,6 +779,53 @@ TEST_F(BattleViewTest, WhatTheGroundHidesIsLeftOutAndShowsPastItsEdge) {
         EXPECT_GT(redPixels(edge, edge.height * 7 / 8, edge.height), edge.width / 8) << level;
         EXPECT_EQ(redPixels(edge, 0, edge.height / 2), 0) << level;
     }
+}
+
+TEST_F(BattleViewTest, TheLeanLevelsPaintACoveringGroundByTheClearAndCutWhatItHid) {
+    // Around the tank: a sphere sunk into the ground and a blast half under it. Seen in the map's
+    // middle the ground covers the view and is painted by the clear; past the south edge (the
+    // camera moved along the map, so the same picture around the tank) it is shaded as a mesh.
+    // The two must agree: the clear in the ground's own colour, what lies under it cut.
+    auto addSunkThings = [&](BattleView& view, glm::vec3 lookAt) {
+        MeshInstance rock;
+        rock.mesh = &renderer->meshes().get(PrimitiveKind::Sphere);
+        rock.model = glm::scale(glm::translate(glm::mat4(1.0f), lookAt + glm::vec3(-4.0f, -0.8f, 0.0f)), glm::vec3(3));
+        rock.color = {0.54f, 0.55f, 0.57f, 1};
+        view.frame.instances.push_back(rock);
+        ParticleBatch blast;
+        blast.particles.push_back({lookAt + glm::vec3(4.0f, -1.0f, 0.0f), 3.0f, {1.0f, 0.6f, 0.2f, 0.9f}});
+        view.frame.particles.push_back(blast);
+    };
+    for (int level : {1, 2, 3}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        QualitySettings::set(level);
+        BattleView middle, edge;
+        middle.build(renderer->meshes(), {0, 0, 0}, true);
+        addSunkThings(middle, {0, 0, 0});
+        edge.build(renderer->meshes(), {0, 0, -25}, true);
+        addSunkThings(edge, {0, 0, -25});
+        const Picture cleared = drawFrame(middle.frame);
+        EXPECT_TRUE(renderer->stats().groundCleared);
+        const Picture shaded = drawFrame(edge.frame);
+        EXPECT_FALSE(renderer->stats().groundCleared); // the apron covers the view but lies under the ground
+        int gap = 0;
+        for (int y = cleared.height / 4; y < cleared.height * 3 / 5; ++y)
+            for (int x = 0; x < cleared.width; ++x)
+                for (int c = 0; c < 3; ++c)
+                    gap = std::max(gap, std::abs(cleared.at(x, y)[c] - shaded.at(x, y)[c]));
+        EXPECT_LE(gap, 1);
+        EXPECT_EQ(redPixels(cleared, 0, cleared.height), 0); // the apron stays hidden
+        // Fog that reaches the ground: shaded again.
+        middle.frame.fog.start = 60.0f;
+        drawFrame(middle.frame);
+        EXPECT_FALSE(renderer->stats().groundCleared);
+    }
+    // Levels with a shadow map shade the ground.
+    QualitySettings::set(4);
+    BattleView view;
+    view.build(renderer->meshes(), {0, 0, 0}, true);
+    drawFrame(view.frame);
+    EXPECT_FALSE(renderer->stats().groundCleared);
 }
 
 TEST_F(BattleViewTest, FogTheViewCannotReachChangesNoPixel) {

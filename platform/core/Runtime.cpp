@@ -14,8 +14,6 @@
 namespace tb {
 namespace {
 
-Runtime* g_current = nullptr;
-
 enum ListKind { kFixed = 0, kUpdate = 1, kLate = 2 };
 
 // Frame times are floats; a wait that is due within this margin counts as due.
@@ -94,8 +92,8 @@ struct Runtime::Impl {
 };
 
 Runtime::Runtime() : impl_(std::make_unique<Impl>()) {
-    assert(!g_current && "one runtime at a time");
-    g_current = this;
+    assert(!current_ && "one runtime at a time");
+    current_ = this;
     activeScene_ = {"Untitled", ""};
 }
 
@@ -106,15 +104,8 @@ Runtime::~Runtime() {
     for (auto& s : impl_->sequences)
         if (s.handle) s.handle.destroy();
     impl_->sequences.clear();
-    if (g_current == this) g_current = nullptr;
+    if (current_ == this) current_ = nullptr;
 }
-
-Runtime& Runtime::current() {
-    assert(g_current && "no runtime");
-    return *g_current;
-}
-
-bool Runtime::exists() { return g_current != nullptr; }
 
 // ---------------------------------------------------------------------------------------------
 // Objects

@@ -5,6 +5,7 @@
 // trigger contacts; as many 0.02 s steps as the game clock has advanced) -> update() -> systems'
 // afterUpdate -> timed sequences -> lateUpdate() -> systems' afterLateUpdate (drawing) ->
 // destructions requested this frame (and delayed ones that came due) -> a requested scene load.
+#include <cassert>
 #include <memory>
 #include <string>
 #include <vector>
@@ -34,9 +35,12 @@ public:
     Runtime(const Runtime&) = delete;
     Runtime& operator=(const Runtime&) = delete;
 
-    // The runtime of this run (one at a time).
-    static Runtime& current();
-    static bool exists();
+    // The runtime of this run (one at a time). Asked for by components all through a frame: inline.
+    static Runtime& current() {
+        assert(current_ && "no runtime");
+        return *current_;
+    }
+    static bool exists() { return current_ != nullptr; }
 
     GameTime& time() { return time_; }
     const GameTime& time() const { return time_; }
@@ -104,6 +108,7 @@ public:
     struct Impl; // internal state
 
 private:
+    inline static Runtime* current_ = nullptr;
     std::unique_ptr<Impl> impl_;
     GameTime time_;
     SceneInfo activeScene_;

@@ -6,7 +6,6 @@
 #include <fstream>
 
 #include "platform/core/FileRead.h"
-#include "platform/core/Log.h"
 
 namespace tb {
 namespace {
@@ -101,29 +100,21 @@ AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::vector
     frames_ = int64_t(samples_.size() / size_t(channels_));
 }
 
-AudioClip::AudioClip(const std::filesystem::path& file, int sampleRate, int channels, int64_t frames)
-        : name_(file.string()), sampleRate_(sampleRate), channels_(channels), frames_(frames), lazy_(true),
-          file_(file) {
+AudioClip::AudioClip(std::string name, int sampleRate, int channels, std::string encoded)
+        : name_(std::move(name)), sampleRate_(sampleRate), channels_(channels), lazy_(true),
+          encoded_(std::move(encoded)) {
     checkShape(name_, sampleRate_, channels_);
-    if (frames_ < 0) throw AudioClipError("audio clip '" + name_ + "': negative length");
+    const size_t count = encoded_.size() / 2 / size_t(channels_) * size_t(channels_);
+    encoded_.resize(count * 2);
+    frames_ = int64_t(count / size_t(channels_));
 }
 
 void AudioClip::decode() const {
-    // The file is read again; one that changed shape since it loaded plays as silence of the length
-    // the game was told, rather than as something else or at the wrong speed.
-    const size_t count = size_t(frames_) * size_t(channels_);
-    try {
-        const std::string bytes = readWav(file_);
-        const WavLayout wav = parseWav(file_, bytes);
-        if (wav.channels != channels_ || wav.rate != sampleRate_ || wav.dataSize / 2 < count)
-            fail(file_, "changed since it was loaded");
-        const auto* data = reinterpret_cast<const unsigned char*>(bytes.data() + wav.dataOffset);
-        samples_.resize(count);
-        for (size_t i = 0; i < count; ++i) samples_[i] = float(int16_t(le16(data + 2 * i))) * (1.0f / 32768.0f);
-    } catch (const AudioClipError& e) {
-        Log::error(std::string(e.what()) + "; it plays as silence");
-        samples_.assign(count, 0.0f);
-    }
+    const auto* data = reinterpret_cast<const unsigned char*>(encoded_.data());
+    const size_t count = encoded_.size() / 2;
+    samples_.resize(count);
+    for (size_t i = 0; i < count; ++i) samples_[i] = float(int16_t(le16(data + 2 * i))) * (1.0f / 32768.0f);
+    std::string().swap(encoded_);
     samplesReady_.store(true, std::memory_order_release);
 }
 
@@ -138,9 +129,12 @@ AudioClipPtr AudioClip::fromInt16(std::string name, int sampleRate, int channels
 }
 
 AudioClipPtr AudioClip::load(const std::filesystem::path& path) {
-    const WavLayout wav = parseWav(path, readWav(path));
-    return std::make_shared<const AudioClip>(path, wav.rate, wav.channels,
-                                             int64_t(wav.dataSize / 2 / size_t(wav.channels)));
+    const std::string bytes = readWav(path);
+    const WavLayout wav = parseWav(path, bytes);
+    // A copy of just the samples: the read buffer has room to spare (up to twice the file), and a
+    // scene keeps every clip's samples from its load to its end.
+    return std::make_shared<const AudioClip>(path.string(), wav.rate, wav.channels,
+                                             bytes.substr(wav.dataOffset, wav.dataSize));
 }
 
 void AudioClip::saveWav(const std::filesystem::path& path) const {

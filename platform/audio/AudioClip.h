@@ -2,10 +2,10 @@
 // A sound clip: PCM samples, mono or stereo, at any sample rate (the mixer resamples on play).
 // Samples are kept as interleaved floats in -1..1 whether they came in as floats or 16-bit
 // integers. Clips are immutable once made and shared between sources through AudioClipPtr.
-// A clip loaded from a file holds only its shape until its samples are first asked for
-// (samples(), from any thread, once), when the file is read again: a scene's clips load without
-// keeping any of them, and a clip that never plays (a mission's other music, every clip of a
-// headless run) takes no memory for its samples.
+// A clip loaded from a file keeps the file's 16-bit samples until they are first asked for
+// (samples(), from any thread, once): a scene's clips load without decoding all of them, a clip
+// that never plays (every clip of a headless run) never takes the float copy's memory, and no play
+// waits on storage.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -34,9 +34,8 @@ public:
     static AudioClipPtr fromFloat(std::string name, int sampleRate, int channels, std::vector<float> samples);
     static AudioClipPtr fromInt16(std::string name, int sampleRate, int channels, std::span<const int16_t> samples);
 
-    // Checks a 16-bit PCM WAV file (RIFF/WAVE, mono or stereo, any rate) and keeps its shape; the
-    // samples are read from it again at the first use. The clip's name is the path. Throws
-    // AudioClipError, e.g. "cannot open audio file 'x.wav'" or
+    // Reads a 16-bit PCM WAV file (RIFF/WAVE, mono or stereo, any rate). The clip's name is the
+    // path. Throws AudioClipError, e.g. "cannot open audio file 'x.wav'" or
     // "audio file 'x.wav': only 16-bit PCM is supported (found 24-bit)".
     static AudioClipPtr load(const std::filesystem::path& path);
 
@@ -60,8 +59,8 @@ public:
     bool decoded() const { return !lazy_ || samplesReady_.load(std::memory_order_acquire); }
 
     AudioClip(std::string name, int sampleRate, int channels, std::vector<float> samples);
-    // The samples of a WAV file that was checked to have this shape, read on first use.
-    AudioClip(const std::filesystem::path& file, int sampleRate, int channels, int64_t frames);
+    // 16-bit little-endian interleaved samples, decoded on first use.
+    AudioClip(std::string name, int sampleRate, int channels, std::string encoded);
 
 private:
     void decode() const;
@@ -70,9 +69,9 @@ private:
     int sampleRate_;
     int channels_;
     int64_t frames_;
-    bool lazy_ = false; // loaded from file_: samples_ is filled once, under decodeOnce_
+    bool lazy_ = false; // made from encoded samples: samples_ is filled once, under decodeOnce_
     mutable std::vector<float> samples_;
-    std::filesystem::path file_;
+    mutable std::string encoded_; // the file's samples until decoded; touched only under decodeOnce_
     mutable std::once_flag decodeOnce_;
     mutable std::atomic<bool> samplesReady_{false};
 };

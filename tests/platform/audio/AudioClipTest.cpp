@@ -91,45 +91,25 @@ TEST(AudioClip, ALoadedClipDecodesOnFirstUseOnceForAllThreads) {
     EXPECT_TRUE(AudioClip::fromInt16("made", 8000, 1, pcm)->decoded()) << "clips made in memory are ready";
 }
 
-// A loaded clip reads its samples from the file at the first play. A file that went away or
-// changed shape in between plays as silence of the length the clip was loaded with, and says so.
-TEST(AudioClip, AFileChangedBeforeTheFirstPlayPlaysAsSilence) {
+// A loaded clip holds its samples from the load on: a first play never goes back to storage, so a
+// file changed or removed since plays what was loaded.
+TEST(AudioClip, AFirstPlayNeverReadsTheFileAgain) {
     TempDir dir;
     const std::string quarter = le16(8192) + le16(8192) + le16(-8192 & 0xffff) + le16(8192);
-    struct Case {
-        const char* what;
-        std::string after; // the file's new bytes; empty: removed
-        bool silent;
-        float first = 0.0f; // the first sample when it plays
+    const std::vector<std::pair<const char*, std::string>> afterwards = {
+        {"removed", ""},
+        {"other samples", wav(1, 2, 22050, 16, le16(16384) + le16(0) + le16(0) + le16(0))},
+        {"no longer a WAV file", "not a sound"},
     };
-    const std::vector<Case> cases = {
-        {"unchanged", wav(1, 2, 22050, 16, quarter), false, 0.25f},
-        {"new samples, same shape", wav(1, 2, 22050, 16, le16(16384) + le16(0) + le16(0) + le16(0)), false, 0.5f},
-        {"removed", "", true},
-        {"now mono", wav(1, 1, 22050, 16, quarter), true},
-        {"another rate", wav(1, 2, 44100, 16, quarter), true},
-        {"shorter", wav(1, 2, 22050, 16, le16(8192) + le16(8192)), true},
-        {"no longer a WAV file", "not a sound", true},
-    };
-    for (const Case& c : cases) {
+    for (const auto& [what, bytes] : afterwards) {
         const fs::path file = dir.path() / "c.wav";
         writeBytes(file, wav(1, 2, 22050, 16, quarter));
         auto clip = AudioClip::load(file);
-        if (c.after.empty()) fs::remove(file);
-        else writeBytes(file, c.after);
+        if (bytes.empty()) fs::remove(file);
+        else writeBytes(file, bytes);
         LogCapture log;
-        const std::vector<float>& samples = clip->samples();
-        ASSERT_EQ(samples.size(), 4u) << c.what;
-        EXPECT_EQ(clip->frames(), 2) << c.what;
-        if (c.silent) {
-            EXPECT_EQ(samples, std::vector<float>(4, 0.0f)) << c.what;
-            ASSERT_EQ(log.lines().size(), 1u) << c.what;
-            EXPECT_NE(log.lines()[0].find(file.string()), std::string::npos) << log.lines()[0];
-            EXPECT_NE(log.lines()[0].find("plays as silence"), std::string::npos) << log.lines()[0];
-        } else {
-            EXPECT_TRUE(log.lines().empty()) << c.what;
-            EXPECT_FLOAT_EQ(samples[0], c.first) << c.what;
-        }
+        EXPECT_EQ(clip->samples(), (std::vector<float>{0.25f, 0.25f, -0.25f, 0.25f})) << what;
+        EXPECT_TRUE(log.lines().empty()) << what;
     }
 }
 

@@ -32,6 +32,9 @@ public:
     void onDisable() override;
     // The selectables that are enabled on active objects, in the order they became so.
     static const std::vector<Selectable*>& live();
+    // Hands widget state to the widget's own graphics (check mark, slider fill); the UI system
+    // calls this every frame for every live selectable.
+    virtual void refreshVisuals() {}
 
 protected:
     bool acceptsInput() const { return interactable && isActiveAndEnabled(); }
@@ -59,6 +62,7 @@ public:
     void dumpObjectExtras(nlohmann::json& object) const override; // "isOn"
     // Shows the check mark while on.
     void updateGraphic();
+    void refreshVisuals() override { updateGraphic(); }
 };
 
 class Slider : public Selectable, public IDragHandler {
@@ -82,6 +86,7 @@ public:
     // Stretches the fill to the value and puts the handle there (the UI system also does this
     // every frame, so changes to the range show).
     void updateVisuals();
+    void refreshVisuals() override { updateVisuals(); }
     // The value a pointer at this screen position (origin bottom left) stands for.
     float valueAtScreenPoint(glm::vec2 position) const;
 

@@ -97,10 +97,7 @@ void UiSystem::refreshWidgets() {
     // Copied (into a list kept for it: this runs every frame): a widget's update may enable or
     // disable others. Once cleared above, the flag keeps this from running inside itself.
     widgetScratch_ = Selectable::live();
-    for (Selectable* s : widgetScratch_) {
-        if (auto* toggle = GameObject::as<Toggle>(s)) toggle->updateGraphic();
-        if (auto* slider = GameObject::as<Slider>(s)) slider->updateVisuals();
-    }
+    for (Selectable* s : widgetScratch_) s->refreshVisuals();
 }
 
 void UiSystem::setViewCamera(const glm::vec3& position, const glm::quat& rotation) {

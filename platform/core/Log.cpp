@@ -19,6 +19,7 @@ LogState& state() {
 }
 
 void emit(LogLevel level, std::string_view message) {
+    if (!Log::listening(level)) return; // nobody to read the line: skip building it
     std::string line = Log::format(level, message);
     auto& s = state();
     if (s.echo && level == LogLevel::Error) std::fprintf(stderr, "%s\n", line.c_str());
@@ -41,6 +42,11 @@ int Log::addSink(Sink sink) {
 
 void Log::removeSink(int id) { state().sinks.erase(id); }
 void Log::setEcho(bool echo) { state().echo = echo; }
+
+bool Log::listening(LogLevel level) {
+    const auto& s = state();
+    return !s.sinks.empty() || (s.echo && level == LogLevel::Error);
+}
 
 std::string Log::format(LogLevel level, std::string_view message) {
     std::string line = level == LogLevel::Error ? "ERROR: " : "";

@@ -24,6 +24,10 @@ public:
     // Echo error lines to stderr (the desktop program turns this on; tests leave it off).
     static void setEcho(bool echo);
 
+    // Whether a line of that level would reach anyone (a sink, or stderr for echoed errors): a
+    // caller may skip putting an expensive message together when not.
+    static bool listening(LogLevel level);
+
     // The text a sink would receive for a message of that level.
     static std::string format(LogLevel level, std::string_view message);
 };

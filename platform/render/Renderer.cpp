@@ -18,6 +18,7 @@
 #include "platform/render/Shaders.h"
 #include "platform/render/Shadows.h"
 #include "platform/render/SpriteResample.h"
+#include "platform/render/ToneCurve.h"
 #include "platform/render/UiBatches.h"
 #include "platform/render/ViewOccluder.h"
 #include "platform/ui/UiDrawList.h"
@@ -98,9 +99,6 @@ bool needsFog(const MeshInstance& inst, const BoundingSphere& sphere, const FogS
 // shadows or fog (the same sums, in the same order, as Shaders.cpp).
 glm::vec3 flatLitColour(const MeshInstance& inst, const glm::vec3& n, const RenderFrame& frame,
                         const glm::vec3& lightDir) {
-    auto tonemap = [](glm::vec3 x) {
-        return glm::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f);
-    };
     const glm::vec3 c = glm::max(glm::vec3(inst.color), glm::vec3(0.0f));
     const glm::vec3 e = glm::max(inst.emissive, glm::vec3(0.0f));
     const glm::vec3 sky = srgbToLinear(frame.ambient.skyColor) * frame.ambient.intensity;
@@ -109,7 +107,7 @@ glm::vec3 flatLitColour(const MeshInstance& inst, const glm::vec3& n, const Rend
     const glm::vec3 ambient = glm::mix(ground, sky, n.y * 0.5f + 0.5f);
     const glm::vec3 direct = light * std::max(glm::dot(n, -lightDir), 0.0f);
     const glm::vec3 base = c * c * ambient + e * e;
-    return glm::sqrt(tonemap(base + c * c * direct));
+    return sceneToneCurve(base + c * c * direct);
 }
 
 struct DrawGroup {

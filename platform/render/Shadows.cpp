@@ -9,6 +9,7 @@
 
 #include "platform/render/Culling.h"
 #include "platform/render/Mesh.h"
+#include "platform/render/ToneCurve.h"
 
 namespace tb {
 
@@ -17,11 +18,6 @@ namespace {
 // The 8 corners of a box given by `corner(i)`, and its 12 edges.
 constexpr int kBoxEdges[12][2] = {{0, 1}, {2, 3}, {4, 5}, {6, 7}, {0, 2}, {1, 3},
                                   {4, 6}, {5, 7}, {0, 4}, {1, 5}, {2, 6}, {3, 7}};
-
-// The scene shader's tone curve (Shaders.cpp), to match the shadow-mapped look.
-glm::vec3 toneCurve(glm::vec3 x) {
-    return glm::sqrt(glm::clamp((x * (2.51f * x + 0.03f)) / (x * (2.43f * x + 0.59f) + 0.14f), 0.0f, 1.0f));
-}
 
 } // namespace
 
@@ -125,8 +121,8 @@ glm::vec3 planarShadowTint(const RenderFrame& frame, const glm::vec3& lightDir) 
     const glm::vec3 direct =
         frame.light.color * frame.light.color * frame.light.intensity * std::max(0.0f, -lightDir.y);
     const float strength = std::clamp(frame.light.shadowStrength, 0.0f, 1.0f);
-    const glm::vec3 lit = toneCurve(grey * (ambient + direct));
-    const glm::vec3 shadowed = toneCurve(grey * (ambient + direct * (1.0f - strength)));
+    const glm::vec3 lit = sceneToneCurve(grey * (ambient + direct));
+    const glm::vec3 shadowed = sceneToneCurve(grey * (ambient + direct * (1.0f - strength)));
     return glm::clamp(shadowed / glm::max(lit, glm::vec3(1e-3f)), 0.0f, 1.0f);
 }
 

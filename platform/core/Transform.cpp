@@ -184,8 +184,8 @@ bool Transform::isChildOf(const Transform& ancestor) const {
     return false;
 }
 
-Transform& Transform::root() {
-    Transform* t = this;
+const Transform& Transform::root() const {
+    const Transform* t = this;
     while (t->parent_) t = t->parent_;
     return *t;
 }

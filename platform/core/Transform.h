@@ -6,6 +6,7 @@
 // the world rotation likewise, and the local matrix until this transform changes.
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -91,7 +92,8 @@ public:
     Transform* find(std::string_view path) const;
     int siblingIndex() const;
     bool isChildOf(const Transform& ancestor) const;
-    Transform& root();
+    const Transform& root() const;
+    Transform& root() { return const_cast<Transform&>(std::as_const(*this).root()); }
 
 private:
     friend class Runtime;

@@ -14,12 +14,6 @@ using BodyState = Rigidbody::BodyState;
 
 namespace {
 
-const Transform& topOf(const Transform& t) {
-    const Transform* top = &t;
-    while (top->parent()) top = top->parent();
-    return *top;
-}
-
 // Takes back the velocity a move added, as far as the step has not already spent it (against
 // a wall nothing is left to take back, so the body does not bounce off).
 btVector3 withoutInjected(const btVector3& v, const glm::vec3& injected) {
@@ -91,7 +85,7 @@ void PhysicsSystem::Impl::syncColliders(bool checkShapes) {
 
 void PhysicsSystem::Impl::syncCollider(ShapeState& c, bool checkShapes) {
     const GameObject& o = *c.owner;
-    if (checkShapes) c.root = &topOf(o.transform()); // a new parent counts as a scale change
+    if (checkShapes) c.root = &o.transform().root(); // a new parent counts as a scale change
     else if (c.paramsBitwise) {
         // Only a static collider's pose can have changed, and only with a transform in its tree.
         if (c.body || !c.objectInWorld) return;

@@ -65,7 +65,6 @@ const std::string kEnemyTank = "Enemy";
 const std::string kEnemyTruck = "EnemyCar";
 const std::string kEnemyFlyer = "EnemyProperty";
 
-bool activeObject(const Ref<GameObject>& o) { return o && o->activeInHierarchy(); }
 // The object when it is alive and active, else none (the reference asked once).
 GameObject* liveObject(const Ref<GameObject>& o) {
     GameObject* object = o.get();
@@ -362,7 +361,7 @@ bool Autopilot::fallBack(GameManager& director, GameObject& tank, const glm::vec
     }
     float now = Time::time();
     // Hit points count only with an enemy in view.
-    const TankHealth* health = seen > 0 ? healthOf(tank) : nullptr;
+    const TankHealth* health = seen > 0 ? health_.of(&tank) : nullptr;
     bool low = health && health->currentHealth() < lowHealthFraction * health->m_StartingHealth;
     bool outnumbered = maxEnemiesInSight > 0 && seen > maxEnemiesInSight;
     if (seen > 0 && (low || outnumbered)) {
@@ -400,16 +399,6 @@ bool Autopilot::fallBack(GameManager& director, GameObject& tank, const glm::vec
     return true;
 }
 
-const TankHealth* Autopilot::healthOf(const GameObject& tank) {
-    // Found again once objects or components have come or gone, so the pointer never outlives it.
-    if (healthTank_ != &tank || healthAt_ != GameObject::structureStamp()) {
-        healthTank_ = &tank;
-        healthAt_ = GameObject::structureStamp();
-        health_ = tank.getComponent<TankHealth>();
-    }
-    return health_;
-}
-
 void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
     // The tank's own speed, which its shells carry; asked only once a shot is being thought of.
     auto tankSpeed = [&gun] {
@@ -419,7 +408,7 @@ void Autopilot::aimAndFire(GameManager& director, TankShooting& gun) {
     float g = Ballistics::gravity();
     if (fireDown_) {
         // Watching the charge: let go once it carries the shell to the wanted distance.
-        if (!activeObject(fireTarget_)) {
+        if (!liveObject(fireTarget_)) {
             releaseFire(director, gun);
             return;
         }

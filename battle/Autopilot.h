@@ -21,6 +21,7 @@
 #include <glm/glm.hpp>
 
 #include "platform/core/Component.h"
+#include "platform/core/KeptComponent.h"
 #include "platform/core/Random.h"
 #include "platform/core/Ref.h"
 
@@ -141,11 +142,7 @@ private:
     };
     mutable std::vector<FlyerParts> flyers_;
     mutable std::uint64_t flyersAt_ = 0;
-    // The player tank's hit points, kept like the flyer parts.
-    const TankHealth* healthOf(const GameObject& tank);
-    const GameObject* healthTank_ = nullptr;
-    const TankHealth* health_ = nullptr;
-    std::uint64_t healthAt_ = 0;
+    KeptComponent<TankHealth> health_; // the player tank's hit points
 };
 
 } // namespace tb

@@ -387,7 +387,7 @@ glm::vec3 EnemyNavScript::aimPoint(float force) const {
     glm::vec3 here = transform().position();
     glm::vec3 there = currentTarget->transform().position();
     glm::vec3 velocity{0.0f};
-    if (const Rigidbody* body = targetBody()) velocity = body->velocity();
+    if (const Rigidbody* body = targetBody_.of(currentTarget.get())) velocity = body->velocity();
     velocity.y = 0.0f;
     float seconds = 0.0f;
     if (gun && gun->m_FireTransform) {
@@ -399,16 +399,6 @@ glm::vec3 EnemyNavScript::aimPoint(float force) const {
     float r = glm::radians(shotYawError), c = std::cos(r), s = std::sin(r);
     glm::vec2 turned{offset.x * c + offset.y * s, -offset.x * s + offset.y * c};
     return {here.x + turned.x, there.y, here.z + turned.y};
-}
-
-const Rigidbody* EnemyNavScript::targetBody() const {
-    const GameObject* target = currentTarget.get();
-    if (bodyOf_ != target || bodyAt_ != GameObject::structureStamp()) {
-        bodyOf_ = target;
-        bodyAt_ = GameObject::structureStamp();
-        body_ = target ? target->getComponent<Rigidbody>() : nullptr;
-    }
-    return body_;
 }
 
 void EnemyNavScript::drawShotErrors() {

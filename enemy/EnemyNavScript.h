@@ -13,7 +13,6 @@
 // least force flies over it is fired at with the gun lowered, by up to `maxGunDepression` degrees.
 // A target that slips out of sight is looked for where it was last seen for `searchSeconds`. An enemy
 // that has had no contact with the player for `huntAfterSeconds` drives to the player's base to look.
-#include <cstdint>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -21,6 +20,7 @@
 
 #include "enemy/GunLaying.h"
 #include "platform/core/Component.h"
+#include "platform/core/KeptComponent.h"
 #include "platform/core/Random.h"
 
 namespace tb {
@@ -125,11 +125,7 @@ private:
     float depression = 0.0f;
     GunLaying laying;
     Pcg32 random;
-    // The chased target's body, kept until objects or components come or go (its speed leads the aim).
-    const Rigidbody* targetBody() const;
-    mutable const GameObject* bodyOf_ = nullptr;
-    mutable const Rigidbody* body_ = nullptr;
-    mutable std::uint64_t bodyAt_ = 0;
+    mutable KeptComponent<Rigidbody> targetBody_; // the chased target's, whose speed leads the aim
 };
 
 } // namespace tb

@@ -7,6 +7,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/KeptComponent.h"
 #include "platform/core/Runtime.h"
 
 namespace tb {
@@ -150,6 +151,24 @@ TEST(ComponentLookup, TheStructureStampMovesWithEveryChangeOfTheTree) {
     root->transform().setPosition({1.0f, 2.0f, 3.0f});
     runtime.frame(0.01f);
     EXPECT_EQ(GameObject::structureStamp(), quiet);
+}
+
+// A kept component answers for the object asked about, and never with one that has gone.
+TEST(ComponentLookup, AKeptComponentFollowsTheObjectAndItsComponents) {
+    Runtime runtime;
+    GameObject* a = runtime.createObject("A");
+    GameObject* b = runtime.createObject("B");
+    auto* ballA = a->addComponent<Ball>();
+    KeptComponent<Ball> kept;
+    EXPECT_EQ(kept.of(a), ballA);
+    EXPECT_EQ(kept.of(b), nullptr) << "another object is looked at afresh";
+    EXPECT_EQ(kept.of(nullptr), nullptr);
+    auto* ballB = b->addComponent<Ball>();
+    EXPECT_EQ(kept.of(b), ballB) << "a component added since is found";
+    runtime.destroy(ballB);
+    runtime.frame(0.01f);
+    EXPECT_EQ(kept.of(b), nullptr) << "a destroyed component is not handed out";
+    EXPECT_EQ(kept.of(a), ballA);
 }
 
 } // namespace

@@ -229,9 +229,9 @@ bool Autopilot::inSight(const glm::vec3& from, const glm::vec3& to) const {
     NavigationSystem* nav = NavigationSystem::current();
     const NavMesh* mesh = nav ? nav->mesh() : nullptr;
     if (!mesh) return true;
-    NavRaycastHit hit = mesh->raycast(from, to);
+    NavSightLine line = mesh->sightLine(from, to);
     // The ray may stop a little short of a target standing at the mesh's edge.
-    return !hit.hit || glm::distance(flat(hit.point), flat(to)) < 2.0f;
+    return !line.blocked || glm::distance(line.stop, flat(to)) < 2.0f;
 }
 
 bool Autopilot::sees(GameObject& enemy, const glm::vec3& from) {

@@ -336,6 +336,33 @@ NavRaycastHit NavMesh::raycast(const glm::vec3& start, const glm::vec3& end) con
     return out;
 }
 
+NavSightLine NavMesh::sightLine(const glm::vec3& start, const glm::vec3& end) const {
+    NavSightLine out;
+    glm::vec3 s;
+    const dtPolyRef sr = nearestPolygon(start, defaultExtents_, &s);
+    if (!sr) {
+        out.blocked = true;
+        out.stop = {start.x, start.z};
+        return out;
+    }
+    // No polygon list: Detour then only flags its (absent) buffer as too small; the walk is the same.
+    dtRaycastHit hit;
+    std::memset(&hit, 0, sizeof(hit));
+    const glm::vec3 e(end.x, s.y, end.z);
+    if (dtStatusFailed(query_->raycast(sr, &s.x, &e.x, &filter_, 0, &hit, 0))) {
+        out.stop = {s.x, s.z};
+        return out;
+    }
+    if (hit.t == FLT_MAX) {
+        out.stop = {e.x, e.z};
+    } else {
+        out.blocked = true;
+        const glm::vec3 at = s + (e - s) * hit.t; // as raycast reckons it
+        out.stop = {at.x, at.z};
+    }
+    return out;
+}
+
 glm::vec3 NavMesh::moveAlongSurface(const glm::vec3& from, const glm::vec3& to) const {
     glm::vec3 s;
     const dtPolyRef sr = nearestPolygon(from, defaultExtents_, &s);

@@ -45,6 +45,12 @@ struct NavRaycastHit {
     glm::vec3 normal{0.0f}; // the wall's normal in the XZ plane (zero when no hit)
 };
 
+// What a sight line over the mesh needs: whether a wall stops it and where, across the ground.
+struct NavSightLine {
+    bool blocked = false; // a wall (mesh edge) stops the walk before the end
+    glm::vec2 stop{0.0f}; // X and Z of where the walk stopped (the end's when not blocked)
+};
+
 class NavMesh {
 public:
     static constexpr float kInfinity = std::numeric_limits<float>::infinity();
@@ -82,6 +88,9 @@ public:
     float pathLength(const glm::vec3& start, const glm::vec3& end) const;
     // Walks the mesh surface from start (snapped) straight towards end, stopping at the first wall.
     NavRaycastHit raycast(const glm::vec3& start, const glm::vec3& end) const;
+    // The same walk as raycast, for who-sees-whom: its hit and its point's X and Z, bit for bit, but
+    // neither the crossed polygons nor the surface height there are traced.
+    NavSightLine sightLine(const glm::vec3& start, const glm::vec3& end) const;
     // Moves from `from` (snapped) towards `to` along the surface, sliding along walls and never
     // leaving the mesh; returns the reached point (on the surface). `from` itself when not on the mesh.
     glm::vec3 moveAlongSurface(const glm::vec3& from, const glm::vec3& to) const;

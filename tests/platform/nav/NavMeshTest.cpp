@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "NavTestMaps.h"
 
@@ -117,6 +119,53 @@ TEST(NavMeshQueries, RaycastStopsAtTheWall) {
     NavRaycastHit clear = mesh->raycast({-10, 0, -30}, {10, 0, -30});
     EXPECT_FALSE(clear.hit);
     EXPECT_NEAR(clear.point.x, 10.0f, 1e-3f);
+}
+
+// A sight line is the raycast without its polygons and heights: for every kind of line (across the
+// wall, over the gap to the island, along the wall's foot, from a polygon's edge or corner, from off
+// the mesh, out past the mesh's rim) whether it is stopped and where must match the raycast exactly.
+TEST(NavMeshQueries, SightLinesStopWhereTheRaycastStops) {
+    auto mesh = mainMap();
+    std::vector<std::pair<glm::vec3, glm::vec3>> lines = {
+        {{-10, 0, 0}, {10, 0, 0}},        // across the wall
+        {{-10, 0, -30}, {10, 0, -30}},    // clear of it
+        {{40, 0, 0}, {70, 0, 0}},         // over the gap onto the island
+        {{70, 0, 0}, {40, 0, 3}},         // and back
+        {{-2.3f, 0, -20}, {-2.3f, 0, 20}}, // along the wall's foot
+        {{0, 0, 200}, {10, 0, 10}},       // from off the mesh
+        {{10, 0, 10}, {10, 0, 80}},       // out past the rim
+        {{10, 3, 10}, {-10, -2, -10}},    // from above the floor to below it
+        {{5, 0, 5}, {5, 0, 5}},           // no length at all
+    };
+    // From each corner of the polygons and the middle of each of their edges too.
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh->detourMesh())->getTile(0);
+    ASSERT_NE(tile, nullptr);
+    ASSERT_NE(tile->header, nullptr);
+    for (int i = 0; i < tile->header->polyCount; ++i) {
+        const dtPoly& poly = tile->polys[i];
+        for (int j = 0; j < poly.vertCount; ++j) {
+            const float* a = &tile->verts[poly.verts[j] * 3];
+            const float* b = &tile->verts[poly.verts[(j + 1) % poly.vertCount] * 3];
+            const glm::vec3 corner(a[0], a[1], a[2]), mid = (corner + glm::vec3(b[0], b[1], b[2])) * 0.5f;
+            lines.push_back({corner, {-corner.z, 0, corner.x}});
+            lines.push_back({mid, {20, 0, -25}});
+        }
+    }
+    int blocked = 0;
+    for (const auto& [from, to] : lines) {
+        const NavRaycastHit ray = mesh->raycast(from, to);
+        const NavSightLine sight = mesh->sightLine(from, to);
+        EXPECT_EQ(sight.blocked, ray.hit) << from.x << "," << from.z << " -> " << to.x << "," << to.z;
+        const glm::vec2 rayStop(ray.point.x, ray.point.z);
+        EXPECT_EQ(std::memcmp(&sight.stop, &rayStop, sizeof rayStop), 0)
+            << from.x << "," << from.z << " -> " << to.x << "," << to.z << ": the same stop, bit for bit";
+        blocked += sight.blocked;
+    }
+    EXPECT_TRUE(mesh->sightLine({-10, 0, 0}, {10, 0, 0}).blocked) << "the wall hides";
+    EXPECT_TRUE(mesh->sightLine({40, 0, 0}, {70, 0, 0}).blocked) << "the gap stops the walk";
+    EXPECT_FALSE(mesh->sightLine({-10, 0, -30}, {10, 0, -30}).blocked);
+    EXPECT_GT(blocked, 0);
+    EXPECT_LT(blocked, static_cast<int>(lines.size()));
 }
 
 TEST(NavMeshQueries, MoveAlongSurfaceSlidesAlongWallsAndEdges) {

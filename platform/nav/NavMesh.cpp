@@ -8,6 +8,8 @@
 #include <DetourAlloc.h>
 #include <DetourCommon.h>
 
+#include "platform/nav/NavNearestPolygon.h"
+
 namespace tb {
 
 static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "glm::vec3 must be three packed floats");
@@ -242,9 +244,14 @@ dtPolyRef NavMesh::nearestPolygon(const glm::vec3& p, const glm::vec3& halfExten
         if (a.ref && nearest) *nearest = a.nearest;
         return a.ref;
     }
+    // Detour's findNearestPoly's answer, without measuring the polygons that cannot be it.
+    NavNearestPolygon search(*query_, &p.x);
     dtPolyRef ref = 0;
     glm::vec3 q = p;
-    if (dtStatusFailed(query_->findNearestPoly(&p.x, &halfExtents.x, &filter_, &ref, &q.x))) ref = 0;
+    if (dtStatusSucceed(query_->queryPolygons(&p.x, &halfExtents.x, &filter_, &search)) && search.polygon()) {
+        ref = search.polygon();
+        std::memcpy(&q.x, search.point(), sizeof q);
+    }
     nearestAnswers_[static_cast<size_t>(nearestAnswerNext_)] = NearestAnswer{p, halfExtents, q, ref};
     nearestAnswerNext_ = (nearestAnswerNext_ + 1) % kNearestAnswers;
     nearestAnswerCount_ = std::min(nearestAnswerCount_ + 1, kNearestAnswers);

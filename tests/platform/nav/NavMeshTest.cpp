@@ -179,6 +179,61 @@ TEST(NavMeshQueries, MoveAlongSurfaceSlidesAlongWallsAndEdges) {
     EXPECT_TRUE(mesh->isOnMesh(off));
 }
 
+// The nearest polygon is Detour's own choice, polygon and point bit for bit, though polygons that
+// cannot win are passed over unmeasured: on the main map and on one with a deck over its floor (two
+// surfaces over the same ground, where the climb decides), from a grid of points at many heights,
+// from every polygon corner and edge middle, and from just beyond the mesh's rims, in small,
+// default and wide boxes.
+TEST(NavMesh, NearestPolygonIsDetoursChoice) {
+    NavMeshBuilder decked;
+    decked.addGroundQuad(glm::vec3(0, 0, 0), glm::vec2(40, 40));
+    decked.addBox(glm::vec3(0, 3.0f, 0), glm::vec3(12, 0.2f, 12), true); // a deck 3 up, the floor beneath it
+    const std::shared_ptr<NavMesh> maps[] = {mainMap(), decked.build()};
+    const glm::vec3 boxes[] = {{0.05f, 0.51f, 0.05f}, {2, 4, 2}, {4, 10, 4}};
+    int found = 0, misses = 0, upper = 0;
+    for (const std::shared_ptr<NavMesh>& mesh : maps) {
+        ASSERT_NE(mesh, nullptr);
+        std::vector<glm::vec3> points;
+        for (float x = -52.0f; x <= 80.0f; x += 1.7f)
+            for (float z = -52.0f; z <= 52.0f; z += 2.3f)
+                for (float y : {-1.0f, 0.0f, 0.35f, 1.6f, 2.9f, 3.4f, 5.0f}) points.push_back({x, y, z});
+        const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh->detourMesh())->getTile(0);
+        ASSERT_NE(tile, nullptr);
+        ASSERT_NE(tile->header, nullptr);
+        for (int i = 0; i < tile->header->polyCount; ++i) {
+            const dtPoly& poly = tile->polys[i];
+            for (int j = 0; j < poly.vertCount; ++j) {
+                const float* a = &tile->verts[poly.verts[j] * 3];
+                const float* b = &tile->verts[poly.verts[(j + 1) % poly.vertCount] * 3];
+                const glm::vec3 corner(a[0], a[1], a[2]), next(b[0], b[1], b[2]);
+                points.push_back(corner);
+                points.push_back((corner + next) * 0.5f);
+                points.push_back(corner + glm::vec3(0.0f, 1.0f, 0.0f));
+                points.push_back(corner + glm::vec3(0.0004f, 0.0f, -0.0004f)); // within the footprint's slack
+            }
+        }
+        for (const glm::vec3& p : points) {
+            for (const glm::vec3& box : boxes) {
+                dtPolyRef want = 0;
+                glm::vec3 wantPoint = p;
+                ASSERT_FALSE(dtStatusFailed(
+                    mesh->query()->findNearestPoly(&p.x, &box.x, &mesh->filter(), &want, &wantPoint.x)));
+                glm::vec3 got = p;
+                const dtPolyRef ref = mesh->nearestPolygon(p, box, &got);
+                ASSERT_EQ(ref, want) << p.x << "," << p.y << "," << p.z << " in " << box.x << "," << box.y;
+                ASSERT_EQ(std::memcmp(&got, &wantPoint, sizeof got), 0)
+                    << p.x << "," << p.y << "," << p.z << " in " << box.x << "," << box.y << ": the point, bit for bit";
+                found += ref != 0;
+                misses += ref == 0;
+                upper += ref != 0 && got.y > 2.5f;
+            }
+        }
+    }
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(misses, 100) << "points off the mesh were asked too";
+    EXPECT_GT(upper, 100) << "the deck was found over the floor";
+}
+
 // A mesh remembers its last few nearest-polygon answers; asked again, in any order and after many
 // other searches, it must answer exactly as a mesh asked for the first time does.
 TEST(NavMesh, RepeatedSearchesAnswerAsAFreshMeshDoes) {

@@ -380,7 +380,7 @@ bool Autopilot::fallBack(GameManager& director, GameObject& tank, const glm::vec
         if (const NavMesh* mesh = nav->mesh()) {
             auto reachTowards = [&](glm::vec2 direction) {
                 glm::vec3 wanted = position + glm::vec3(direction.x, 0.0f, direction.y) * kFallBackLook;
-                return flat(mesh->moveAlongSurface(position, wanted) - position);
+                return mesh->moveAcrossSurface(position, wanted) - flat(position);
             };
             glm::vec2 reach = reachTowards(away);
             if (glm::length(reach) < kCorneredShare * kFallBackLook) {

@@ -370,20 +370,35 @@ NavSightLine NavMesh::sightLine(const glm::vec3& start, const glm::vec3& end) co
     return out;
 }
 
-glm::vec3 NavMesh::moveAlongSurface(const glm::vec3& from, const glm::vec3& to) const {
+dtPolyRef NavMesh::walkSurface(const glm::vec3& from, const glm::vec3& to, glm::vec3& reached) const {
     glm::vec3 s;
     const dtPolyRef sr = nearestPolygon(from, defaultExtents_, &s);
-    if (!sr) return from;
+    reached = from;
+    if (!sr) return 0;
     constexpr int kMaxVisited = 256;
     dtPolyRef visited[kMaxVisited];
     int nvisited = 0;
-    glm::vec3 result = s;
+    reached = s;
     if (dtStatusFailed(
-            query_->moveAlongSurface(sr, &s.x, &to.x, &filter_, &result.x, visited, &nvisited, kMaxVisited)) ||
-        nvisited == 0)
-        return s;
-    result.y = surfaceHeight(visited[nvisited - 1], result);
-    return result;
+            query_->moveAlongSurface(sr, &s.x, &to.x, &filter_, &reached.x, visited, &nvisited, kMaxVisited)) ||
+        nvisited == 0) {
+        reached = s;
+        return 0;
+    }
+    return visited[nvisited - 1];
+}
+
+glm::vec3 NavMesh::moveAlongSurface(const glm::vec3& from, const glm::vec3& to) const {
+    glm::vec3 reached;
+    const dtPolyRef last = walkSurface(from, to, reached);
+    if (last) reached.y = surfaceHeight(last, reached);
+    return reached;
+}
+
+glm::vec2 NavMesh::moveAcrossSurface(const glm::vec3& from, const glm::vec3& to) const {
+    glm::vec3 reached;
+    walkSurface(from, to, reached);
+    return {reached.x, reached.z};
 }
 
 } // namespace tb

@@ -94,6 +94,9 @@ public:
     // Moves from `from` (snapped) towards `to` along the surface, sliding along walls and never
     // leaving the mesh; returns the reached point (on the surface). `from` itself when not on the mesh.
     glm::vec3 moveAlongSurface(const glm::vec3& from, const glm::vec3& to) const;
+    // moveAlongSurface's reached point across the ground (its X and Z, bit for bit), without finding
+    // the surface height there.
+    glm::vec2 moveAcrossSurface(const glm::vec3& from, const glm::vec3& to) const;
     // The surface height at p's XZ on polygon ref (p.y when the point is not over it).
     float surfaceHeight(dtPolyRef ref, const glm::vec3& p) const;
 
@@ -106,6 +109,9 @@ public:
 
 private:
     NavMesh() = default;
+    // Walks from `from` (snapped) towards `to`; the polygon the walk ended on, or 0 when `from` is
+    // off the mesh (reached = from) or the walk failed (reached = the snapped start).
+    dtPolyRef walkSurface(const glm::vec3& from, const glm::vec3& to, glm::vec3& reached) const;
 
     std::vector<std::uint8_t> bytes_;
     std::uint64_t contentHash_ = 0;

@@ -179,6 +179,24 @@ TEST(NavMeshQueries, MoveAlongSurfaceSlidesAlongWallsAndEdges) {
     EXPECT_TRUE(mesh->isOnMesh(off));
 }
 
+// A move across the ground is a move along the surface without its height: the same X and Z, bit for
+// bit, into the wall, along it, off the rim, over the gap, from off the mesh and from a polygon's edge.
+TEST(NavMeshQueries, MovesAcrossTheGroundReachWhereMovesAlongTheSurfaceDo) {
+    auto mesh = mainMap();
+    const std::pair<glm::vec3, glm::vec3> moves[] = {
+        {{-5, 0, 0}, {5, 0, 3}},    {{-2.3f, 0, -20}, {-2.3f, 0, 20}}, {{40, 0, -30}, {80, 0, -30}},
+        {{40, 0, 0}, {70, 0, 0}},   {{0, 0, 200}, {10, 0, 10}},        {{10, 2, 10}, {14, -1, 6}},
+        {{0, 0, 0}, {0, 0, -40}},   {{3, 0, 3}, {3, 0, 3}},
+    };
+    for (const auto& [from, to] : moves) {
+        const glm::vec3 along = mesh->moveAlongSurface(from, to);
+        const glm::vec2 across = mesh->moveAcrossSurface(from, to), alongFlat(along.x, along.z);
+        EXPECT_EQ(std::memcmp(&across, &alongFlat, sizeof across), 0) << from.x << "," << from.z << " -> " << to.x
+                                                                       << "," << to.z;
+    }
+    EXPECT_LT(mesh->moveAcrossSurface({-5, 0, 0}, {5, 0, 3}).x, -2.0f) << "not through the wall";
+}
+
 // The nearest polygon is Detour's own choice, polygon and point bit for bit, though polygons that
 // cannot win are passed over unmeasured: on the main map and on one with a deck over its floor (two
 // surfaces over the same ground, where the climb decides), from a grid of points at many heights,

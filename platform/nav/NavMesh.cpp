@@ -8,8 +8,6 @@
 #include <DetourAlloc.h>
 #include <DetourCommon.h>
 
-#include "platform/nav/NavNearestPolygon.h"
-
 namespace tb {
 
 static_assert(sizeof(glm::vec3) == 3 * sizeof(float), "glm::vec3 must be three packed floats");
@@ -194,6 +192,7 @@ std::shared_ptr<NavMesh> NavMesh::fromBytes(std::span<const std::uint8_t> bytes,
         nav->boundsMax_ = first ? hi : glm::max(nav->boundsMax_, hi);
         first = false;
     }
+    nav->footprints_ = footprintsOf(*nav->mesh_);
     nav->query_ = dtAllocNavMeshQuery();
     if (!nav->query_ || dtStatusFailed(nav->query_->init(nav->mesh_, 4096))) {
         if (error) *error = "Detour could not initialise the navmesh query";
@@ -245,7 +244,7 @@ dtPolyRef NavMesh::nearestPolygon(const glm::vec3& p, const glm::vec3& halfExten
         return a.ref;
     }
     // Detour's findNearestPoly's answer, without measuring the polygons that cannot be it.
-    NavNearestPolygon search(*query_, &p.x);
+    NavNearestPolygon search(*query_, footprints_, &p.x);
     dtPolyRef ref = 0;
     glm::vec3 q = p;
     if (dtStatusSucceed(query_->queryPolygons(&p.x, &halfExtents.x, &filter_, &search)) && search.polygon()) {

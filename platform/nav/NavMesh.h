@@ -19,6 +19,8 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include "platform/nav/NavNearestPolygon.h"
+
 namespace tb {
 
 enum class NavPathStatus : std::uint8_t {
@@ -120,6 +122,7 @@ private:
     dtQueryFilter filter_;
     glm::vec3 defaultExtents_{2.0f, 4.0f, 2.0f};
     glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};
+    NavFootprints footprints_; // for the nearest-polygon search
 
     // The last few nearest-polygon answers. A frame asks the same searches many times over (every
     // crew heading for the player's position, the autopilot's sight lines all starting at its

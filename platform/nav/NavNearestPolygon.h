@@ -11,14 +11,30 @@
 // whose footprint alone is already no nearer than the best so far could not be kept and is passed
 // over unmeasured; and once the point stands over a polygon within the climb (a measure of zero),
 // none after it can be kept. The answer (polygon and point) is the same, bit for bit.
+#include <vector>
+
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
 namespace tb {
 
+// A polygon's corners' box across the ground (X and Z), widened by kSlack on every side.
+struct NavFootprint {
+    // Far more than the rounding of a nearest point computed on an edge (a few millionths of a unit
+    // on maps a hundred units across), far less than any polygon.
+    static constexpr float kSlack = 1e-3f;
+    float minX = 0.0f, maxX = 0.0f, minZ = 0.0f, maxZ = 0.0f;
+
+    static NavFootprint of(const dtMeshTile& tile, const dtPoly& poly);
+};
+
+// Every polygon's footprint, by tile (in the mesh's tile order) and polygon index.
+using NavFootprints = std::vector<std::vector<NavFootprint>>;
+NavFootprints footprintsOf(const dtNavMesh& mesh);
+
 class NavNearestPolygon final : public dtPolyQuery {
 public:
-    NavNearestPolygon(const dtNavMeshQuery& query, const float* center);
+    NavNearestPolygon(const dtNavMeshQuery& query, const NavFootprints& footprints, const float* center);
 
     void process(const dtMeshTile* tile, dtPoly** polys, dtPolyRef* refs, int count) override;
 
@@ -27,6 +43,8 @@ public:
 
 private:
     const dtNavMeshQuery& query_;
+    const NavFootprints& footprints_;
+    const dtMeshTile* firstTile_;
     const float* center_;
     float best_;
     dtPolyRef nearest_ = 0;

@@ -179,7 +179,7 @@ TEST(DynamicsWorldTest, BodiesAskingForSweptMotionGetBulletsPredictiveContacts) 
 using DynamicsWorldSceneTest = PhysicsFixture;
 
 TEST_F(DynamicsWorldSceneTest, ScenerySleepsAtEveryStepAndStillStopsWhatMovesIntoIt) {
-    GameObject* floor = ground();
+    ground();
     GameObject* wall = object("Wall", {0, 1, 5}, kEnvironment);
     box(wall, {10, 2, 1});
     GameObject* crate = object("Crate", {0, 0.5f, 0}, kPlayers);
@@ -187,6 +187,8 @@ TEST_F(DynamicsWorldSceneTest, ScenerySleepsAtEveryStepAndStillStopsWhatMovesInt
     box(crate, glm::vec3(1));
     auto& world = static_cast<DynamicsWorld&>(physics->bulletWorld());
     steps(120); // the crate settles and falls asleep
+    ASSERT_EQ(world.getNonStaticRigidBodies().size(), 1);
+    EXPECT_EQ(world.getNonStaticRigidBodies()[0]->getActivationState(), ISLAND_SLEEPING);
     EXPECT_TRUE(world.boundsPassCoversEveryActiveObject());
     // A script moves the wall next to the sleeping crate's path; the crate, pushed, stops at it.
     wall->transform().setPosition({0, 1, 2});
@@ -197,7 +199,6 @@ TEST_F(DynamicsWorldSceneTest, ScenerySleepsAtEveryStepAndStillStopsWhatMovesInt
     EXPECT_LT(crate->transform().position().z, 1.5f - 0.5f + 0.05f); // wall face at z = 1.5
     EXPECT_GT(crate->transform().position().z, 0.5f);
     EXPECT_NEAR(crate->transform().position().y, 0.5f, 0.05f); // and stands on the floor
-    (void)floor;
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 //   that order).
 // - Predictive contacts: with no body asking for swept (continuous) motion, the stock pass only
 //   predicts each body's motion to throw it away; here it only resets the bodies' hit fractions.
+// - Kinematic motion and motion states: the stock passes look at every object, or call out for
+//   every body, to find the few that are kinematic or have a motion state; here only the rigid
+//   bodies are looked at, and each is handled on its own as before.
 #include <vector>
 
 #include <btBulletDynamicsCommon.h>
@@ -18,6 +21,7 @@ public:
     using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
 
     void updateAabbs() override;
+    void synchronizeMotionStates() override;
 
     // Whether every object the stock bounds pass would refresh is one this world refreshes
     // (a plain collision object that woke up would break that).
@@ -25,6 +29,7 @@ public:
 
 protected:
     void createPredictiveContacts(btScalar timeStep) override;
+    void saveKinematicState(btScalar timeStep) override;
 
 private:
     std::vector<btCollisionObject*> refreshed_; // kept from step to step

@@ -27,6 +27,7 @@ struct Scene {
     btSphereShape ballShape{0.4f};
     std::vector<std::unique_ptr<btCollisionObject>> statics;
     std::vector<std::unique_ptr<btRigidBody>> bodies;
+    btDefaultMotionState carried; // one body hands its pose to a motion state
 
     Scene() {
         world.setGravity(btVector3(0, -9.81f, 0));
@@ -39,6 +40,13 @@ struct Scene {
             addBody(shape, btVector3(float(i % 4) * 2.3f + 0.1f * float(i), 1.0f + float(i) * 0.7f, float(i / 4) * 2.9f),
                     i % 5 == 4);
         }
+        carried.setWorldTransform(bodies[6]->getWorldTransform());
+        bodies[6]->setMotionState(&carried);
+    }
+    ~Scene() {
+        for (auto& b : bodies) world.removeRigidBody(b.get());
+        for (auto& o : statics)
+            if (o->getBroadphaseHandle()) world.removeCollisionObject(o.get());
     }
     void addStatic(const btVector3& at, bool trigger) {
         auto o = std::make_unique<btCollisionObject>();
@@ -140,6 +148,10 @@ TEST(DynamicsWorldTest, StepsBitForBitAsBulletsOwnWorldWithTheSamePairsInTheSame
             ASSERT_EQ(stock->bodies[k]->getActivationState(), trimmed->bodies[k]->getActivationState());
             ASSERT_EQ(stock->bodies[k]->getHitFraction(), trimmed->bodies[k]->getHitFraction());
         }
+        btTransform shownStock, shownTrimmed;
+        stock->carried.getWorldTransform(shownStock);
+        trimmed->carried.getWorldTransform(shownTrimmed);
+        ASSERT_TRUE(sameBits(shownStock, shownTrimmed)) << "step " << i;
         btBroadphasePairArray& a = stock->world.getPairCache()->getOverlappingPairArray();
         btBroadphasePairArray& b = trimmed->world.getPairCache()->getOverlappingPairArray();
         ASSERT_EQ(a.size(), b.size()) << "step " << i;

@@ -1,6 +1,6 @@
 #pragma once
-// Bullet's discrete world with two passes of its step trimmed to what this game's world needs.
-// Both give Bullet exactly the state the stock passes give it, in the same order:
+// Bullet's discrete world with some passes of its step trimmed to what this game's world needs.
+// Each gives Bullet exactly the state the stock pass gives it, in the same order:
 // - Bounds: only the rigid bodies are refreshed at a step. Static colliders and triggers are
 //   placed by us and held asleep, so the stock pass would only walk past them; the bodies are
 //   refreshed in the world's own order, as the stock pass does (the broadphase tree depends on

@@ -138,19 +138,10 @@ TEST(NavMeshQueries, SightLinesStopWhereTheRaycastStops) {
         {{5, 0, 5}, {5, 0, 5}},           // no length at all
     };
     // From each corner of the polygons and the middle of each of their edges too.
-    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh->detourMesh())->getTile(0);
-    ASSERT_NE(tile, nullptr);
-    ASSERT_NE(tile->header, nullptr);
-    for (int i = 0; i < tile->header->polyCount; ++i) {
-        const dtPoly& poly = tile->polys[i];
-        for (int j = 0; j < poly.vertCount; ++j) {
-            const float* a = &tile->verts[poly.verts[j] * 3];
-            const float* b = &tile->verts[poly.verts[(j + 1) % poly.vertCount] * 3];
-            const glm::vec3 corner(a[0], a[1], a[2]), mid = (corner + glm::vec3(b[0], b[1], b[2])) * 0.5f;
-            lines.push_back({corner, {-corner.z, 0, corner.x}});
-            lines.push_back({mid, {20, 0, -25}});
-        }
-    }
+    ASSERT_TRUE(forEachPolygonEdge(*mesh, [&](const glm::vec3& corner, const glm::vec3& next) {
+        lines.push_back({corner, {-corner.z, 0, corner.x}});
+        lines.push_back({(corner + next) * 0.5f, {20, 0, -25}});
+    }));
     int blocked = 0;
     for (const auto& [from, to] : lines) {
         const NavRaycastHit ray = mesh->raycast(from, to);
@@ -215,21 +206,12 @@ TEST(NavMesh, NearestPolygonIsDetoursChoice) {
         for (float x = -52.0f; x <= 80.0f; x += 1.7f)
             for (float z = -52.0f; z <= 52.0f; z += 2.3f)
                 for (float y : {-1.0f, 0.0f, 0.35f, 1.6f, 2.9f, 3.4f, 5.0f}) points.push_back({x, y, z});
-        const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh->detourMesh())->getTile(0);
-        ASSERT_NE(tile, nullptr);
-        ASSERT_NE(tile->header, nullptr);
-        for (int i = 0; i < tile->header->polyCount; ++i) {
-            const dtPoly& poly = tile->polys[i];
-            for (int j = 0; j < poly.vertCount; ++j) {
-                const float* a = &tile->verts[poly.verts[j] * 3];
-                const float* b = &tile->verts[poly.verts[(j + 1) % poly.vertCount] * 3];
-                const glm::vec3 corner(a[0], a[1], a[2]), next(b[0], b[1], b[2]);
-                points.push_back(corner);
-                points.push_back((corner + next) * 0.5f);
-                points.push_back(corner + glm::vec3(0.0f, 1.0f, 0.0f));
-                points.push_back(corner + glm::vec3(0.0004f, 0.0f, -0.0004f)); // within the footprint's slack
-            }
-        }
+        ASSERT_TRUE(forEachPolygonEdge(*mesh, [&](const glm::vec3& corner, const glm::vec3& next) {
+            points.push_back(corner);
+            points.push_back((corner + next) * 0.5f);
+            points.push_back(corner + glm::vec3(0.0f, 1.0f, 0.0f));
+            points.push_back(corner + glm::vec3(0.0004f, 0.0f, -0.0004f)); // within the footprint's slack
+        }));
         for (const glm::vec3& p : points) {
             for (const glm::vec3& box : boxes) {
                 dtPolyRef want = 0;

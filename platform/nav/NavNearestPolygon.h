@@ -10,7 +10,10 @@
 // point lies within its footprint, and the point can only stand over a polygon inside it, so one
 // whose footprint alone is already no nearer than the best so far could not be kept and is passed
 // over unmeasured; and once the point stands over a polygon within the climb (a measure of zero),
-// none after it can be kept. The answer (polygon and point) is the same, bit for bit.
+// none after it can be kept. The answer (polygon and point) is the same, bit for bit. The measure
+// repeats the one of the Detour we build with; the navigation tests hold this search against
+// Detour's own on grids of points at many heights, on polygon corners and edges and on a deck over
+// a floor, so a Detour that measured otherwise would show there.
 #include <vector>
 
 #include <DetourNavMesh.h>

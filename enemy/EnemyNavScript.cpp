@@ -270,7 +270,7 @@ void EnemyNavScript::fightStep(float now) {
     glm::vec3 muzzle = gun->m_FireTransform->transform().position();
     glm::vec3 direction = gun->m_FireTransform->transform().forward();
     // The force the charge has reached stands for the flight time of the shot being prepared.
-    glm::vec3 aim = aimPoint(std::max(gun->currentLaunchForce(), gun->m_MinLaunchForce));
+    glm::vec3 aim = aimPoint(std::max(gun->currentLaunchForce(), gun->m_MinLaunchForce), muzzle, direction);
     float frameTurn = turnSpeed > 0.0f ? turnSpeed * Time::deltaTime() : 360.0f;
     turnHullTowards(aim, frameTurn);
 
@@ -382,18 +382,15 @@ void EnemyNavScript::turnHullTowards(const glm::vec3& at, float maxDegrees) {
 }
 
 // Where the shell should come down: the target moved on by its speed over the flight, led by
-// `leadFraction`, and turned by this shot's heading error around the enemy.
-glm::vec3 EnemyNavScript::aimPoint(float force) const {
+// `leadFraction`, and turned by this shot's heading error around the enemy. The muzzle's place and
+// direction come from the caller, which has them at hand.
+glm::vec3 EnemyNavScript::aimPoint(float force, const glm::vec3& muzzle, const glm::vec3& direction) const {
     glm::vec3 here = transform().position();
     glm::vec3 there = currentTarget->transform().position();
     glm::vec3 velocity{0.0f};
     if (const Rigidbody* body = targetBody_.of(currentTarget.get())) velocity = body->velocity();
     velocity.y = 0.0f;
-    float seconds = 0.0f;
-    if (gun && gun->m_FireTransform) {
-        const Transform& muzzle = gun->m_FireTransform->transform();
-        seconds = Ballistics::flightTime(muzzle.position(), muzzle.forward(), force, Ballistics::gravity());
-    }
+    float seconds = Ballistics::flightTime(muzzle, direction, force, Ballistics::gravity());
     glm::vec3 led = there + velocity * seconds * leadFraction;
     glm::vec2 offset = flat(led - here);
     float r = glm::radians(shotYawError), c = std::cos(r), s = std::sin(r);

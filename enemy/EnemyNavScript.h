@@ -91,7 +91,7 @@ private:
     bool huntStep(float now);
     bool friendInTheWay(const glm::vec3& aim) const;
     void turnHullTowards(const glm::vec3& at, float maxDegrees);
-    glm::vec3 aimPoint(float force) const;
+    glm::vec3 aimPoint(float force, const glm::vec3& muzzle, const glm::vec3& direction) const;
     void layGun(float horizontalDistance);
     void setGunDepression(float degrees);
     void drawShotErrors();

@@ -1,7 +1,10 @@
 #include "enemy/EnemyNavScript.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 #include <fmt/format.h>
@@ -265,12 +268,12 @@ void EnemyNavScript::fightStep(float now) {
     }
     if (!gun || !gun->m_FireTransform) return;
     if (!errorsDrawn) drawShotErrors();
-    layGun(distance);
+    const std::optional<MuzzlePose> laid = layGun(distance);
     float g = Ballistics::gravity();
-    glm::vec3 muzzle = gun->m_FireTransform->transform().position();
-    glm::vec3 direction = gun->m_FireTransform->transform().forward();
+    glm::vec3 muzzle = laid ? laid->at : gun->m_FireTransform->transform().position();
+    glm::vec3 direction = laid ? laid->direction : gun->m_FireTransform->transform().forward();
     // The force the charge has reached stands for the flight time of the shot being prepared.
-    glm::vec3 aim = aimPoint(std::max(gun->currentLaunchForce(), gun->m_MinLaunchForce));
+    glm::vec3 aim = aimPoint(std::max(gun->currentLaunchForce(), gun->m_MinLaunchForce), muzzle, direction);
     float frameTurn = turnSpeed > 0.0f ? turnSpeed * Time::deltaTime() : 360.0f;
     turnHullTowards(aim, frameTurn);
 
@@ -307,24 +310,39 @@ void EnemyNavScript::fightStep(float now) {
 }
 
 // Lowers the gun just enough that a shell at the least force comes down `horizontalDistance` from the
-// hull's centre instead of flying over a target that near; at rest for anything farther.
-void EnemyNavScript::layGun(float horizontalDistance) {
-    if (!gunPivot || maxGunDepression <= 0.0f || !gun || !gun->m_FireTransform) return;
+// hull's centre instead of flying over a target that near; at rest for anything farther. Gives the
+// muzzle's pose where the gun is left when one of the tries had it there.
+std::optional<EnemyNavScript::MuzzlePose> EnemyNavScript::layGun(float horizontalDistance) {
+    if (!gunPivot || maxGunDepression <= 0.0f || !gun || !gun->m_FireTransform) return std::nullopt;
     const Transform& muzzle = gun->m_FireTransform->transform();
     glm::vec2 facing = flat(transform().forward());
-    if (glm::length(facing) < 1e-3f) return;
+    if (glm::length(facing) < 1e-3f) return std::nullopt;
     facing = glm::normalize(facing);
     float g = Ballistics::gravity();
     // The hull stands still while the gun is laid.
     const glm::vec3 centre = transform().position();
+    // The muzzle's pose at the last tries, by the depression the gun stood at. Only the gun moves
+    // while it is laid, and a world pose comes from the local values up the chain alone, so the gun
+    // left at one of those depressions has that pose, bit for bit.
+    struct Tried {
+        std::uint32_t depressionBits;
+        MuzzlePose pose;
+    };
+    std::array<Tried, 4> tried{};
+    std::size_t tries = 0;
     // How far ahead of the hull's centre the least force lands with the gun lowered by `degrees`.
     auto landsFromCentre = [&](float degrees) {
         setGunDepression(degrees);
-        const glm::vec3 at = muzzle.position();
-        float fromMuzzle = Ballistics::landingDistance(at, muzzle.forward(), gun->m_MinLaunchForce, g);
-        return fromMuzzle + glm::dot(flat(at - centre), facing);
+        const MuzzlePose pose{muzzle.position(), muzzle.forward()};
+        tried[tries++ % tried.size()] = {std::bit_cast<std::uint32_t>(depression), pose};
+        float fromMuzzle = Ballistics::landingDistance(pose.at, pose.direction, gun->m_MinLaunchForce, g);
+        return fromMuzzle + glm::dot(flat(pose.at - centre), facing);
     };
     setGunDepression(laying.lay(landsFromCentre, horizontalDistance, maxGunDepression));
+    const auto left = std::bit_cast<std::uint32_t>(depression);
+    for (std::size_t i = 0; i < std::min(tries, tried.size()); ++i)
+        if (tried[i].depressionBits == left) return tried[i].pose;
+    return std::nullopt;
 }
 
 void EnemyNavScript::setGunDepression(float degrees) {
@@ -382,18 +400,15 @@ void EnemyNavScript::turnHullTowards(const glm::vec3& at, float maxDegrees) {
 }
 
 // Where the shell should come down: the target moved on by its speed over the flight, led by
-// `leadFraction`, and turned by this shot's heading error around the enemy.
-glm::vec3 EnemyNavScript::aimPoint(float force) const {
+// `leadFraction`, and turned by this shot's heading error around the enemy. The muzzle's place and
+// direction come from the caller, which has them at hand.
+glm::vec3 EnemyNavScript::aimPoint(float force, const glm::vec3& muzzle, const glm::vec3& direction) const {
     glm::vec3 here = transform().position();
     glm::vec3 there = currentTarget->transform().position();
     glm::vec3 velocity{0.0f};
     if (const Rigidbody* body = targetBody_.of(currentTarget.get())) velocity = body->velocity();
     velocity.y = 0.0f;
-    float seconds = 0.0f;
-    if (gun && gun->m_FireTransform) {
-        const Transform& muzzle = gun->m_FireTransform->transform();
-        seconds = Ballistics::flightTime(muzzle.position(), muzzle.forward(), force, Ballistics::gravity());
-    }
+    float seconds = Ballistics::flightTime(muzzle, direction, force, Ballistics::gravity());
     glm::vec3 led = there + velocity * seconds * leadFraction;
     glm::vec2 offset = flat(led - here);
     float r = glm::radians(shotYawError), c = std::cos(r), s = std::sin(r);

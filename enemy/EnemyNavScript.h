@@ -13,6 +13,7 @@
 // least force flies over it is fired at with the gun lowered, by up to `maxGunDepression` degrees.
 // A target that slips out of sight is looked for where it was last seen for `searchSeconds`. An enemy
 // that has had no contact with the player for `huntAfterSeconds` drives to the player's base to look.
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -91,8 +92,11 @@ private:
     bool huntStep(float now);
     bool friendInTheWay(const glm::vec3& aim) const;
     void turnHullTowards(const glm::vec3& at, float maxDegrees);
-    glm::vec3 aimPoint(float force) const;
-    void layGun(float horizontalDistance);
+    glm::vec3 aimPoint(float force, const glm::vec3& muzzle, const glm::vec3& direction) const;
+    struct MuzzlePose {
+        glm::vec3 at, direction;
+    };
+    std::optional<MuzzlePose> layGun(float horizontalDistance);
     void setGunDepression(float degrees);
     void drawShotErrors();
 

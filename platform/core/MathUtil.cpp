@@ -42,14 +42,22 @@ glm::quat lookRotation(const glm::vec3& forwardIn, const glm::vec3& upIn) {
     float len = glm::length(forwardIn);
     if (len < 1e-6f) return glm::quat(1, 0, 0, 0);
     glm::vec3 f = forwardIn / len;
-    glm::vec3 up = glm::length(upIn) < 1e-6f ? glm::vec3(0, 1, 0) : glm::normalize(upIn);
+    // Lengths and normals from one dot product each, the way glm::length and glm::normalize take
+    // them (the square root of it, and the vector times one over that root). An up of length
+    // exactly one, the world's up mostly, is its own normal bit for bit.
+    const float upSquared = glm::dot(upIn, upIn);
+    glm::vec3 up = upSquared == 1.0f               ? upIn
+                   : std::sqrt(upSquared) < 1e-6f ? glm::vec3(0, 1, 0)
+                                                   : upIn * (1.0f / std::sqrt(upSquared));
     glm::vec3 right = glm::cross(up, f);
-    if (glm::length(right) < 1e-6f) {
+    float rightSquared = glm::dot(right, right);
+    if (std::sqrt(rightSquared) < 1e-6f) {
         // Forward is parallel to up: any perpendicular up will do.
         glm::vec3 alt = std::abs(f.z) < 0.9f ? glm::vec3(0, 0, 1) : glm::vec3(1, 0, 0);
         right = glm::cross(alt, f);
+        rightSquared = glm::dot(right, right);
     }
-    right = glm::normalize(right);
+    right = right * (1.0f / std::sqrt(rightSquared));
     glm::vec3 newUp = glm::cross(f, right);
     glm::mat3 m(right, newUp, f);
     return glm::normalize(glm::quat_cast(m));

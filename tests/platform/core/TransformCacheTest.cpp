@@ -2,7 +2,10 @@
 // and a component found by any of its types is the one dynamic_cast would find.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <iterator>
+#include <vector>
 
 #include <glm/gtc/matrix_transform.hpp>
 
@@ -81,6 +84,54 @@ TEST(TransformCache, EveryChangeUpTheChainShowsInTheWorldValues) {
     const std::uint64_t stamp = l.worldStamp();
     other->transform().setPosition({9.0f, 9.0f, 9.0f});
     EXPECT_EQ(l.worldStamp(), stamp);
+}
+
+// A crew laying its gun tries depressions one after another and keeps the muzzle's pose from the
+// try it ends on: a transform turned back to a rotation it had gives that time's world values
+// again, bit for bit, whatever was remembered in between.
+TEST(TransformCache, AChildTurnedBackGivesItsEarlierWorldPoseBitForBit) {
+    Runtime runtime;
+    GameObject* hull = runtime.createObject("Hull");
+    GameObject* turret = runtime.createObject("Turret", hull);
+    GameObject* gun = runtime.createObject("Gun", turret);
+    GameObject* muzzle = runtime.createObject("Muzzle", gun);
+    hull->transform().setPosition({3.25f, 0.5f, -7.75f});
+    hull->transform().setRotation(glm::angleAxis(2.3f, glm::vec3(0, 1, 0)));
+    turret->transform().setLocalPosition({0.0f, 1.1f, -0.2f});
+    turret->transform().setLocalRotation(glm::angleAxis(-0.6f, glm::vec3(0, 1, 0)));
+    gun->transform().setLocalPosition({0.0f, 0.3f, 0.4f});
+    muzzle->transform().setLocalPosition({0.0f, 0.0f, 2.15f});
+    muzzle->transform().setLocalRotation(glm::angleAxis(glm::radians(-4.0f), glm::vec3(1, 0, 0)));
+    const glm::quat rest = gun->transform().localRotation();
+    auto lower = [&](float degrees) {
+        gun->transform().setLocalRotation(rest * glm::angleAxis(glm::radians(degrees), glm::vec3(1, 0, 0)));
+    };
+    struct Pose {
+        glm::vec3 at, direction;
+    };
+    auto poseNow = [&] { return Pose{muzzle->transform().position(), muzzle->transform().forward()}; };
+    auto sameBits = [](const glm::vec3& a, const glm::vec3& b) {
+        return std::memcmp(&a, &b, sizeof a) == 0;
+    };
+    const float tries[] = {0.0f, 30.0f, 15.0f, 7.5f, 11.25f, 9.375f};
+    std::vector<Pose> seen;
+    for (float degrees : tries) {
+        lower(degrees);
+        seen.push_back(poseNow());
+    }
+    // Back to each one in another order, asking in between for what the cache would keep.
+    for (int i = static_cast<int>(std::size(tries)) - 1; i >= 0; --i) {
+        lower(tries[i]);
+        (void)gun->transform().localToWorldMatrix();
+        (void)turret->transform().rotation();
+        const Pose again = poseNow();
+        EXPECT_TRUE(sameBits(again.at, seen[static_cast<size_t>(i)].at)) << tries[i];
+        EXPECT_TRUE(sameBits(again.direction, seen[static_cast<size_t>(i)].direction)) << tries[i];
+    }
+    // The chain above the gun moving makes it another pose.
+    hull->transform().setPosition({3.5f, 0.5f, -7.75f});
+    lower(tries[0]);
+    EXPECT_FALSE(sameBits(poseNow().at, seen[0].at));
 }
 
 class Shape : public Component {};

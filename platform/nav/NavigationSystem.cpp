@@ -32,16 +32,23 @@ const NavMesh* NavigationSystem::mesh() {
     return mesh_.get();
 }
 
+NavMeshBuilder NavigationSystem::sceneInput() const {
+    NavMeshBuilder builder(settings_);
+    for (NavMeshSource* s : NavMeshSource::all()) builder.addBox(s->worldBox(), s->walkable);
+    return builder;
+}
+
 // The scene's geometry is copied into the builder here, on the main thread; a bake in the
-// background reads only that copy. A cached mesh is read at once: that is quicker than a thread.
+// background reads only that copy. A shipped or cached mesh is read at once: quicker than a thread.
 void NavigationSystem::beginMesh(bool inBackground) {
     built_ = true;
     if (NavMeshSource::all().empty()) return;
-    NavMeshBuilder builder(settings_);
-    for (NavMeshSource* s : NavMeshSource::all()) builder.addBox(s->worldBox(), s->walkable);
-    if (!cacheFolder_.empty()) {
-        if (std::shared_ptr<NavMesh> cached = NavMeshCache(cacheFolder_).load(builder.contentHash())) {
-            adopt({std::move(cached), {}, {}});
+    NavMeshBuilder builder = sceneInput();
+    const std::uint64_t hash = builder.contentHash();
+    for (const std::filesystem::path& folder : {shippedFolder_, cacheFolder_}) {
+        if (folder.empty()) continue;
+        if (std::shared_ptr<NavMesh> stored = NavMeshCache(folder).load(hash)) {
+            adopt({std::move(stored), {}, {}});
             return;
         }
     }

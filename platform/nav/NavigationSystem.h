@@ -4,7 +4,8 @@
 // first frame ends only once the mesh is in (and whatever asks for the mesh sooner waits for it), so
 // the first enemy to spawn never waits. Objects made by code without a scene load bake it on first
 // use. Meshes are kept in a cache folder keyed by a hash of that geometry, so a scene bakes once per
-// change of its layout.
+// change of its layout; the catalog's missions come with their meshes baked (assets/NavMeshes, by
+// tools/bake_navmeshes), so they bake only when their layout changed without a new bake shipped.
 //
 // The crowd steps with the physics clock, once every few physics steps, so what it decides does not
 // depend on the frame rate and costs the same in a window and headless. Between its updates the
@@ -34,11 +35,16 @@ public:
     static NavigationSystem* current();
 
     void setCacheFolder(std::filesystem::path folder) { cacheFolder_ = std::move(folder); }
+    // Meshes that come with the game (read only, named and checked as in the cache folder), looked
+    // at first: a scene whose layout they were baked from needs no bake even on a first run.
+    void setShippedFolder(std::filesystem::path folder) { shippedFolder_ = std::move(folder); }
     NavMeshSettings& settings() { return settings_; }
 
     // The mesh of the active scene, baked or loaded on first use; none when the scene has no sources.
     const NavMesh* mesh();
     NavCrowd* crowd();
+    // The active scene's geometry as the mesh is baked from it.
+    NavMeshBuilder sceneInput() const;
     // Whether the active scene's mesh is baked (or loaded) already, so mesh() costs nothing.
     bool meshReady() const { return built_ && !stale_ && !bake_.pending(); }
     // Whether the scene's bake is running (or done but not yet taken in).
@@ -66,6 +72,7 @@ private:
     void adopt(NavMeshBake::Result result);
 
     std::filesystem::path cacheFolder_;
+    std::filesystem::path shippedFolder_;
     NavMeshSettings settings_;
     std::shared_ptr<NavMesh> mesh_;
     std::unique_ptr<NavCrowd> crowd_;

@@ -1,6 +1,5 @@
 #include "platform/nav/NavMeshBake.h"
 
-#include <chrono>
 #include <system_error>
 
 #include "platform/core/ErrorBoundary.h"
@@ -31,10 +30,6 @@ NavMeshBake& NavMeshBake::operator=(NavMeshBake&& other) noexcept {
 
 NavMeshBake::~NavMeshBake() {
     if (result_.valid()) result_.wait();
-}
-
-bool NavMeshBake::finished() const {
-    return result_.valid() && result_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
 
 NavMeshBake::Result NavMeshBake::take() {

@@ -1,8 +1,8 @@
 #pragma once
-// A navigation-mesh bake on a worker thread, so that a scene's first run bakes while the main thread
-// opens the window, builds the shader programs and uploads the first frame's meshes. The bake owns
-// its input (the builder is moved in: its own copy of the scene's geometry), so nothing the scene
-// does meanwhile reaches it. With a cache folder the fresh mesh is stored there too, still on the
+// A navigation-mesh bake on a worker thread, so that a scene bakes while the main thread builds and
+// draws its first frame (the shader programs, the mesh and texture uploads). The bake owns its input
+// (the builder is moved in: its own copy of the scene's geometry), so nothing the scene does
+// meanwhile reaches it. With a cache folder the fresh mesh is stored there too, still on the
 // worker. The worker never logs: what went wrong comes back with the result, for the main thread.
 //
 // If no thread can be started the bake runs at once on the calling thread; the result is the same.
@@ -35,8 +35,6 @@ public:
 
     // Started and not yet taken.
     bool pending() const { return result_.valid(); }
-    // Whether take() would return without waiting.
-    bool finished() const;
     // Waits for the bake and hands over its result; afterwards not pending.
     Result take();
 

@@ -40,7 +40,8 @@ public:
     void setShippedFolder(std::filesystem::path folder) { shippedFolder_ = std::move(folder); }
     NavMeshSettings& settings() { return settings_; }
 
-    // The mesh of the active scene, baked or loaded on first use; none when the scene has no sources.
+    // The mesh of the active scene, baked or loaded on first use (or waited for, while the scene's
+    // bake runs); none when the scene has no sources or its bake failed.
     const NavMesh* mesh();
     NavCrowd* crowd();
     // The active scene's geometry as the mesh is baked from it.

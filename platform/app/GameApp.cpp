@@ -275,6 +275,7 @@ int runGame(const LaunchOptions& options, const GameHooks& hooks) {
     PoseInterpolation poses(runtime); // after physics: it takes the poses each step leaves
     runtime.addSystem(&poses);
     NavigationSystem navigation;
+    navigation.setShippedFolder(assetRoot() / "NavMeshes");
     navigation.setCacheFolder(DataDirectory::path() / "navcache");
     runtime.addSystem(&navigation);
     UiSystem ui;

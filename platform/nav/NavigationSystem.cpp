@@ -6,7 +6,6 @@
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavMesh.h"
 #include "platform/nav/NavMeshAgent.h"
-#include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshCache.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSource.h"
@@ -28,24 +27,43 @@ NavigationSystem::~NavigationSystem() {
 NavigationSystem* NavigationSystem::current() { return g_current; }
 
 const NavMesh* NavigationSystem::mesh() {
-    if (built_) return mesh_.get();
-    built_ = true;
-    if (NavMeshSource::all().empty()) return nullptr;
+    if (bake_.pending()) adopt(bake_.take());
+    if (!built_) beginMesh(false);
+    return mesh_.get();
+}
+
+NavMeshBuilder NavigationSystem::sceneInput() const {
     NavMeshBuilder builder(settings_);
     for (NavMeshSource* s : NavMeshSource::all()) builder.addBox(s->worldBox(), s->walkable);
-    std::string error;
-    if (!cacheFolder_.empty()) {
-        bool fromCache = false;
-        mesh_ = NavMeshCache(cacheFolder_).getOrBuild(builder, &fromCache, &error);
-    } else {
-        mesh_ = builder.build(&error);
+    return builder;
+}
+
+// The scene's geometry is copied into the builder here, on the main thread; a bake in the
+// background reads only that copy. A shipped or cached mesh is read at once: quicker than a thread.
+void NavigationSystem::beginMesh(bool inBackground) {
+    built_ = true;
+    if (NavMeshSource::all().empty()) return;
+    NavMeshBuilder builder = sceneInput();
+    const std::uint64_t hash = builder.contentHash();
+    for (const std::filesystem::path& folder : {shippedFolder_, cacheFolder_}) {
+        if (folder.empty()) continue;
+        if (std::shared_ptr<NavMesh> stored = NavMeshCache(folder).load(hash)) {
+            adopt({std::move(stored), {}, {}});
+            return;
+        }
     }
-    if (!mesh_) {
-        Log::error("cannot build the navigation mesh: " + error);
-        return nullptr;
+    if (inBackground) bake_ = NavMeshBake(std::move(builder), cacheFolder_);
+    else adopt(NavMeshBake::run(builder, cacheFolder_));
+}
+
+void NavigationSystem::adopt(NavMeshBake::Result result) {
+    if (!result.storeError.empty()) Log::error("navmesh cache: " + result.storeError);
+    if (!result.mesh) {
+        Log::error("cannot build the navigation mesh: " + result.error);
+        return;
     }
+    mesh_ = std::move(result.mesh);
     crowd_ = std::make_unique<NavCrowd>(mesh_);
-    return mesh_.get();
 }
 
 NavCrowd* NavigationSystem::crowd() {
@@ -73,6 +91,7 @@ void NavigationSystem::removeObstacle(NavMeshObstacle* obstacle) {
 void NavigationSystem::forgetScene() {
     for (NavMeshAgent* a : agents_) a->detachFromCrowd();
     for (NavMeshObstacle* o : obstacles_) o->detachFromCrowd();
+    bake_ = NavMeshBake(); // a bake of the old scene is waited for and dropped
     crowd_.reset();
     mesh_.reset();
     built_ = false;
@@ -80,9 +99,15 @@ void NavigationSystem::forgetScene() {
     stepsSinceCrowd_ = 0;
 }
 
+// The bake starts as the scene loads and runs while the first frame is built and drawn; that frame
+// ends only with the mesh in place, so no later frame (and no enemy's spawn) waits for it.
 void NavigationSystem::sceneLoaded() {
     forgetScene();
-    mesh();
+    beginMesh(true);
+}
+
+void NavigationSystem::frameEnd() {
+    if (bake_.pending()) adopt(bake_.take());
 }
 
 // After the simulation of each physics step: every few steps the crowd takes the bodies where physics

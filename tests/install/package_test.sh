@@ -79,6 +79,8 @@ check "it read the installed assets" grep -qx "assets: $prefix/share/tankbattle,
 check "the autopilot won" grep -q "WINS THE ROUND!" "$log"
 check "no error logged" bash -c '! grep -q "^ERROR: " "$1"' _ "$log"
 check "save file in \$XDG_DATA_HOME/tankbattle" test -s "$work/xdg-data/tankbattle/Data/data.bin"
+check "the mission's navigation mesh came with the game (none baked into the data folder)" \
+    test ! -e "$work/xdg-data/tankbattle/navcache"
 check "nothing written in the working folder" test -z "$(ls -A "$work/cwd")"
 check "nothing written under ~/.local/share" test ! -e "$work/home/.local/share/tankbattle"
 profile=$(run_game profile show)

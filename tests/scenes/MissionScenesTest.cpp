@@ -170,9 +170,10 @@ TEST_P(MissionScene, MissionDialogHasEveryPart) {
 }
 
 TEST_P(MissionScene, SpawnsAndPatrolsLieOnTheNavigationMeshAndConnect) {
-    EXPECT_TRUE(nav.meshReady()) << "baked as the scene loaded, not when the first enemy spawns";
+    EXPECT_TRUE(nav.meshReady() || nav.meshBaking()) << "begun as the scene loaded, not when the first enemy spawns";
     const NavMesh* mesh = nav.mesh();
     ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(nav.meshReady());
     glm::vec3 playerSpawn = at(director->m_Tanks[0].m_SpawnPoint);
     EXPECT_TRUE(mesh->isOnMesh(playerSpawn)) << "player spawn inside scenery";
     for (size_t i = 0; i < director->m_EnemyTanks.size(); ++i) {

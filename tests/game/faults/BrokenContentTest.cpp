@@ -194,7 +194,9 @@ TEST_F(BrokenContentTest, EveryFaultEndsTheRunCleanlyWithALineNamingFileAndField
          {{"UIAudioManager.", "Audio/button_click.wav", "is a directory"}}},
         {"a folder in place of the navigation cache",
          [&](const Workspace& w) {
-             // The cache file is named by the mesh's hash: a clean run leaves it, then a folder takes its place.
+             // The cache file is named by the mesh's hash: a clean run of a copy without the shipped
+             // meshes bakes and leaves it, then a folder takes its place.
+             fs::remove_all(w.assets / "NavMeshes");
              ASSERT_EQ(
                  run(w.assets, "--headless --autopilot --mission 1 --frames 400 --data-dir " + w.data.string()).status,
                  0);
@@ -208,6 +210,32 @@ TEST_F(BrokenContentTest, EveryFaultEndsTheRunCleanlyWithALineNamingFileAndField
          },
          "--autopilot --mission 1 --frames 400",
          {{"navcache/navmesh-", "is a directory"}}},
+        // The shipped meshes are named by their input's hash like the cache's; a bad one is passed
+        // over and the mission's mesh is baked instead.
+        {"shipped meshes each baked from another mission's layout",
+         [](const Workspace& w) {
+             std::vector<fs::path> files;
+             for (const auto& e : fs::directory_iterator(w.assets / "NavMeshes")) files.push_back(e.path());
+             ASSERT_GT(files.size(), 1u);
+             const std::string first = readText(files.front());
+             for (size_t f = 0; f + 1 < files.size(); ++f) writeText(files[f], readText(files[f + 1]));
+             writeText(files.back(), first);
+         },
+         "--autopilot --mission 1 --frames 400",
+         {{"NavMeshes/navmesh-", "baked from other input"}}},
+        {"shipped meshes cut short",
+         [](const Workspace& w) {
+             for (const auto& e : fs::directory_iterator(w.assets / "NavMeshes"))
+                 fs::resize_file(e.path(), e.file_size() / 2);
+         },
+         "--autopilot --mission 1 --frames 400",
+         {{"NavMeshes/navmesh-", "ignoring"}}},
+        {"folders in place of the shipped meshes",
+         [](const Workspace& w) {
+             for (const auto& e : fs::directory_iterator(w.assets / "NavMeshes")) folderInPlaceOf(e.path());
+         },
+         "--autopilot --mission 1 --frames 400",
+         {{"NavMeshes/navmesh-", "is a directory"}}},
     };
 
     for (size_t i = 0; i < cases.size(); ++i) {

@@ -6,6 +6,7 @@
 
 #include "platform/core/Runtime.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavMeshBuilder.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavMeshObstacle.h"
 #include "platform/nav/NavMeshSource.h"
@@ -31,7 +32,7 @@ protected:
         box("Wall", {-4, 1, 0}, {32, 2, 1}, false);
     }
 
-    void box(const char* name, glm::vec3 at, glm::vec3 size, bool walkable) {
+    GameObject* box(const char* name, glm::vec3 at, glm::vec3 size, bool walkable) {
         GameObject* o = runtime.createObject(name);
         o->transform().setPosition(at);
         auto* s = o->addComponent<NavMeshSource>();
@@ -39,6 +40,13 @@ protected:
         s->walkable = walkable;
         auto* c = o->addComponent<BoxCollider>();
         c->size = size;
+        return o;
+    }
+
+    static NavMeshBuilder sceneInput() {
+        NavMeshBuilder b;
+        for (NavMeshSource* s : NavMeshSource::all()) b.addBox(s->worldBox(), s->walkable);
+        return b;
     }
 
     GameObject* agentAt(glm::vec3 p, bool withBody) {
@@ -157,6 +165,30 @@ TEST_F(NavMeshAgentTest, TheCrowdStepsWithThePhysicsClockNotWithTheFrames) {
         moves += agent->velocity() != glm::vec3(0.0f) ? 1 : 0;
     }
     EXPECT_EQ(moves, interval * 10);
+}
+
+// The mesh bakes on a worker from the scene as it loaded, while the scene's first frame goes on: a
+// wall moved and a box added in that frame change nothing in it, and the frame ends with it in place.
+TEST_F(NavMeshAgentTest, AMeshBakingWhileTheSceneStartsIsTheMeshOfTheSceneAsItLoaded) {
+    const std::vector<std::uint8_t> asLoaded = sceneInput().buildBytes();
+    ASSERT_FALSE(asLoaded.empty());
+    navigation.sceneLoaded();
+    EXPECT_TRUE(navigation.meshBaking());
+    EXPECT_FALSE(navigation.meshReady());
+    runtime.find("Wall")->transform().setPosition({4, 1, 4});
+    box("Crate", {10, 1, 10}, {4, 2, 4}, false);
+    const std::vector<std::uint8_t> asMoved = sceneInput().buildBytes();
+    ASSERT_NE(asMoved, asLoaded);
+    runtime.frame(1.0f / 60);
+    EXPECT_FALSE(navigation.meshBaking());
+    EXPECT_TRUE(navigation.meshReady()) << "in place by the end of the first frame";
+    ASSERT_NE(navigation.mesh(), nullptr);
+    EXPECT_EQ(navigation.mesh()->bytes(), asLoaded);
+    // A bake that nobody waits for is taken in by the first to ask for the mesh.
+    navigation.sceneLoaded();
+    ASSERT_NE(navigation.mesh(), nullptr);
+    EXPECT_FALSE(navigation.meshBaking());
+    EXPECT_EQ(navigation.mesh()->bytes(), asMoved);
 }
 
 // The same drive played at three frame rates: the agent takes the same path.

@@ -1,0 +1,27 @@
+#pragma once
+// Where a sprite drawn whole at a given size can show: a few disjoint rectangles of its drawn
+// pixels, outside of which every pixel is fully transparent. Round controls (the stick's ring, the
+// fire button, the crosshair) drawn as one quad would shade every clear corner and hollow; a
+// software rasteriser shades each pixel a triangle covers, discarded or not, so drawing only these
+// rectangles gives the same picture for fewer pixels. Pure (no GL).
+#include <cstdint>
+#include <vector>
+
+#include "platform/ui/UiDrawList.h"
+
+namespace tb {
+
+struct CoverRect {
+    int x0 = 0, y0 = 0; // drawn pixels, from the top left, inclusive
+    int x1 = 0, y1 = 0; // exclusive
+    bool operator==(const CoverRect&) const = default;
+};
+
+// The cover of `texture` drawn at `width` x `height` pixels, sampled either from the copy scaled
+// to that size (SpriteResample.h) or from the original through the bilinear or the nearest filter:
+// a drawn pixel outside it reads no texel with any alpha. Rows go in bands a few pixels high (the
+// rasteriser's blocks); gaps narrower than a few pixels are kept, so a ring is a handful of quads.
+// Empty when nothing shows (a fully clear texture, no pixels or a size that is not positive).
+std::vector<CoverRect> spriteCover(const UiTexture& texture, int width, int height);
+
+} // namespace tb

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <vector>
 
+#include <glm/glm.hpp>
+
 #include "platform/ui/UiDrawList.h"
 
 namespace tb {
@@ -19,9 +21,12 @@ struct CoverRect {
 
 // The cover of `texture` drawn at `width` x `height` pixels, sampled either from the copy scaled
 // to that size (SpriteResample.h) or from the original through the bilinear or the nearest filter:
-// a drawn pixel outside it reads no texel with any alpha. Rows go in bands a few pixels high (the
-// rasteriser's blocks); gaps narrower than a few pixels are kept, so a ring is a handful of quads.
-// Empty when nothing shows (a fully clear texture, no pixels or a size that is not positive).
-std::vector<CoverRect> spriteCover(const UiTexture& texture, int width, int height);
+// a drawn pixel outside it reads no texel with any alpha. The rectangles follow the screen's 4x4
+// blocks (a block two triangles touch is shaded twice) in bands as tall as the outline allows;
+// narrow clear gaps stay inside, so a ring is a handful of quads.
+// The whole quad when the rectangles would not shade clearly fewer blocks. Empty when nothing shows (a fully clear texture, no pixels or a size that is not positive).
+// `phase`: the screen pixel the drawn top left lands on (its blocks' grid; only its remainder
+// by the block counts).
+std::vector<CoverRect> spriteCover(const UiTexture& texture, int width, int height, glm::ivec2 phase = glm::ivec2(0));
 
 } // namespace tb

@@ -82,18 +82,19 @@ std::uint64_t hashPrefix(const UiBatches& b) {
 
 std::size_t UiBatches::CoverKeyHash::operator()(const CoverKey& k) const {
     std::size_t h = std::hash<const void*>()(k.texture);
-    for (const int v : {static_cast<int>(k.version), k.texels.x, k.texels.y, k.size.x, k.size.y})
+    for (const int v : {static_cast<int>(k.version), k.texels.x, k.texels.y, k.size.x, k.size.y, k.phase.x, k.phase.y})
         h = h * 1000003u ^ static_cast<std::size_t>(v);
     return h;
 }
 
-const std::vector<CoverRect>* UiBatches::cover(const UiTexture& texture, glm::ivec2 size) {
-    CoverEntry& e = covers_[CoverKey{&texture, texture.version, {texture.width, texture.height}, size}];
+const std::vector<CoverRect>* UiBatches::cover(const UiTexture& texture, glm::ivec2 size, glm::ivec2 phase) {
+    phase = ((phase % 4) + 4) % 4;
+    CoverEntry& e = covers_[CoverKey{&texture, texture.version, {texture.width, texture.height}, size, phase}];
     const bool steady = e.made || (e.lastBuild != 0 && e.lastBuild + 1 >= builds_);
     e.lastBuild = builds_;
     if (!steady) return nullptr;
     if (!e.made) {
-        e.rects = spriteCover(texture, size.x, size.y);
+        e.rects = spriteCover(texture, size.x, size.y, phase);
         e.made = true;
     }
     return &e.rects;
@@ -191,8 +192,8 @@ int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit, glm::vec2 
                 drawn = sprite.x > 0 ? sprite : glm::ivec2(q.texture->width, q.texture->height);
                 if (clearOfTies(lo.x * pixelsPerUnit.x, hi.x * pixelsPerUnit.x, drawn.x) &&
                     clearOfTies(lo.y * pixelsPerUnit.y, hi.y * pixelsPerUnit.y, drawn.y))
-                    shows = cover(*q.texture, drawn);
-                covered += shows ? 1 : 0;
+                    shows = cover(*q.texture, drawn, glm::ivec2(glm::round(lo * pixelsPerUnit)));
+                covered += shows && *shows != std::vector<CoverRect>{CoverRect{0, 0, drawn.x, drawn.y}} ? 1 : 0;
             }
             if (shows) {
                 const glm::vec2 step = (hi - lo) / glm::vec2(drawn);

@@ -76,6 +76,7 @@ private:
         std::uint32_t version = 0;
         glm::ivec2 texels{0}; // the texture's own size
         glm::ivec2 size{0};   // drawn
+        glm::ivec2 phase{0};  // on the screen's blocks
         bool operator==(const CoverKey&) const = default;
     };
     struct CoverKeyHash {
@@ -86,7 +87,7 @@ private:
         bool made = false;
         std::uint64_t lastBuild = 0;
     };
-    const std::vector<CoverRect>* cover(const UiTexture& texture, glm::ivec2 size);
+    const std::vector<CoverRect>* cover(const UiTexture& texture, glm::ivec2 size, glm::ivec2 phase);
     std::unordered_map<CoverKey, CoverEntry, CoverKeyHash> covers_;
     std::uint64_t builds_ = 0;
 };

@@ -478,8 +478,9 @@ TEST_F(RendererTest, ScreenSpritesScaledOnceTheirSizeHolds) {
     scene.frame.ui = nullptr;
 }
 
-// Round sprites drawn only where they show give the picture of one quad each, pixel for pixel:
-// enlarged, shrunk, at their own size and at a fractional position, over the scene and each other.
+// Thin sprites (a circle and a bar, clear elsewhere) drawn only where they show give the picture
+// of one quad each, pixel for pixel: enlarged, shrunk, at their own size and at half a pixel, over
+// the scene and over each other.
 TEST_F(RendererTest, ScreenSpritesDrawnWhereTheyShowGiveTheSamePicture) {
     UiTexture ring;
     ring.width = ring.height = 64;
@@ -491,7 +492,7 @@ TEST_F(RendererTest, ScreenSpritesDrawnWhereTheyShowGiveTheSamePicture) {
             p[0] = static_cast<std::uint8_t>(4 * x);
             p[1] = 200;
             p[2] = static_cast<std::uint8_t>(4 * y);
-            p[3] = r > 31.0f ? 0 : r > 26.0f ? 230 : r > 12.0f ? 40 : 0;
+            p[3] = (r > 27.0f && r < 31.0f) || (std::abs(x - 32) < 2 && r < 31.0f) ? 230 : 0;
         }
     UiBatch b;
     for (const auto& [lo, hi] : {std::pair{glm::vec2(20, 20), glm::vec2(160, 160)},
@@ -519,8 +520,9 @@ TEST_F(RendererTest, ScreenSpritesDrawnWhereTheyShowGiveTheSamePicture) {
         draw(scene);
         Picture pic = draw(scene); // the size held: drawn from the scaled copies
         EXPECT_EQ(renderer->stats().uiSpriteCopies, 3) << "the sprite at its own size is drawn as it is";
-        // All but the one at half a pixel, whose pixel centres sit on its texels' edges.
-        EXPECT_EQ(renderer->stats().uiCovered, covers ? 3 : 0);
+        // Not the one at half a pixel (its pixel centres sit on its texels' edges), nor the
+        // smallest, where a few rectangles' diagonals would cost what its clear saves.
+        EXPECT_EQ(renderer->stats().uiCovered, covers ? 2 : 0);
         return pic;
     };
     const Picture whole = picture(false), covered = picture(true);

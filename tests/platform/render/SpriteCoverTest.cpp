@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 
 #include "platform/render/SpriteCover.h"
 #include "platform/render/SpriteResample.h"
@@ -54,8 +55,8 @@ bool bilinearShows(const UiTexture& t, int w, int h, int x, int y) {
 }
 
 // Every drawn pixel with any alpha lies in exactly one rectangle, every rectangle inside the
-// drawn size, whichever way the sprite is sampled; and a round or thin sprite is covered by
-// clearly fewer pixels than its quad.
+// drawn size, whichever way the sprite is sampled and wherever it lands on the screen's blocks;
+// a thin sprite is covered by clearly fewer pixels than its quad, and a round one by no more.
 TEST(SpriteCover, CoversEveryPixelThatShowsOnceAndLeavesOutTheClear) {
     const UiTexture round = ring(), thin = crosshair();
     struct Case {
@@ -64,33 +65,40 @@ TEST(SpriteCover, CoversEveryPixelThatShowsOnceAndLeavesOutTheClear) {
         int w, h;
         double maxShare; // of the quad's pixels
     } cases[] = {
-        {"ring enlarged", &round, 280, 280, 0.85},  {"ring at its size", &round, 256, 256, 0.85},
-        {"ring shrunk", &round, 200, 200, 0.85},     {"ring squashed", &round, 61, 33, 0.95},
-        {"crosshair shrunk", &thin, 104, 104, 0.6}, {"crosshair enlarged", &thin, 150, 150, 0.6},
+        {"ring enlarged", &round, 280, 280, 1.0},   {"ring at its size", &round, 256, 256, 1.0},
+        {"ring shrunk", &round, 200, 200, 1.0},     {"ring squashed", &round, 61, 33, 1.0},
+        {"crosshair shrunk", &thin, 104, 104, 0.7}, {"crosshair enlarged", &thin, 150, 150, 0.7},
     };
-    for (const Case& c : cases) {
-        const std::vector<CoverRect> cover = spriteCover(*c.t, c.w, c.h);
-        std::vector<int> hits(static_cast<std::size_t>(c.w * c.h), 0);
-        for (const CoverRect& r : cover) {
-            ASSERT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= c.w && r.y1 <= c.h && r.x0 < r.x1 && r.y0 < r.y1) << c.what;
-            for (int y = r.y0; y < r.y1; ++y)
-                for (int x = r.x0; x < r.x1; ++x) hits[static_cast<std::size_t>(y * c.w + x)]++;
-        }
-        const std::vector<std::uint8_t> copy = resampleSprite(c.t->pixels, c.t->width, c.t->height, c.w, c.h);
-        ASSERT_EQ(copy.size(), static_cast<std::size_t>(c.w * c.h * 4));
-        int covered = 0;
-        for (int y = 0; y < c.h; ++y)
-            for (int x = 0; x < c.w; ++x) {
-                const int n = hits[static_cast<std::size_t>(y * c.w + x)];
-                ASSERT_LE(n, 1) << c.what << ": drawn twice at " << x << "," << y;
-                covered += n;
-                if (n == 1) continue;
-                ASSERT_EQ(copy[static_cast<std::size_t>((y * c.w + x) * 4 + 3)], 0) << c.what << " copy at " << x << "," << y;
-                ASSERT_FALSE(bilinearShows(*c.t, c.w, c.h, x, y)) << c.what << " filtered at " << x << "," << y;
+    for (const Case& c : cases)
+        for (const glm::ivec2 phase : {glm::ivec2(0), glm::ivec2(1, 3), glm::ivec2(-2, 7)}) {
+            const std::vector<CoverRect> cover = spriteCover(*c.t, c.w, c.h, phase);
+            std::vector<int> hits(static_cast<std::size_t>(c.w * c.h), 0);
+            for (const CoverRect& r : cover) {
+                ASSERT_TRUE(r.x0 >= 0 && r.y0 >= 0 && r.x1 <= c.w && r.y1 <= c.h && r.x0 < r.x1 && r.y0 < r.y1)
+                    << c.what;
+                // Edges inside the quad lie on the screen's 4x4 blocks.
+                for (const auto& [at, size, shift] : {std::tuple{r.x0, c.w, phase.x}, std::tuple{r.x1, c.w, phase.x},
+                                                      std::tuple{r.y0, c.h, phase.y}, std::tuple{r.y1, c.h, phase.y}})
+                    if (at > 0 && at < size) EXPECT_EQ(((at + shift) % 4 + 4) % 4, 0) << c.what << " edge " << at;
+                for (int y = r.y0; y < r.y1; ++y)
+                    for (int x = r.x0; x < r.x1; ++x) hits[static_cast<std::size_t>(y * c.w + x)]++;
             }
-        EXPECT_LT(covered, c.maxShare * c.w * c.h) << c.what;
-        EXPECT_LT(cover.size(), 200u) << c.what << ": a few quads, not one a row";
-    }
+            const std::vector<std::uint8_t> copy = resampleSprite(c.t->pixels, c.t->width, c.t->height, c.w, c.h);
+            ASSERT_EQ(copy.size(), static_cast<std::size_t>(c.w * c.h * 4));
+            int covered = 0;
+            for (int y = 0; y < c.h; ++y)
+                for (int x = 0; x < c.w; ++x) {
+                    const int n = hits[static_cast<std::size_t>(y * c.w + x)];
+                    ASSERT_LE(n, 1) << c.what << ": drawn twice at " << x << "," << y;
+                    covered += n;
+                    if (n == 1) continue;
+                    ASSERT_EQ(copy[static_cast<std::size_t>((y * c.w + x) * 4 + 3)], 0)
+                        << c.what << " copy at " << x << "," << y;
+                    ASSERT_FALSE(bilinearShows(*c.t, c.w, c.h, x, y)) << c.what << " filtered at " << x << "," << y;
+                }
+            EXPECT_LE(covered, c.maxShare * c.w * c.h) << c.what;
+            EXPECT_LT(cover.size(), 40u) << c.what << ": a few quads, not one a row";
+        }
 }
 
 TEST(SpriteCover, OpaqueClearCoverageAndMissingPixels) {
@@ -109,7 +117,7 @@ TEST(SpriteCover, OpaqueClearCoverageAndMissingPixels) {
     const std::vector<CoverRect> cover = spriteCover(dot, 32, 32);
     ASSERT_EQ(cover.size(), 1u);
     EXPECT_TRUE(cover[0].x0 <= 16 && cover[0].x1 > 16 && cover[0].y0 <= 16 && cover[0].y1 > 16);
-    EXPECT_LE((cover[0].x1 - cover[0].x0) * (cover[0].y1 - cover[0].y0), 64);
+    EXPECT_LE((cover[0].x1 - cover[0].x0) * (cover[0].y1 - cover[0].y0), 16 * 16);
 
     // A texture without its pixels is drawn as white by the renderer: all of it.
     UiTexture empty;
@@ -120,7 +128,7 @@ TEST(SpriteCover, OpaqueClearCoverageAndMissingPixels) {
 // Drawn on screen, a steady sprite is its cover's quads (from the second build at that size),
 // with the uvs of the whole quad where they meet; a size new this build is one quad.
 TEST(SpriteCover, ScreenSpritesAreDrawnAsTheirCover) {
-    const UiTexture round = ring();
+    const UiTexture round = crosshair();
     UiQuad q;
     q.texture = &round;
     q.min = {60, 380};
@@ -132,7 +140,8 @@ TEST(SpriteCover, ScreenSpritesAreDrawnAsTheirCover) {
     ASSERT_EQ(batches.build(list, {1, 1}), 1);
     EXPECT_EQ(batches.vertices.size(), 6u) << "a new size: the whole quad";
     ASSERT_EQ(batches.build(list, {1, 1}), 1);
-    const std::vector<CoverRect> cover = spriteCover(round, 280, 280);
+    const std::vector<CoverRect> cover = spriteCover(round, 280, 280, {60, 380});
+    ASSERT_GT(cover.size(), 1u);
     ASSERT_EQ(batches.vertices.size(), cover.size() * 6);
     ASSERT_EQ(batches.segments.size(), 1u);
     EXPECT_EQ(batches.segments[0].sprite, glm::ivec2(280));

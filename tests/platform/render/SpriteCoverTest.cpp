@@ -79,7 +79,9 @@ TEST(SpriteCover, CoversEveryPixelThatShowsOnceAndLeavesOutTheClear) {
                 // Edges inside the quad lie on the screen's 4x4 blocks.
                 for (const auto& [at, size, shift] : {std::tuple{r.x0, c.w, phase.x}, std::tuple{r.x1, c.w, phase.x},
                                                       std::tuple{r.y0, c.h, phase.y}, std::tuple{r.y1, c.h, phase.y}})
-                    if (at > 0 && at < size) EXPECT_EQ(((at + shift) % 4 + 4) % 4, 0) << c.what << " edge " << at;
+                    if (at > 0 && at < size) {
+                        EXPECT_EQ(((at + shift) % 4 + 4) % 4, 0) << c.what << " edge " << at;
+                    }
                 for (int y = r.y0; y < r.y1; ++y)
                     for (int x = r.x0; x < r.x1; ++x) hits[static_cast<std::size_t>(y * c.w + x)]++;
             }

@@ -155,20 +155,25 @@ TEST(SpriteCover, ScreenSpritesAreDrawnAsTheirCover) {
         EXPECT_LE(v.position[1], 660.0f);
     }
     EXPECT_EQ(batches.covered, 1);
-    // At half a pixel every pixel centre sits on an edge between texels, where the rectangles'
-    // sums could pick another texel than the whole quad's: one quad.
-    list.batches[0].quads[0].min = {60.5f, 380};
-    list.batches[0].quads[0].max = {340.5f, 660};
-    batches.build(list, {1, 1});
-    batches.build(list, {1, 1});
-    EXPECT_EQ(batches.vertices.size(), 6u);
-    EXPECT_EQ(batches.covered, 0);
-    // Filtered sprites (mirrored here) stay one quad.
-    list.batches[0].quads[0].uvMin = {1, 0};
-    list.batches[0].quads[0].uvMax = {0, 1};
-    batches.build(list, {1, 1});
-    batches.build(list, {1, 1});
-    EXPECT_EQ(batches.vertices.size(), 6u);
+    // One quad, as before: at half a pixel (every pixel centre sits on an edge between texels,
+    // where the rectangles' sums could pick another texel than the whole quad's), and filtered
+    // (mirrored here).
+    struct OneQuad {
+        const char* what;
+        glm::vec2 lo, hi, uvMin, uvMax;
+    } oneQuad[] = {{"half a pixel", {60.5f, 380}, {340.5f, 660}, {0, 0}, {1, 1}},
+                   {"mirrored", {60, 380}, {340, 660}, {1, 0}, {0, 1}}};
+    for (const OneQuad& c : oneQuad) {
+        UiQuad& drawn = list.batches[0].quads[0];
+        drawn.min = c.lo;
+        drawn.max = c.hi;
+        drawn.uvMin = c.uvMin;
+        drawn.uvMax = c.uvMax;
+        batches.build(list, {1, 1});
+        batches.build(list, {1, 1});
+        EXPECT_EQ(batches.vertices.size(), 6u) << c.what;
+        EXPECT_EQ(batches.covered, 0) << c.what;
+    }
 }
 
 } // namespace

@@ -47,6 +47,9 @@ struct QualityLevel {
     // 2-3 MB more at the top level; the levels with a shadow map, near their memory budget, wait
     // first.
     bool overlapFrames = true;
+    // Screen sprites with a lighter form (UiTexture::lean: the stick's ring without its faint
+    // fill) are drawn from it, with fewer pixels to shade.
+    bool leanSprites = false;
 };
 
 class QualitySettings {

@@ -573,6 +573,7 @@ void Renderer::Impl::buildUiBatches(const RenderFrame& frame, RenderStats& stats
     const glm::vec2 screen =
         frame.screenSize.x > 0.0f && frame.screenSize.y > 0.0f ? frame.screenSize : glm::vec2(drawableSize);
     uiBatches.covers = options.spriteCovers;
+    uiBatches.leanSprites = QualitySettings::current().leanSprites;
     stats.uiQuads += uiBatches.build(*frame.ui, glm::vec2(drawableSize) / screen, screen);
     stats.uiCovered += uiBatches.covered;
     const std::vector<UiVertex>& vertices = uiBatches.vertices;

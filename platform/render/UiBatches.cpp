@@ -113,7 +113,14 @@ int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit, glm::vec2 
     ++builds_;
     int quads = 0;
     for (const UiBatch& batch : list.batches) {
-        for (const UiQuad& q : batch.quads) {
+        for (const UiQuad& given : batch.quads) {
+            UiQuad leaner;
+            const bool swap = leanSprites && !batch.worldSpace && given.texture && given.texture->lean;
+            if (swap) {
+                leaner = given;
+                leaner.texture = given.texture->lean;
+            }
+            const UiQuad& q = swap ? leaner : given;
             glm::vec2 lo = glm::min(q.min, q.max), hi = glm::max(q.min, q.max);
             glm::vec2 half = (hi - lo) * 0.5f;
             if (half.x <= 0.0f || half.y <= 0.0f) continue;

@@ -56,6 +56,8 @@ struct UiBatches {
     // one quad each, the same pixels.
     bool covers = true;
     int covered = 0; // quads the last build drew that way
+    // Screen sprites drawn from their lighter form where they have one (UiTexture::lean).
+    bool leanSprites = false;
 
     void clear();
     // Replaces the contents with `list`; empty, invisible and unfilled quads are left out.

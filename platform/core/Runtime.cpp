@@ -38,7 +38,18 @@ struct Runtime::Impl {
     std::vector<Delayed> delayed;
 
     std::string pendingScene;
-    std::vector<RuntimeSystem*> systems;
+    std::vector<RuntimeSystem*> systems; // every system, for the scene changes
+    // The systems that override each per-frame call, in the order they were added.
+    struct Hooked {
+        std::vector<RuntimeSystem*> frameBegin, beforePhysicsStep, physicsStep, afterPhysicsStep, afterUpdate,
+            afterLateUpdate, frameEnd;
+        template <class F>
+        void forEachList(F&& f) {
+            for (auto* list : {&frameBegin, &beforePhysicsStep, &physicsStep, &afterPhysicsStep, &afterUpdate,
+                               &afterLateUpdate, &frameEnd})
+                f(*list);
+        }
+    } hooked;
 
     struct SequenceEntry {
         Sequence::Handle handle;
@@ -445,11 +456,22 @@ void Runtime::setDrawn(bool drawn) {
             if (c) c->resting_ = false;
 }
 
-void Runtime::addSystem(RuntimeSystem* system) { impl_->systems.push_back(system); }
+void Runtime::addSystem(RuntimeSystem* system, unsigned hooks) {
+    Impl::Hooked& h = impl_->hooked;
+    impl_->systems.push_back(system);
+    if (hooks & RuntimeSystem::kFrameBegin) h.frameBegin.push_back(system);
+    if (hooks & RuntimeSystem::kBeforePhysicsStep) h.beforePhysicsStep.push_back(system);
+    if (hooks & RuntimeSystem::kPhysicsStep) h.physicsStep.push_back(system);
+    if (hooks & RuntimeSystem::kAfterPhysicsStep) h.afterPhysicsStep.push_back(system);
+    if (hooks & RuntimeSystem::kAfterUpdate) h.afterUpdate.push_back(system);
+    if (hooks & RuntimeSystem::kAfterLateUpdate) h.afterLateUpdate.push_back(system);
+    if (hooks & RuntimeSystem::kFrameEnd) h.frameEnd.push_back(system);
+}
 
 void Runtime::removeSystem(RuntimeSystem* system) {
-    auto& s = impl_->systems;
-    s.erase(std::remove(s.begin(), s.end(), system), s.end());
+    auto drop = [system](std::vector<RuntimeSystem*>& s) { s.erase(std::remove(s.begin(), s.end(), system), s.end()); };
+    drop(impl_->systems);
+    impl_->hooked.forEachList(drop);
 }
 
 void Runtime::frame(float unscaledDt) {
@@ -460,7 +482,7 @@ void Runtime::frame(float unscaledDt) {
     double frameStartTime = time_.time;
     double frameEndTime = frameStartTime + scaledDt;
 
-    for (RuntimeSystem* s : m.systems) s->frameBegin();
+    for (RuntimeSystem* s : m.hooked.frameBegin) s->frameBegin();
     runPendingStarts();
 
     // Physics steps catch up with the game clock.
@@ -470,10 +492,10 @@ void Runtime::frame(float unscaledDt) {
         time_.fixedTime += fixedDt;
         time_.time = time_.fixedTime;
         time_.deltaTime = GameTime::kFixedDeltaTime;
-        for (RuntimeSystem* s : m.systems) s->beforePhysicsStep();
+        for (RuntimeSystem* s : m.hooked.beforePhysicsStep) s->beforePhysicsStep();
         m.runList(kFixed, [](Component& c) { guardStep(c, "fixedUpdate", [&] { c.fixedUpdate(); }); });
-        for (RuntimeSystem* s : m.systems) s->physicsStep(GameTime::kFixedDeltaTime);
-        for (RuntimeSystem* s : m.systems) s->afterPhysicsStep();
+        for (RuntimeSystem* s : m.hooked.physicsStep) s->physicsStep(GameTime::kFixedDeltaTime);
+        for (RuntimeSystem* s : m.hooked.afterPhysicsStep) s->afterPhysicsStep();
         time_.inFixedStep = false;
         runPendingStarts();
     }
@@ -482,13 +504,13 @@ void Runtime::frame(float unscaledDt) {
 
     runPendingStarts();
     m.runList(kUpdate, [](Component& c) { guardStep(c, "update", [&] { c.update(); }); });
-    for (RuntimeSystem* s : m.systems) s->afterUpdate(scaledDt);
+    for (RuntimeSystem* s : m.hooked.afterUpdate) s->afterUpdate(scaledDt);
     resumeSequences();
     m.runList(kLate, [](Component& c) { guardStep(c, "lateUpdate", [&] { c.lateUpdate(); }); });
-    for (RuntimeSystem* s : m.systems) s->afterLateUpdate(scaledDt);
+    for (RuntimeSystem* s : m.hooked.afterLateUpdate) s->afterLateUpdate(scaledDt);
 
     runDestructions(false);
-    for (RuntimeSystem* s : m.systems) s->frameEnd();
+    for (RuntimeSystem* s : m.hooked.frameEnd) s->frameEnd();
     if (!m.pendingScene.empty()) {
         std::string path = std::move(m.pendingScene);
         m.pendingScene.clear();

@@ -8,6 +8,8 @@
 #include <cassert>
 #include <memory>
 #include <string>
+#include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -65,7 +67,14 @@ public:
     // Raised with the previous and the new scene after a load has woken the new scene's objects.
     Event<const SceneInfo&, const SceneInfo&> activeSceneChanged;
 
-    void addSystem(RuntimeSystem* system);
+    // Systems are driven in the order they were added. A system given as its own class gets only
+    // the per-frame calls that class overrides; one given through a base class gets them all.
+    template <class T>
+        requires std::is_base_of_v<RuntimeSystem, T>
+    void addSystem(T* system) {
+        addSystem(system, typeid(*system) == typeid(T) ? RuntimeSystem::hooksOf<T>() : RuntimeSystem::kAllHooks);
+    }
+    void addSystem(RuntimeSystem* system, unsigned hooks);
     void removeSystem(RuntimeSystem* system);
 
     // One frame of `unscaledDt` seconds.

@@ -18,6 +18,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/GameTime.h"
 #include "platform/core/Ref.h"
+#include "platform/physics/DynamicsWorld.h"
 #include "platform/physics/PhysicsRecords.h"
 #include "platform/physics/PhysicsSystem.h"
 
@@ -76,7 +77,7 @@ struct PhysicsSystem::Impl {
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     physics_internal::LayerPairFilter filter;
 
     std::vector<std::unique_ptr<ShapeState>> colliders; // ordered by id

@@ -511,5 +511,58 @@ TEST_F(RuntimeTest, AnObjectParentedAfterCreationGoesWithItsParent) {
     std::filesystem::remove_all(root);
 }
 
+// Systems that log their per-frame calls: one with every hook, one with two, and one that adds a
+// hook to its parent class (registered through that parent, so the runtime cannot see it).
+class StepSystem : public RuntimeSystem {
+public:
+    explicit StepSystem(std::string label) : label_(std::move(label)) {}
+    void beforePhysicsStep() override { g_calls.push_back(label_ + ".before"); }
+    void afterLateUpdate(float) override { g_calls.push_back(label_ + ".afterLate"); }
+
+protected:
+    std::string label_;
+};
+class EndingStepSystem : public StepSystem {
+public:
+    using StepSystem::StepSystem;
+    void frameEnd() override { g_calls.push_back(label_ + ".end"); }
+};
+class EverySystem : public RuntimeSystem {
+public:
+    void frameBegin() override { g_calls.push_back("every.begin"); }
+    void beforePhysicsStep() override { g_calls.push_back("every.before"); }
+    void physicsStep(float) override { g_calls.push_back("every.step"); }
+    void afterPhysicsStep() override { g_calls.push_back("every.afterStep"); }
+    void afterUpdate(float) override { g_calls.push_back("every.afterUpdate"); }
+    void afterLateUpdate(float) override { g_calls.push_back("every.afterLate"); }
+    void frameEnd() override { g_calls.push_back("every.end"); }
+};
+
+TEST_F(RuntimeTest, SystemsGetTheCallsTheyOverrideInTheOrderTheyWereAdded) {
+    static_assert(RuntimeSystem::hooksOf<RuntimeSystem>() == 0);
+    static_assert(RuntimeSystem::hooksOf<StepSystem>() ==
+                  (RuntimeSystem::kBeforePhysicsStep | RuntimeSystem::kAfterLateUpdate));
+    static_assert(RuntimeSystem::hooksOf<EverySystem>() == RuntimeSystem::kAllHooks);
+    StepSystem step("step");
+    EverySystem every;
+    EndingStepSystem ending("ending");
+    StepSystem* endingAsItsParent = &ending;
+    runtime.addSystem(&step);
+    runtime.addSystem(&every);
+    runtime.addSystem(endingAsItsParent);
+    g_calls.clear();
+    runtime.frame(GameTime::kFixedDeltaTime);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"every.begin", "step.before", "every.before", "ending.before",
+                                                 "every.step", "every.afterStep", "every.afterUpdate",
+                                                 "step.afterLate", "every.afterLate", "ending.afterLate", "every.end",
+                                                 "ending.end"}));
+    runtime.removeSystem(&every);
+    runtime.removeSystem(&ending);
+    g_calls.clear();
+    runtime.frame(GameTime::kFixedDeltaTime);
+    EXPECT_EQ(g_calls, (std::vector<std::string>{"step.before", "step.afterLate"}));
+    runtime.removeSystem(&step);
+}
+
 } // namespace
 } // namespace tb

@@ -229,9 +229,9 @@ bool Autopilot::inSight(const glm::vec3& from, const glm::vec3& to) const {
     NavigationSystem* nav = NavigationSystem::current();
     const NavMesh* mesh = nav ? nav->mesh() : nullptr;
     if (!mesh) return true;
-    NavRaycastHit hit = mesh->raycast(from, to);
+    NavSightLine line = mesh->sightLine(from, to);
     // The ray may stop a little short of a target standing at the mesh's edge.
-    return !hit.hit || glm::distance(flat(hit.point), flat(to)) < 2.0f;
+    return !line.blocked || glm::distance(line.stop, flat(to)) < 2.0f;
 }
 
 bool Autopilot::sees(GameObject& enemy, const glm::vec3& from) {
@@ -380,7 +380,7 @@ bool Autopilot::fallBack(GameManager& director, GameObject& tank, const glm::vec
         if (const NavMesh* mesh = nav->mesh()) {
             auto reachTowards = [&](glm::vec2 direction) {
                 glm::vec3 wanted = position + glm::vec3(direction.x, 0.0f, direction.y) * kFallBackLook;
-                return flat(mesh->moveAlongSurface(position, wanted) - position);
+                return mesh->moveAcrossSurface(position, wanted) - flat(position);
             };
             glm::vec2 reach = reachTowards(away);
             if (glm::length(reach) < kCorneredShare * kFallBackLook) {

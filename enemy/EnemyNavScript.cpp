@@ -225,8 +225,8 @@ bool EnemyNavScript::canSee(const GameObject& target) const {
     NavigationSystem* nav = NavigationSystem::current();
     const NavMesh* mesh = nav ? nav->mesh() : nullptr;
     if (!mesh) return true;
-    NavRaycastHit hit = mesh->raycast(from, to);
-    return !hit.hit || glm::distance(flat(hit.point), flat(to)) < kSightSlack;
+    NavSightLine line = mesh->sightLine(from, to);
+    return !line.blocked || glm::distance(line.stop, flat(to)) < kSightSlack;
 }
 
 // One frame of a fight with the chased target: keep to the gun's band of distances, turn the hull to

@@ -192,6 +192,7 @@ std::shared_ptr<NavMesh> NavMesh::fromBytes(std::span<const std::uint8_t> bytes,
         nav->boundsMax_ = first ? hi : glm::max(nav->boundsMax_, hi);
         first = false;
     }
+    nav->footprints_ = footprintsOf(*nav->mesh_);
     nav->query_ = dtAllocNavMeshQuery();
     if (!nav->query_ || dtStatusFailed(nav->query_->init(nav->mesh_, 4096))) {
         if (error) *error = "Detour could not initialise the navmesh query";
@@ -242,9 +243,14 @@ dtPolyRef NavMesh::nearestPolygon(const glm::vec3& p, const glm::vec3& halfExten
         if (a.ref && nearest) *nearest = a.nearest;
         return a.ref;
     }
+    // Detour's findNearestPoly's answer, without measuring the polygons that cannot be it.
+    NavNearestPolygon search(*query_, footprints_, &p.x);
     dtPolyRef ref = 0;
     glm::vec3 q = p;
-    if (dtStatusFailed(query_->findNearestPoly(&p.x, &halfExtents.x, &filter_, &ref, &q.x))) ref = 0;
+    if (dtStatusSucceed(query_->queryPolygons(&p.x, &halfExtents.x, &filter_, &search)) && search.polygon()) {
+        ref = search.polygon();
+        std::memcpy(&q.x, search.point(), sizeof q);
+    }
     nearestAnswers_[static_cast<size_t>(nearestAnswerNext_)] = NearestAnswer{p, halfExtents, q, ref};
     nearestAnswerNext_ = (nearestAnswerNext_ + 1) % kNearestAnswers;
     nearestAnswerCount_ = std::min(nearestAnswerCount_ + 1, kNearestAnswers);
@@ -336,20 +342,62 @@ NavRaycastHit NavMesh::raycast(const glm::vec3& start, const glm::vec3& end) con
     return out;
 }
 
-glm::vec3 NavMesh::moveAlongSurface(const glm::vec3& from, const glm::vec3& to) const {
+NavSightLine NavMesh::sightLine(const glm::vec3& start, const glm::vec3& end) const {
+    NavSightLine out;
+    glm::vec3 s;
+    const dtPolyRef sr = nearestPolygon(start, defaultExtents_, &s);
+    if (!sr) {
+        out.blocked = true;
+        out.stop = {start.x, start.z};
+        return out;
+    }
+    // No polygon list: Detour then only flags its (absent) buffer as too small; the walk is the same.
+    dtRaycastHit hit;
+    std::memset(&hit, 0, sizeof(hit));
+    const glm::vec3 e(end.x, s.y, end.z);
+    if (dtStatusFailed(query_->raycast(sr, &s.x, &e.x, &filter_, 0, &hit, 0))) {
+        out.stop = {s.x, s.z};
+        return out;
+    }
+    if (hit.t == FLT_MAX) {
+        out.stop = {e.x, e.z};
+    } else {
+        out.blocked = true;
+        const glm::vec3 at = s + (e - s) * hit.t; // as raycast reckons it
+        out.stop = {at.x, at.z};
+    }
+    return out;
+}
+
+dtPolyRef NavMesh::walkSurface(const glm::vec3& from, const glm::vec3& to, glm::vec3& reached) const {
     glm::vec3 s;
     const dtPolyRef sr = nearestPolygon(from, defaultExtents_, &s);
-    if (!sr) return from;
+    reached = from;
+    if (!sr) return 0;
     constexpr int kMaxVisited = 256;
     dtPolyRef visited[kMaxVisited];
     int nvisited = 0;
-    glm::vec3 result = s;
+    reached = s;
     if (dtStatusFailed(
-            query_->moveAlongSurface(sr, &s.x, &to.x, &filter_, &result.x, visited, &nvisited, kMaxVisited)) ||
-        nvisited == 0)
-        return s;
-    result.y = surfaceHeight(visited[nvisited - 1], result);
-    return result;
+            query_->moveAlongSurface(sr, &s.x, &to.x, &filter_, &reached.x, visited, &nvisited, kMaxVisited)) ||
+        nvisited == 0) {
+        reached = s;
+        return 0;
+    }
+    return visited[nvisited - 1];
+}
+
+glm::vec3 NavMesh::moveAlongSurface(const glm::vec3& from, const glm::vec3& to) const {
+    glm::vec3 reached;
+    const dtPolyRef last = walkSurface(from, to, reached);
+    if (last) reached.y = surfaceHeight(last, reached);
+    return reached;
+}
+
+glm::vec2 NavMesh::moveAcrossSurface(const glm::vec3& from, const glm::vec3& to) const {
+    glm::vec3 reached;
+    walkSurface(from, to, reached);
+    return {reached.x, reached.z};
 }
 
 } // namespace tb

@@ -19,6 +19,8 @@
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
+#include "platform/nav/NavNearestPolygon.h"
+
 namespace tb {
 
 enum class NavPathStatus : std::uint8_t {
@@ -43,6 +45,12 @@ struct NavRaycastHit {
     float t = 1.0f;         // fraction of start -> end travelled before the hit (1 when no hit)
     glm::vec3 point{0.0f};  // where the ray stopped, on the mesh
     glm::vec3 normal{0.0f}; // the wall's normal in the XZ plane (zero when no hit)
+};
+
+// What a sight line over the mesh needs: whether a wall stops it and where, across the ground.
+struct NavSightLine {
+    bool blocked = false; // a wall (mesh edge) stops the walk before the end
+    glm::vec2 stop{0.0f}; // X and Z of where the walk stopped (the end's when not blocked)
 };
 
 class NavMesh {
@@ -82,9 +90,15 @@ public:
     float pathLength(const glm::vec3& start, const glm::vec3& end) const;
     // Walks the mesh surface from start (snapped) straight towards end, stopping at the first wall.
     NavRaycastHit raycast(const glm::vec3& start, const glm::vec3& end) const;
+    // The same walk as raycast, for who-sees-whom: its hit and its point's X and Z, bit for bit, but
+    // neither the crossed polygons nor the surface height there are traced.
+    NavSightLine sightLine(const glm::vec3& start, const glm::vec3& end) const;
     // Moves from `from` (snapped) towards `to` along the surface, sliding along walls and never
     // leaving the mesh; returns the reached point (on the surface). `from` itself when not on the mesh.
     glm::vec3 moveAlongSurface(const glm::vec3& from, const glm::vec3& to) const;
+    // moveAlongSurface's reached point across the ground (its X and Z, bit for bit), without finding
+    // the surface height there.
+    glm::vec2 moveAcrossSurface(const glm::vec3& from, const glm::vec3& to) const;
     // The surface height at p's XZ on polygon ref (p.y when the point is not over it).
     float surfaceHeight(dtPolyRef ref, const glm::vec3& p) const;
 
@@ -97,6 +111,9 @@ public:
 
 private:
     NavMesh() = default;
+    // Walks from `from` (snapped) towards `to`; the polygon the walk ended on, or 0 when `from` is
+    // off the mesh (reached = from) or the walk failed (reached = the snapped start).
+    dtPolyRef walkSurface(const glm::vec3& from, const glm::vec3& to, glm::vec3& reached) const;
 
     std::vector<std::uint8_t> bytes_;
     std::uint64_t contentHash_ = 0;
@@ -105,6 +122,7 @@ private:
     dtQueryFilter filter_;
     glm::vec3 defaultExtents_{2.0f, 4.0f, 2.0f};
     glm::vec3 boundsMin_{0.0f}, boundsMax_{0.0f};
+    NavFootprints footprints_; // for the nearest-polygon search
 
     // The last few nearest-polygon answers. A frame asks the same searches many times over (every
     // crew heading for the player's position, the autopilot's sight lines all starting at its

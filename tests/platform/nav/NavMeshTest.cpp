@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <utility>
+#include <vector>
 
 #include "NavTestMaps.h"
 
@@ -119,6 +121,44 @@ TEST(NavMeshQueries, RaycastStopsAtTheWall) {
     EXPECT_NEAR(clear.point.x, 10.0f, 1e-3f);
 }
 
+// A sight line is the raycast without its polygons and heights: for every kind of line (across the
+// wall, over the gap to the island, along the wall's foot, from a polygon's edge or corner, from off
+// the mesh, out past the mesh's rim) whether it is stopped and where must match the raycast exactly.
+TEST(NavMeshQueries, SightLinesStopWhereTheRaycastStops) {
+    auto mesh = mainMap();
+    std::vector<std::pair<glm::vec3, glm::vec3>> lines = {
+        {{-10, 0, 0}, {10, 0, 0}},        // across the wall
+        {{-10, 0, -30}, {10, 0, -30}},    // clear of it
+        {{40, 0, 0}, {70, 0, 0}},         // over the gap onto the island
+        {{70, 0, 0}, {40, 0, 3}},         // and back
+        {{-2.3f, 0, -20}, {-2.3f, 0, 20}}, // along the wall's foot
+        {{0, 0, 200}, {10, 0, 10}},       // from off the mesh
+        {{10, 0, 10}, {10, 0, 80}},       // out past the rim
+        {{10, 3, 10}, {-10, -2, -10}},    // from above the floor to below it
+        {{5, 0, 5}, {5, 0, 5}},           // no length at all
+    };
+    // From each corner of the polygons and the middle of each of their edges too.
+    ASSERT_TRUE(forEachPolygonEdge(*mesh, [&](const glm::vec3& corner, const glm::vec3& next) {
+        lines.push_back({corner, {-corner.z, 0, corner.x}});
+        lines.push_back({(corner + next) * 0.5f, {20, 0, -25}});
+    }));
+    int blocked = 0;
+    for (const auto& [from, to] : lines) {
+        const NavRaycastHit ray = mesh->raycast(from, to);
+        const NavSightLine sight = mesh->sightLine(from, to);
+        EXPECT_EQ(sight.blocked, ray.hit) << from.x << "," << from.z << " -> " << to.x << "," << to.z;
+        const glm::vec2 rayStop(ray.point.x, ray.point.z);
+        EXPECT_EQ(std::memcmp(&sight.stop, &rayStop, sizeof rayStop), 0)
+            << from.x << "," << from.z << " -> " << to.x << "," << to.z << ": the same stop, bit for bit";
+        blocked += sight.blocked;
+    }
+    EXPECT_TRUE(mesh->sightLine({-10, 0, 0}, {10, 0, 0}).blocked) << "the wall hides";
+    EXPECT_TRUE(mesh->sightLine({40, 0, 0}, {70, 0, 0}).blocked) << "the gap stops the walk";
+    EXPECT_FALSE(mesh->sightLine({-10, 0, -30}, {10, 0, -30}).blocked);
+    EXPECT_GT(blocked, 0);
+    EXPECT_LT(blocked, static_cast<int>(lines.size()));
+}
+
 TEST(NavMeshQueries, MoveAlongSurfaceSlidesAlongWallsAndEdges) {
     auto mesh = mainMap();
     const glm::vec3 into = mesh->moveAlongSurface({-5, 0, 0}, {5, 0, 3});
@@ -128,6 +168,70 @@ TEST(NavMeshQueries, MoveAlongSurfaceSlidesAlongWallsAndEdges) {
     const glm::vec3 off = mesh->moveAlongSurface({40, 0, -30}, {80, 0, -30});
     EXPECT_LT(off.x, 48.9f);
     EXPECT_TRUE(mesh->isOnMesh(off));
+}
+
+// A move across the ground is a move along the surface without its height: the same X and Z, bit for
+// bit, into the wall, along it, off the rim, over the gap, from off the mesh and from a polygon's edge.
+TEST(NavMeshQueries, MovesAcrossTheGroundReachWhereMovesAlongTheSurfaceDo) {
+    auto mesh = mainMap();
+    const std::pair<glm::vec3, glm::vec3> moves[] = {
+        {{-5, 0, 0}, {5, 0, 3}},    {{-2.3f, 0, -20}, {-2.3f, 0, 20}}, {{40, 0, -30}, {80, 0, -30}},
+        {{40, 0, 0}, {70, 0, 0}},   {{0, 0, 200}, {10, 0, 10}},        {{10, 2, 10}, {14, -1, 6}},
+        {{0, 0, 0}, {0, 0, -40}},   {{3, 0, 3}, {3, 0, 3}},
+    };
+    for (const auto& [from, to] : moves) {
+        const glm::vec3 along = mesh->moveAlongSurface(from, to);
+        const glm::vec2 across = mesh->moveAcrossSurface(from, to), alongFlat(along.x, along.z);
+        EXPECT_EQ(std::memcmp(&across, &alongFlat, sizeof across), 0) << from.x << "," << from.z << " -> " << to.x
+                                                                       << "," << to.z;
+    }
+    EXPECT_LT(mesh->moveAcrossSurface({-5, 0, 0}, {5, 0, 3}).x, -2.0f) << "not through the wall";
+}
+
+// The nearest polygon is Detour's own choice, polygon and point bit for bit, though polygons that
+// cannot win are passed over unmeasured: on the main map and on one with a deck over its floor (two
+// surfaces over the same ground, where the climb decides), from a grid of points at many heights,
+// from every polygon corner and edge middle, and from just beyond the mesh's rims, in small,
+// default and wide boxes.
+TEST(NavMesh, NearestPolygonIsDetoursChoice) {
+    NavMeshBuilder decked;
+    decked.addGroundQuad(glm::vec3(0, 0, 0), glm::vec2(40, 40));
+    decked.addBox(glm::vec3(0, 3.0f, 0), glm::vec3(12, 0.2f, 12), true); // a deck 3 up, the floor beneath it
+    const std::shared_ptr<NavMesh> maps[] = {mainMap(), decked.build()};
+    const glm::vec3 boxes[] = {{0.05f, 0.51f, 0.05f}, {2, 4, 2}, {4, 10, 4}};
+    int found = 0, misses = 0, upper = 0;
+    for (const std::shared_ptr<NavMesh>& mesh : maps) {
+        ASSERT_NE(mesh, nullptr);
+        std::vector<glm::vec3> points;
+        for (float x = -52.0f; x <= 80.0f; x += 1.7f)
+            for (float z = -52.0f; z <= 52.0f; z += 2.3f)
+                for (float y : {-1.0f, 0.0f, 0.35f, 1.6f, 2.9f, 3.4f, 5.0f}) points.push_back({x, y, z});
+        ASSERT_TRUE(forEachPolygonEdge(*mesh, [&](const glm::vec3& corner, const glm::vec3& next) {
+            points.push_back(corner);
+            points.push_back((corner + next) * 0.5f);
+            points.push_back(corner + glm::vec3(0.0f, 1.0f, 0.0f));
+            points.push_back(corner + glm::vec3(0.0004f, 0.0f, -0.0004f)); // within the footprint's slack
+        }));
+        for (const glm::vec3& p : points) {
+            for (const glm::vec3& box : boxes) {
+                dtPolyRef want = 0;
+                glm::vec3 wantPoint = p;
+                ASSERT_FALSE(dtStatusFailed(
+                    mesh->query()->findNearestPoly(&p.x, &box.x, &mesh->filter(), &want, &wantPoint.x)));
+                glm::vec3 got = p;
+                const dtPolyRef ref = mesh->nearestPolygon(p, box, &got);
+                ASSERT_EQ(ref, want) << p.x << "," << p.y << "," << p.z << " in " << box.x << "," << box.y;
+                ASSERT_EQ(std::memcmp(&got, &wantPoint, sizeof got), 0)
+                    << p.x << "," << p.y << "," << p.z << " in " << box.x << "," << box.y << ": the point, bit for bit";
+                found += ref != 0;
+                misses += ref == 0;
+                upper += ref != 0 && got.y > 2.5f;
+            }
+        }
+    }
+    EXPECT_GT(found, 1000);
+    EXPECT_GT(misses, 100) << "points off the mesh were asked too";
+    EXPECT_GT(upper, 100) << "the deck was found over the floor";
 }
 
 // A mesh remembers its last few nearest-polygon answers; asked again, in any order and after many

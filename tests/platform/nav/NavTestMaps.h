@@ -30,6 +30,23 @@ inline void run(NavCrowd& crowd, float seconds, float dt = kDt) {
     for (int i = 0; i < frames; ++i) crowd.update(dt);
 }
 
+// Every polygon edge of the mesh's first tile, as its corner and the next corner round the polygon;
+// false when the mesh has no tile.
+template <typename Visit>
+bool forEachPolygonEdge(const NavMesh& mesh, Visit&& visit) {
+    const dtMeshTile* tile = static_cast<const dtNavMesh*>(mesh.detourMesh())->getTile(0);
+    if (!tile || !tile->header) return false;
+    for (int i = 0; i < tile->header->polyCount; ++i) {
+        const dtPoly& poly = tile->polys[i];
+        for (int j = 0; j < poly.vertCount; ++j) {
+            const float* a = &tile->verts[poly.verts[j] * 3];
+            const float* b = &tile->verts[poly.verts[(j + 1) % poly.vertCount] * 3];
+            visit(glm::vec3(a[0], a[1], a[2]), glm::vec3(b[0], b[1], b[2]));
+        }
+    }
+    return true;
+}
+
 inline float flatDistance(const glm::vec3& a, const glm::vec3& b) {
     return glm::length(glm::vec2(a.x - b.x, a.z - b.z));
 }

@@ -8,7 +8,9 @@
 //    1      off                             0      1.0          0.25      per vertex
 //    2      planar, what moves only         0      1.0          0.5       per vertex
 //    3      planar, scenery too             0      1.0          0.75      per vertex
-// (levels 1-3 paint a ground that covers the view by the colour clear: groundAsClear)
+// (levels 1-3 paint a ground that covers the view by the colour clear: groundAsClear; level 1
+// draws the screen's sprites from their lighter form where one exists, the stick's ring without
+// its faint fill: leanSprites)
 //    4      map 1024, 1 tap                 0      1.0          1.0       per vertex
 //    5      map 2048, 4 taps                0      1.0          1.0       per pixel (highlight, rim)
 // Each level is a measured step up in frame time on a software rasteriser (bench/README.md), where
@@ -47,6 +49,9 @@ struct QualityLevel {
     // 2-3 MB more at the top level; the levels with a shadow map, near their memory budget, wait
     // first.
     bool overlapFrames = true;
+    // Screen sprites with a lighter form (UiTexture::lean: the stick's ring without its faint
+    // fill) are drawn from it, with fewer pixels to shade.
+    bool leanSprites = false;
 };
 
 class QualitySettings {

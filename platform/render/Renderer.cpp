@@ -572,7 +572,10 @@ void Renderer::Impl::buildUiBatches(const RenderFrame& frame, RenderStats& stats
     }
     const glm::vec2 screen =
         frame.screenSize.x > 0.0f && frame.screenSize.y > 0.0f ? frame.screenSize : glm::vec2(drawableSize);
+    uiBatches.covers = options.spriteCovers;
+    uiBatches.leanSprites = QualitySettings::current().leanSprites;
     stats.uiQuads += uiBatches.build(*frame.ui, glm::vec2(drawableSize) / screen, screen);
+    stats.uiCovered += uiBatches.covered;
     const std::vector<UiVertex>& vertices = uiBatches.vertices;
     glBindBuffer(GL_ARRAY_BUFFER, uiVbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex)), nullptr, GL_STREAM_DRAW);
@@ -1200,6 +1203,7 @@ void Renderer::forgetUiTexture(const UiTexture* texture) {
         impl_->frozenValid = false;
         impl_->dropHeldUi();
     }
+    impl_->uiBatches.forget(texture);
     auto it = impl_->uiTextures.find(texture);
     if (it != impl_->uiTextures.end()) {
         glDeleteTextures(1, &it->second.texture);

@@ -56,6 +56,7 @@ struct RenderStats {
     int particles = 0;
     int uiQuads = 0;
     int uiSpriteCopies = 0; // sprites held scaled to the size they are drawn at
+    int uiCovered = 0;      // of uiQuads: sprites drawn only where they show (SpriteCover.h)
     std::int64_t triangles = 0;
     glm::ivec2 sceneSize{0}; // offscreen scene target (drawable x render scale)
     glm::ivec2 drawableSize{0};
@@ -74,6 +75,9 @@ struct RendererOptions {
     // Window::swap). Off: the last stage draws straight into the window, which saves a full-screen
     // copy per frame; readPixels then reads the window's back buffer and must come before swap.
     bool keepLastFrame = true;
+    // Whole screen sprites drawn only where they show (UiBatches::covers); off draws the same
+    // pixels as one quad each.
+    bool spriteCovers = true;
 };
 
 class Renderer {

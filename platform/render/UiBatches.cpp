@@ -1,12 +1,32 @@
 #include "platform/render/UiBatches.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tb {
 
 namespace {
 
 constexpr int kMaxSpriteSide = 2048; // larger sprites keep the bilinear filter
+
+bool wholeTexture(const UiQuad& q) {
+    return glm::all(glm::lessThan(glm::abs(q.uvMin), glm::vec2(1e-4f))) &&
+           glm::all(glm::lessThan(glm::abs(q.uvMax - glm::vec2(1.0f)), glm::vec2(1e-4f)));
+}
+
+// Whether no pixel centre of a quad from `lo` to `hi` (pixels, along one axis) falls on a boundary
+// between its `texels`. Split into rectangles, the quad's uvs reach each pixel by other sums than
+// over the whole quad: where a centre sits on a boundary (a sprite at half a pixel), rounding may
+// pick the texel beside, and a rectangle's edge there may take the pixel or leave it.
+bool clearOfTies(float lo, float hi, int texels) {
+    constexpr double kMargin = 1e-3; // texels; the sums' rounding is some 1e-5
+    const double scale = static_cast<double>(texels) / (static_cast<double>(hi) - lo);
+    for (double centre = std::floor(lo) + 0.5; centre < hi; centre += 1.0) {
+        const double u = (centre - lo) * scale;
+        if (std::abs(u - std::round(u)) < kMargin) return false;
+    }
+    return true;
+}
 
 // How a screen quad with a texture is sampled: texel for pixel as it is, from a scaled copy, or
 // filtered (sub-rectangles drawn at another size, rotated or mirrored ones).
@@ -23,8 +43,7 @@ void chooseSampling(const UiQuad& q, glm::vec2 pixels, bool& nearest, glm::ivec2
         nearest = true;
         return;
     }
-    const bool whole = glm::all(glm::lessThan(glm::abs(q.uvMin), glm::vec2(1e-4f))) &&
-                       glm::all(glm::lessThan(glm::abs(q.uvMax - glm::vec2(1.0f)), glm::vec2(1e-4f)));
+    const bool whole = wholeTexture(q);
     const glm::ivec2 size(glm::round(pixels));
     // Scaled copies are made of pictures only; the glyph atlas is drawn in parts anyway.
     if (!whole || t.format != UiPixelFormat::Rgba8 || size.x < 1 || size.y < 1 || size.x > kMaxSpriteSide ||
@@ -61,7 +80,28 @@ std::uint64_t hashPrefix(const UiBatches& b) {
 
 } // namespace
 
+std::size_t UiBatches::CoverKeyHash::operator()(const CoverKey& k) const {
+    std::size_t h = std::hash<const void*>()(k.texture);
+    for (const int v : {static_cast<int>(k.version), k.texels.x, k.texels.y, k.size.x, k.size.y, k.phase.x, k.phase.y})
+        h = h * 1000003u ^ static_cast<std::size_t>(v);
+    return h;
+}
+
+const std::vector<CoverRect>* UiBatches::cover(const UiTexture& texture, glm::ivec2 size, glm::ivec2 phase) {
+    phase = ((phase % 4) + 4) % 4;
+    CoverEntry& e = covers_[CoverKey{&texture, texture.version, {texture.width, texture.height}, size, phase}];
+    const bool steady = e.made || (e.lastBuild != 0 && e.lastBuild + 1 >= builds_);
+    e.lastBuild = builds_;
+    if (!steady) return nullptr;
+    if (!e.made) {
+        e.rects = spriteCover(texture, size.x, size.y, phase);
+        e.made = true;
+    }
+    return &e.rects;
+}
+
 void UiBatches::clear() {
+    covered = 0;
     vertices.clear();
     segments.clear();
     heldPrefix = 0;
@@ -70,9 +110,17 @@ void UiBatches::clear() {
 
 int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit, glm::vec2 screenSize) {
     clear();
+    ++builds_;
     int quads = 0;
     for (const UiBatch& batch : list.batches) {
-        for (const UiQuad& q : batch.quads) {
+        for (const UiQuad& given : batch.quads) {
+            UiQuad leaner;
+            const bool swap = leanSprites && !batch.worldSpace && given.texture && given.texture->lean;
+            if (swap) {
+                leaner = given;
+                leaner.texture = given.texture->lean;
+            }
+            const UiQuad& q = swap ? leaner : given;
             glm::vec2 lo = glm::min(q.min, q.max), hi = glm::max(q.min, q.max);
             glm::vec2 half = (hi - lo) * 0.5f;
             if (half.x <= 0.0f || half.y <= 0.0f) continue;
@@ -144,7 +192,24 @@ int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit, glm::vec2 
             if (list.sceneBehindBackdrop && !batch.worldSpace && screenSize.x > 0.0f && kind == shaders::kUiFlat &&
                 lo.x <= kSlack && lo.y <= kSlack && hi.x >= screenSize.x - kSlack && hi.y >= screenSize.y - kSlack)
                 heldPrefix = static_cast<int>(vertices.size()) + 6;
-            if (rim) {
+            // A whole sprite sampled texel for pixel: only the rectangles where it can show.
+            const std::vector<CoverRect>* shows = nullptr;
+            glm::ivec2 drawn(0);
+            if (covers && nearest && (sprite.x > 0 || wholeTexture(q))) {
+                drawn = sprite.x > 0 ? sprite : glm::ivec2(q.texture->width, q.texture->height);
+                if (clearOfTies(lo.x * pixelsPerUnit.x, hi.x * pixelsPerUnit.x, drawn.x) &&
+                    clearOfTies(lo.y * pixelsPerUnit.y, hi.y * pixelsPerUnit.y, drawn.y))
+                    shows = cover(*q.texture, drawn, glm::ivec2(glm::round(lo * pixelsPerUnit)));
+                covered += shows && *shows != std::vector<CoverRect>{CoverRect{0, 0, drawn.x, drawn.y}} ? 1 : 0;
+            }
+            if (shows) {
+                const glm::vec2 step = (hi - lo) / glm::vec2(drawn);
+                auto at = [&](glm::ivec2 p) {
+                    return glm::vec2(p.x <= 0 ? lo.x : p.x >= drawn.x ? hi.x : lo.x + step.x * static_cast<float>(p.x),
+                                     p.y <= 0 ? lo.y : p.y >= drawn.y ? hi.y : lo.y + step.y * static_cast<float>(p.y));
+                };
+                for (const CoverRect& r : *shows) piece(kind, at({r.x0, r.y0}), at({r.x1, r.y1}));
+            } else if (rim) {
                 const glm::vec2 innerLo = lo + inset, innerHi = hi - inset;
                 piece(kind, lo, {hi.x, innerLo.y});                     // top
                 piece(kind, {lo.x, innerHi.y}, hi);                     // bottom
@@ -158,7 +223,13 @@ int UiBatches::build(const UiDrawList& list, glm::vec2 pixelsPerUnit, glm::vec2 
         }
     }
     if (heldPrefix > 0) heldKey = hashPrefix(*this);
+    if ((builds_ & 63u) == 0)
+        std::erase_if(covers_, [this](const auto& entry) { return builds_ - entry.second.lastBuild > 120; });
     return quads;
+}
+
+void UiBatches::forget(const UiTexture* texture) {
+    std::erase_if(covers_, [texture](const auto& entry) { return entry.first.texture == texture; });
 }
 
 bool UiBatches::any(bool world) const {

@@ -1,5 +1,8 @@
 #include "platform/ui/Sprite.h"
 
+#include <filesystem>
+#include <string_view>
+
 #include <stb/stb_image.h>
 
 #include "platform/core/AssetPaths.h"
@@ -35,6 +38,13 @@ std::shared_ptr<Sprite> Sprite::loadAsset(const std::string& path, std::string& 
     sprite->texture_.height = h;
     sprite->texture_.version = nextUiTextureVersion();
     sprite->file_ = std::move(file);
+    constexpr std::string_view kLean = "Lean";
+    const std::string leanPath = path + std::string(kLean);
+    if (!path.ends_with(kLean) && std::filesystem::exists(assetFile(leanPath, ".png"))) {
+        std::string leanError;
+        sprite->lean_ = loadAsset(leanPath, leanError);
+        if (!sprite->lean_) Log::error(leanError);
+    }
     return sprite;
 }
 
@@ -51,6 +61,7 @@ const UiTexture& Sprite::texture() const {
         texture_.pixels.assign(static_cast<size_t>(texture_.width) * static_cast<size_t>(texture_.height) * 4, 0);
     }
     if (pixels) stbi_image_free(pixels);
+    if (lean_) texture_.lean = &lean_->texture();
     texture_.version = nextUiTextureVersion();
     file_.clear();
     return texture_;

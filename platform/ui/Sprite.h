@@ -2,7 +2,8 @@
 // A picture for images, loaded from <assetRoot>/Sprites/NAME.png ("Sprites/Coin" names the file
 // Sprites/Coin.png) and kept as an RGBA texture that the renderer uploads. Loading reads the
 // file's header only; the pixels are decoded when the picture is first drawn (texture()), so
-// the catalog's mission previews cost nothing in a battle or a headless run.
+// the catalog's mission previews cost nothing in a battle or a headless run. A picture may have a
+// lighter form for the leanest quality level beside it, <NAME>Lean.png (UiTexture::lean).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@ public:
 private:
     mutable UiTexture texture_;
     mutable std::string file_; // still to decode (empty once decoded)
+    std::shared_ptr<Sprite> lean_;
 };
 
 } // namespace tb

@@ -22,6 +22,9 @@ struct UiTexture {
     UiPixelFormat format = UiPixelFormat::Rgba8;
     std::vector<std::uint8_t> pixels; // width * height * bytesPerPixel(format), rows top to bottom
     std::uint32_t version = 1;
+    // A lighter picture the leanest quality level draws in its place (a sprite's <name>Lean.png
+    // beside it), or none.
+    const UiTexture* lean = nullptr;
 };
 
 enum class UiFill : std::uint8_t { None, Horizontal, Radial };

@@ -149,6 +149,17 @@ std::function<glm::vec4(glm::vec2)> gradient(glm::vec4 top, glm::vec4 bottom) {
     return [=](glm::vec2 p) { return glm::mix(top, bottom, std::clamp(p.y * 0.5f + 0.5f, 0.0f, 1.0f)); };
 }
 
+// The stick's ring: a faint fill, the ring and four direction marks.
+void joystickRing(Picture& p, bool fill) {
+    if (fill) p.paint(disc({0, 0}, 0.97f), glm::vec4(1, 1, 1, 0.18f));
+    p.paint(ring({0, 0}, 0.93f, 0.07f), glm::vec4(1, 1, 1, 0.85f));
+    for (int i = 0; i < 4; ++i) { // direction marks
+        float a = i * 3.14159265f / 2.0f;
+        glm::vec2 d(std::cos(a), std::sin(a));
+        p.paint(segment(d * 0.62f, d * 0.78f, 0.06f), glm::vec4(1, 1, 1, 0.6f));
+    }
+}
+
 struct Entry {
     const char* name;
     int size;
@@ -164,16 +175,10 @@ const Entry kSprites[] = {
      [](Picture& p) {
          p.paint(roundedBox({0, 0}, {0.98f, 0.98f}, 0.35f), glm::vec4(1.0f));
      }},
-    {"JoystickRing", 256,
-     [](Picture& p) {
-         p.paint(disc({0, 0}, 0.97f), glm::vec4(1, 1, 1, 0.18f));
-         p.paint(ring({0, 0}, 0.93f, 0.07f), glm::vec4(1, 1, 1, 0.85f));
-         for (int i = 0; i < 4; ++i) { // direction marks
-             float a = i * 3.14159265f / 2.0f;
-             glm::vec2 d(std::cos(a), std::sin(a));
-             p.paint(segment(d * 0.62f, d * 0.78f, 0.06f), glm::vec4(1, 1, 1, 0.6f));
-         }
-     }},
+    {"JoystickRing", 256, [](Picture& p) { joystickRing(p, true); }},
+    // The leanest quality level's: the ring and its marks without the faint fill, whose clear
+    // middle is left out of the drawing.
+    {"JoystickRingLean", 256, [](Picture& p) { joystickRing(p, false); }},
     {"JoystickKnob", 128,
      [](Picture& p) {
          p.paint(disc({0, 0}, 0.96f), gradient(rgb(0xf4f4f4), rgb(0xb8bcc4)));

@@ -16,6 +16,7 @@ TEST(QualitySettings, TableAndClamping) {
         EXPECT_GE(q.particleScale, prevParticles);
         EXPECT_GT(q.renderScale, 0.0f);
         EXPECT_LE(q.renderScale, 1.0f);
+        EXPECT_EQ(q.leanSprites, level == 1) << "the lighter sprites only at the leanest level";
         prevShadow = q.shadowMapSize;
         prevParticles = q.particleScale;
     }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include <cstdio>
@@ -475,6 +476,65 @@ TEST_F(RendererTest, ScreenSpritesScaledOnceTheirSizeHolds) {
     draw(scene);
     EXPECT_EQ(renderer->stats().uiSpriteCopies, 0) << "a forgotten texture takes its copies along";
     scene.frame.ui = nullptr;
+}
+
+// Thin sprites (a circle and a bar, clear elsewhere) drawn only where they show give the picture
+// of one quad each, pixel for pixel: enlarged, shrunk, at their own size and at half a pixel, over
+// the scene and over each other.
+TEST_F(RendererTest, ScreenSpritesDrawnWhereTheyShowGiveTheSamePicture) {
+    UiTexture ring;
+    ring.width = ring.height = 64;
+    ring.pixels.resize(64 * 64 * 4);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const float r = std::hypot(x + 0.5f - 32.0f, y + 0.5f - 32.0f);
+            std::uint8_t* p = &ring.pixels[static_cast<std::size_t>((y * 64 + x) * 4)];
+            p[0] = static_cast<std::uint8_t>(4 * x);
+            p[1] = 200;
+            p[2] = static_cast<std::uint8_t>(4 * y);
+            p[3] = (r > 27.0f && r < 31.0f) || (std::abs(x - 32) < 2 && r < 31.0f) ? 230 : 0;
+        }
+    UiBatch b;
+    for (const auto& [lo, hi] : {std::pair{glm::vec2(20, 20), glm::vec2(160, 160)},
+                                 std::pair{glm::vec2(300.5f, 40.25f), glm::vec2(364.5f, 104.25f)},
+                                 std::pair{glm::vec2(120, 100), glm::vec2(170, 150)},
+                                 std::pair{glm::vec2(400, 200), glm::vec2(613, 413)}}) {
+        UiQuad q;
+        q.texture = &ring;
+        q.min = lo;
+        q.max = hi;
+        q.color = {1.0f, 0.9f, 0.8f, 0.85f};
+        b.quads.push_back(q);
+    }
+    auto picture = [&](bool covers) {
+        renderer.reset();
+        window.reset();
+        window = openWindow({640, 480});
+        RendererOptions options;
+        options.spriteCovers = covers;
+        renderer = std::make_unique<Renderer>(options);
+        DemoScene scene;
+        buildTestScene(renderer->meshes(), scene);
+        scene.ui.batches = {b};
+        scene.frame.ui = &scene.ui;
+        draw(scene);
+        Picture pic = draw(scene); // the size held: drawn from the scaled copies
+        EXPECT_EQ(renderer->stats().uiSpriteCopies, 3) << "the sprite at its own size is drawn as it is";
+        // Not the one at half a pixel (its pixel centres sit on its texels' edges), nor the
+        // smallest, where a few rectangles' diagonals would cost what its clear saves.
+        EXPECT_EQ(renderer->stats().uiCovered, covers ? 2 : 0);
+        return pic;
+    };
+    const Picture whole = picture(false), covered = picture(true);
+    ASSERT_EQ(whole.rgba.size(), covered.rgba.size());
+    int differ = 0;
+    for (int y = 0; y < whole.height; ++y)
+        for (int x = 0; x < whole.width; ++x) {
+            differ += whole.at(x, y) != covered.at(x, y) ? 1 : 0;
+        }
+    EXPECT_EQ(differ, 0);
+    // The sprites are there to compare: the big ring's rim shows over the scene.
+    EXPECT_NE(whole.at(90, 26), whole.at(90, 4));
 }
 
 // A coverage texture (the glyph atlas) is one byte a texel, drawn as the quad's colour with that

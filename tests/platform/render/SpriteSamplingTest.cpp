@@ -109,5 +109,34 @@ TEST(UiBatchesSampling, TexelForPixelWherePossible) {
     EXPECT_EQ(batches.segments[2].count, 12) << "two sprites of one size, one run";
 }
 
+// The leanest level draws screen sprites from their lighter form where they have one; world
+// canvases and sprites without one keep theirs.
+TEST(UiBatchesSampling, LeanSpritesOnTheScreenOnly) {
+    UiTexture full, lean, plain;
+    full.width = full.height = lean.width = lean.height = plain.width = plain.height = 64;
+    full.lean = &lean;
+    UiQuad q;
+    q.min = {0, 0};
+    q.max = {100, 100};
+    UiDrawList list;
+    UiBatch world, screen;
+    world.worldSpace = true;
+    q.texture = &full;
+    world.quads = {q};
+    screen.quads = {q};
+    q.texture = &plain;
+    screen.quads.push_back(q);
+    list.batches = {world, screen};
+    for (const bool leanest : {false, true}) {
+        UiBatches batches;
+        batches.leanSprites = leanest;
+        ASSERT_EQ(batches.build(list, {1, 1}), 3);
+        ASSERT_EQ(batches.segments.size(), 3u);
+        EXPECT_EQ(batches.segments[0].texture, &full) << "world";
+        EXPECT_EQ(batches.segments[1].texture, leanest ? &lean : &full);
+        EXPECT_EQ(batches.segments[2].texture, &plain);
+    }
+}
+
 } // namespace
 } // namespace tb

@@ -187,5 +187,38 @@ TEST_F(DrawListTest, SpritePixelsAreDecodedWhenFirstDrawn) {
     std::filesystem::remove_all(root);
 }
 
+// A picture's lighter form for the leanest level is the file <name>Lean.png beside it, decoded with
+// it; a picture without one has none, a lean picture has no lean form of its own, and a lean file
+// that cannot be read is reported while the picture itself still loads.
+TEST_F(DrawListTest, ASpritesLeanFormIsTheLeanFileBesideIt) {
+    const auto saved = assetRoot();
+    const auto root = std::filesystem::temp_directory_path() / ("sprite_lean_" + std::to_string(getpid()));
+    std::filesystem::create_directories(root / "Sprites");
+    const std::vector<std::uint8_t> full(4 * 4, 200), lean = {0, 0, 0, 0, 9, 9, 9, 9, 0, 0, 0, 0, 9, 9, 9, 9};
+    for (const auto& [name, pixels] : {std::pair{"Ring", &full}, std::pair{"RingLean", &lean}, std::pair{"Plain", &full},
+                                       std::pair{"Odd", &full}})
+        ASSERT_TRUE(stbi_write_png((root / "Sprites" / (std::string(name) + ".png")).c_str(), 2, 2, 4, pixels->data(), 8));
+    std::ofstream(root / "Sprites" / "OddLean.png") << "not a picture";
+    setAssetRoot(root);
+    std::string error;
+    LogCapture log;
+    auto ring = Sprite::loadAsset("Sprites/Ring", error);
+    auto plain = Sprite::loadAsset("Sprites/Plain", error);
+    auto leanAlone = Sprite::loadAsset("Sprites/RingLean", error);
+    auto odd = Sprite::loadAsset("Sprites/Odd", error);
+    ASSERT_TRUE(ring && plain && leanAlone && odd) << error;
+    ASSERT_NE(ring->texture().lean, nullptr);
+    EXPECT_EQ(ring->texture().lean->pixels, lean);
+    EXPECT_EQ(ring->texture().pixels, full);
+    EXPECT_EQ(plain->texture().lean, nullptr);
+    EXPECT_EQ(leanAlone->texture().lean, nullptr);
+    EXPECT_EQ(odd->texture().lean, nullptr);
+    EXPECT_EQ(odd->texture().pixels, full);
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_NE(log.lines()[0].find("OddLean.png"), std::string::npos) << log.lines()[0];
+    setAssetRoot(saved);
+    std::filesystem::remove_all(root);
+}
+
 } // namespace
 } // namespace tb::uitest

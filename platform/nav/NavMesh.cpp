@@ -306,37 +306,42 @@ float NavMesh::surfaceHeight(dtPolyRef ref, const glm::vec3& p) const {
     return h;
 }
 
+NavMesh::RayWalk NavMesh::walkRay(const glm::vec3& start, const glm::vec3& end, dtPolyRef* path, int maxPath) const {
+    RayWalk w;
+    w.start = nearestPolygon(start, defaultExtents_, &w.from);
+    if (!w.start) return w;
+    w.hit.path = path;
+    w.hit.maxPath = maxPath;
+    w.to = glm::vec3(end.x, w.from.y, end.z);
+    w.walked = dtStatusSucceed(query_->raycast(w.start, &w.from.x, &w.to.x, &filter_, 0, &w.hit, 0));
+    return w;
+}
+
 NavRaycastHit NavMesh::raycast(const glm::vec3& start, const glm::vec3& end) const {
     NavRaycastHit out;
-    glm::vec3 s;
-    const dtPolyRef sr = nearestPolygon(start, defaultExtents_, &s);
-    if (!sr) {
+    std::vector<dtPolyRef>& visited = raycastPath_;
+    visited.resize(kMaxPathPolygons);
+    const RayWalk w = walkRay(start, end, visited.data(), kMaxPathPolygons);
+    if (!w.start) {
         out.hit = true;
         out.t = 0.0f;
         out.point = start;
         return out;
     }
-    std::vector<dtPolyRef>& visited = raycastPath_;
-    visited.resize(kMaxPathPolygons);
-    dtRaycastHit hit;
-    std::memset(&hit, 0, sizeof(hit));
-    hit.path = visited.data();
-    hit.maxPath = kMaxPathPolygons;
-    glm::vec3 e(end.x, s.y, end.z);
-    if (dtStatusFailed(query_->raycast(sr, &s.x, &e.x, &filter_, 0, &hit, 0))) {
-        out.point = s;
+    if (!w.walked) {
+        out.point = w.from;
         return out;
     }
-    const dtPolyRef last = hit.pathCount > 0 ? visited[hit.pathCount - 1] : sr;
-    if (hit.t == FLT_MAX) {
+    const dtPolyRef last = w.hit.pathCount > 0 ? visited[w.hit.pathCount - 1] : w.start;
+    if (w.hit.t == FLT_MAX) {
         out.hit = false;
         out.t = 1.0f;
-        out.point = e;
+        out.point = w.to;
     } else {
         out.hit = true;
-        out.t = hit.t;
-        out.point = s + (e - s) * hit.t;
-        out.normal = glm::vec3(hit.hitNormal[0], hit.hitNormal[1], hit.hitNormal[2]);
+        out.t = w.hit.t;
+        out.point = w.from + (w.to - w.from) * w.hit.t;
+        out.normal = glm::vec3(w.hit.hitNormal[0], w.hit.hitNormal[1], w.hit.hitNormal[2]);
     }
     out.point.y = surfaceHeight(last, out.point);
     return out;
@@ -344,26 +349,22 @@ NavRaycastHit NavMesh::raycast(const glm::vec3& start, const glm::vec3& end) con
 
 NavSightLine NavMesh::sightLine(const glm::vec3& start, const glm::vec3& end) const {
     NavSightLine out;
-    glm::vec3 s;
-    const dtPolyRef sr = nearestPolygon(start, defaultExtents_, &s);
-    if (!sr) {
+    // No polygon list: Detour then only flags its (absent) buffer as too small; the walk is the same.
+    const RayWalk w = walkRay(start, end, nullptr, 0);
+    if (!w.start) {
         out.blocked = true;
         out.stop = {start.x, start.z};
         return out;
     }
-    // No polygon list: Detour then only flags its (absent) buffer as too small; the walk is the same.
-    dtRaycastHit hit;
-    std::memset(&hit, 0, sizeof(hit));
-    const glm::vec3 e(end.x, s.y, end.z);
-    if (dtStatusFailed(query_->raycast(sr, &s.x, &e.x, &filter_, 0, &hit, 0))) {
-        out.stop = {s.x, s.z};
+    if (!w.walked) {
+        out.stop = {w.from.x, w.from.z};
         return out;
     }
-    if (hit.t == FLT_MAX) {
-        out.stop = {e.x, e.z};
+    if (w.hit.t == FLT_MAX) {
+        out.stop = {w.to.x, w.to.z};
     } else {
         out.blocked = true;
-        const glm::vec3 at = s + (e - s) * hit.t; // as raycast reckons it
+        const glm::vec3 at = w.from + (w.to - w.from) * w.hit.t; // as raycast reckons it
         out.stop = {at.x, at.z};
     }
     return out;

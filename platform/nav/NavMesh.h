@@ -114,6 +114,17 @@ private:
     // Walks from `from` (snapped) towards `to`; the polygon the walk ended on, or 0 when `from` is
     // off the mesh (reached = from) or the walk failed (reached = the snapped start).
     dtPolyRef walkSurface(const glm::vec3& from, const glm::vec3& to, glm::vec3& reached) const;
+    // The walk raycast and sightLine share: `start` snapped to the mesh, then straight towards `end`
+    // at the snapped height, stopping at the first wall; `path` (may be null) takes the crossed
+    // polygons.
+    struct RayWalk {
+        dtPolyRef start = 0;   // the snapped start's polygon; 0 when `start` is off the mesh
+        bool walked = false;   // Detour walked it: `hit` holds the result
+        glm::vec3 from{0.0f};  // the snapped start
+        glm::vec3 to{0.0f};    // the end at the start's height
+        dtRaycastHit hit{};    // zeroed
+    };
+    RayWalk walkRay(const glm::vec3& start, const glm::vec3& end, dtPolyRef* path, int maxPath) const;
 
     std::vector<std::uint8_t> bytes_;
     std::uint64_t contentHash_ = 0;

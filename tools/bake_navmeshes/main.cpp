@@ -3,13 +3,12 @@
 // Usage: bake_navmeshes [ASSET_DIR] (default: the source tree's assets).
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
+#include <memory>
 #include <string>
 #include <system_error>
 
-#include <nlohmann/json.hpp>
-
 #include "app/GameSetup.h"
+#include "core/MapList.h"
 #include "platform/core/AssetPaths.h"
 #include "platform/core/Log.h"
 #include "platform/core/Runtime.h"
@@ -23,11 +22,10 @@ using namespace tb;
 int main(int argc, char** argv) {
     const fs::path assets = argc > 1 ? fs::path(argv[1]) : fs::path(TB_SOURCE_ASSET_DIR);
     setAssetRoot(assets);
-    const fs::path catalogFile = assets / "Data" / "MapList.json";
-    std::ifstream in(catalogFile);
-    const nlohmann::json catalog = nlohmann::json::parse(in, nullptr, false);
-    if (catalog.is_discarded() || !catalog.contains("m_Details") || !catalog["m_Details"].is_array()) {
-        std::fprintf(stderr, "bake_navmeshes: %s is not a mission catalog\n", catalogFile.string().c_str());
+    std::string error;
+    const std::shared_ptr<MapList> catalog = MapList::loadAsset("Data/MapList", error);
+    if (!catalog) {
+        std::fprintf(stderr, "bake_navmeshes: no mission catalog in %s: %s\n", assets.string().c_str(), error.c_str());
         return 1;
     }
     Log::setEcho(true);
@@ -41,8 +39,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     registerAllComponents();
-    for (const auto& entry : catalog["m_Details"]) {
-        const std::string scene = "Scenes/" + entry.value("m_SceneName", std::string());
+    for (int i = 0; i < catalog->Count(); ++i) {
+        const std::string scene = (*catalog)[i].scenePath();
         Runtime runtime;
         NavigationSystem navigation;
         navigation.setCacheFolder(out);
